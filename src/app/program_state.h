@@ -1,0 +1,213 @@
+// The one state of a run, read and written directly by every command. Grouped by subsystem;
+// each group is created at its first capacity when the Program is built.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace app {
+
+enum class ViewMode { position, zoom, window, distance };
+
+// Menu numbers of the menu bar.
+namespace menu {
+constexpr int display = 1, view = 2, scenery = 3, mode = 4, find = 5, info = 6, comm = 7,
+              output = 8, exit = 10;
+}
+// Entry states of the menu tables.
+namespace entry {
+constexpr std::int16_t on = -1, off = 0, command = 2, info = 3;
+}
+
+struct Screen {
+    float mode = 12;                 // video mode number: 12, 4 or 9
+    std::string resolution_text;     // "RESOLUTION 640 X 480" ...
+    float logical_width = 640, logical_height = 480;
+    float text_colour = 0;           // colour of the graphic-text writer
+    platform::BlockBuffer save_under{7001};   // under one dialog box or pull-down menu
+    platform::BlockBuffer save_under2{2501};  // under the remote aircraft symbol
+    int default_colour = 15;
+};
+
+struct Input {
+    std::string key;                 // upper-cased key text, "$" for a click, empty for none
+    float x = 0, y = 0;              // pointer in the logical screen
+    std::int16_t left = 0, right = 0, middle = 0;
+    float last_poll = 0;             // seconds since midnight of the last mouse read
+    bool mouse_switch = true;        // off with -M- or when no mouse is found
+    bool presence_decided = false;
+    bool mouse_present = false;
+};
+
+struct View {
+    double centre_east = 16384, centre_north = 16384;  // map units
+    double zoom = 1;                 // world window is 20000 x zoom map units high
+    double previous_zoom = 0;
+    double east_min = 0, east_max = 0, north_min = 0, north_max = 0;  // world window
+    bool redraw = false;             // redraw request
+    bool bar_refresh = false;        // bar refresh request
+    double first_east = 0, first_north = 0;    // first distance point; 0, 0 = none
+    double second_east = 0, second_north = 0;
+    double distance_km = 0, distance_nm = 0;
+    std::int16_t heading = 0;
+    bool first_point_prompt = false;
+    std::string search_key;
+    std::int16_t search_start = 1;
+    float saved_east = 0, saved_north = 0;  // aircraft position of the mode file, 0 = none
+};
+
+struct Menus {
+    // Indexed [menu 0..11][entry 0..24]; ".." ends a menu.
+    std::array<std::array<std::string, 25>, 12> labels{};
+    std::array<std::array<std::int16_t, 25>, 12> states{};
+    std::string chosen;              // label of the entry chosen last, empty when none
+    bool queued = false;
+    std::string queued_key;
+    std::int16_t& state(int m, int e) { return states[m][e]; }
+    std::int16_t state(int m, int e) const { return states[m][e]; }
+    const std::string& label(int m, int e) const { return labels[m][e]; }
+};
+
+// Directories and switches of the run (command line and environment).
+struct RunSettings {
+    std::string startup_dir, working_dir, scenery_dir, ram_drive;
+    std::string dxf_dir, eps_dir, hpgl_dir, report_dir, label_dir;
+    std::string file_selection;
+    std::string command_line;        // upper-cased, options removed
+    std::string map_name = "EUR";
+    std::string mode_file_name;      // empty: the default TOPOVU.MOD
+    bool hpgl = false, pcl_printer = false, postscript = false, square_circles = false;
+    std::string output_name = "OUT";
+};
+
+struct ErrorState {
+    float illegal_call_allowance = 3;
+    bool video_failure = false;
+    std::array<std::string, 2> attribution_lines;
+};
+
+struct CatalogueRecord {
+    std::string name;                // 8-character base name, a blank, the description
+    float east = 0, north = 0;
+    std::int16_t radius = 0;
+    float size = 0;
+};
+
+struct Catalogue {
+    std::vector<CatalogueRecord> records = std::vector<CatalogueRecord>(2);  // from index 1
+    std::int16_t count = 0;
+    std::int32_t total_bytes = 0;
+    std::int16_t active = 1;
+    std::int16_t loaded = 0;
+    double area_east_min = 0, area_north_min = 0, area_east_max = 0, area_north_max = 0;
+};
+
+struct NavEntry {
+    float east = 0, north = 0;
+    std::string text;
+    float kind = 0;                  // 1 NDB, 2 VOR, 3 ILS, 4 COM
+};
+
+struct RunwayEntry {
+    float east = 0, north = 0;
+    std::string designator;          // three blanks, then e.g. 9L/27R
+    float width = 0, length = 0, heading = 0, altitude = 0;
+};
+
+struct Segment {
+    float east1 = 0, north1 = 0, east2 = 0, north2 = 0;
+    float colour = 0;
+};
+
+struct ObjectTables {
+    std::vector<NavEntry> nav = std::vector<NavEntry>(2);        // from index 1
+    std::int16_t nav_count = 0;
+    std::vector<RunwayEntry> runways = std::vector<RunwayEntry>(2);
+    std::int16_t runway_count = 0;
+    std::array<std::vector<Segment>, 6> caches;                  // classes 1..5
+    std::array<std::int16_t, 6> cache_counts{};
+};
+
+struct MapSegment {
+    float east1, north1, east2, north2;
+};
+struct MapBeacon {
+    std::string label;
+    float east, north;
+};
+struct VariationZone {
+    float east_low, east_high, variation;
+};
+
+struct BackgroundMap {
+    std::vector<MapSegment> segments;      // [0] is the extent record
+    std::vector<MapBeacon> beacons;
+    std::vector<VariationZone> variations;
+    float current_variation = 0;
+};
+
+struct DriverState {
+    std::string shown_status;        // status line text last written
+    std::string shown_active;        // active-scenery line text last written
+    std::string current_scenery;     // base name + ".SC1" of the scenery whose objects load
+};
+
+struct Exports {
+    bool dxf = false, eps = false, ascii = false, hpgl = false;
+    platform::File* file = nullptr;  // the open export file of the running writer
+    std::string dxf_layer;
+};
+
+struct ModeRecord {
+    float east = 0, north = 0, altitude = 0, heading = 0, throttle = 0;
+    bool pause = true, slew = true, ground = true;
+    std::string aircraft;
+};
+
+struct SerialLink {
+    std::string port_text = "COM1:9600";
+    bool have_remote = false;
+    double remote_east = 0, remote_north = 0;
+    float symbol_east = 0;           // east of the drawn remote symbol, 0 = none
+};
+
+struct Program {
+    explicit Program(platform::Host& host_) : host(host_) {}
+    platform::Host& host;
+
+    // Fixed texts.
+    std::string program_name = "TOPOVU";
+    std::string version_text = "V 0.92";
+    std::string attribution;
+    static constexpr const char* k_crlf = "\r\n";
+
+    Screen screen;
+    Input input;
+    View view;
+    Menus menus;
+    RunSettings settings;
+    ErrorState errors;
+    Catalogue catalogue;
+    ObjectTables objects;
+    BackgroundMap map;
+    std::array<std::string, 256> glyphs{};
+    DriverState driver;
+    Exports exports;
+    ModeRecord mode;
+    SerialLink serial;
+
+    // Screen colour for an SC1 colour index, and DXF colour for a screen colour.
+    std::array<std::int16_t, 17> scenery_colours{7, 2, 9, 3, 12, 7, 9, 11, 6, 14, 7, 10, 4, 14, 15, 15, 0};
+    std::array<std::int16_t, 17> export_colours{7, 5, 3, 5, 1, 6, 7, 7, 7, 5, 3, 4, 1, 6, 2, 7, 0};
+
+    bool switch_on(int m, int e) const { return menus.state(m, e) == entry::on; }
+};
+
+// The view mode: the one of entries 1 to 4 of the [V]IEW menu that is on.
+ViewMode view_mode(const Program& p);
+void set_view_mode(Program& p, ViewMode mode);
+
+}  // namespace app

@@ -1,0 +1,41 @@
+// Entry point: host settings, the platform, and the run; every end unwinds here as EndOfRun.
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "app/program_state.h"
+#include "app/startup.h"
+#include "platform/host.h"
+
+int main(int argc, char** argv) {
+    const std::map<std::string, std::string> env = platform::host_environment();
+    platform::HostSettings settings;
+    try {
+        settings = platform::HostSettings::from_environment(env);
+    } catch (const platform::HostSettingError& e) {
+        std::cerr << "topovu: " << e.what() << "\n";
+        return 2;
+    }
+    std::unique_ptr<platform::Host> host;
+    try {
+        host = platform::make_host(settings, std::cout);
+    } catch (const platform::HostSettingError& e) {
+        std::cerr << "topovu: " << e.what() << "\n";
+        return 2;
+    }
+    host->environment = env;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) host->command_line += ' ';
+        host->command_line += argv[i];
+    }
+    int status = 0;
+    try {
+        app::Program p(*host);
+        app::start(p);
+    } catch (const platform::EndOfRun& end) {
+        status = end.status;
+    }
+    host->finish();
+    if (status == 3) std::cerr << "input script exhausted\n";
+    return status;
+}

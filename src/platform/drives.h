@@ -1,0 +1,96 @@
+// Drives and files: drive letters mapped to host directories, one current directory per drive,
+// the system's backslash paths with every component matched without regard to case, 8.3
+// wildcard search in name order, and files opened for input, output, append or raw bytes.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/errors.h"
+
+namespace platform {
+
+class Drives {
+public:
+    // map: "C=/;D=/srv/fs" (letters case-insensitive); C: is "/" unless the map says otherwise.
+    explicit Drives(std::string_view map = "");
+
+    bool has_drive(char letter) const;
+    char current_drive() const { return current_; }
+    // Make a drive current; a drive that is not mapped fails with err::device_unavailable.
+    void set_current_drive(char letter);
+    // Current directory of a drive without the drive: "\" or "\FS\SCENERY" (upper case as
+    // entered by the program; case on the host is matched whatever it is).
+    std::string current_dir(char letter) const;
+    // Change the current directory of the drive named in path (or of the current drive):
+    // "C:\X\Y" absolute, "\X" from the drive's root, "X" relative to its current directory.
+    // A missing drive fails with err::device_unavailable, a missing directory with
+    // err::path_not_found; nothing changes then.
+    void change_dir(std::string_view path);
+    // The start-up drive and directory from the host's working directory: the drive whose
+    // host directory is the longest prefix of it becomes current, with the rest as its
+    // current directory (the real case of the host is kept, upper-cased).
+    void enter_host_directory(const std::string& host_dir);
+
+    // The host path for a system path (relative to the current drive and directory, "\X\Y"
+    // from the drive's root, or "D:..." on another drive). Existing components are found
+    // without regard to case; a missing last component keeps the name as given.
+    // Fails with err::device_unavailable for a missing drive, err::path_not_found when a
+    // directory on the way does not exist.
+    std::string host_path(std::string_view path) const;
+
+    // True when the file can be opened for reading; never raises an error.
+    bool file_exists(std::string_view path) const;
+    // Directory search: names matching the DOS wildcard pattern (the last component of path;
+    // '*' and '?' within the 8-character base and the 3-character extension), as 8.3 names in
+    // upper case, in name order; host names that are not 8.3 names are skipped.
+    std::vector<std::string> find(std::string_view pattern) const;
+    std::int64_t length(std::string_view path) const;  // err::file_not_found when missing
+    void remove(std::string_view path);                 // KILL
+    void rename(std::string_view from, std::string_view to);  // NAME ... AS ...
+    // Free memory of the host in bytes.
+    static std::int64_t free_memory();
+
+private:
+    struct Drive {
+        std::string host_root;   // without trailing '/'
+        std::string current;     // "\" or "\A\B"
+    };
+    const Drive* drive(char letter) const;
+    std::map<char, Drive> drives_;
+    char current_ = 'C';
+};
+
+// A file opened through the drives. Input reads lines ended by CR LF (or LF); output and
+// append write bytes as given; binary reads and writes bytes at 0-based positions.
+class File {
+public:
+    enum class Mode { input, output, append, binary };
+    File() = default;
+    File(const Drives& drives, std::string_view path, Mode mode);
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    bool is_open() const { return fp_ != nullptr; }
+    bool eof();                                  // input: no more bytes to read
+    std::string read_line();                     // input: one line without its end
+    void write(std::string_view bytes);          // output, append, binary (at the end)
+    std::size_t read_at(std::int64_t pos, void* data, std::size_t n);  // binary
+    void write_at(std::int64_t pos, const void* data, std::size_t n);  // binary
+    std::int64_t length();
+    void close();  // flushes; a failure to write the rest is reported (err::disk_full ...)
+    const std::string& host_path() const { return host_path_; }
+
+private:
+    std::FILE* fp_ = nullptr;
+    std::string host_path_;
+    Mode mode_ = Mode::input;
+};
+
+}  // namespace platform

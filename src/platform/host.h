@@ -1,0 +1,137 @@
+// The host services the program assumes, behind one Host object: graphics surface and display,
+// keyboard, mouse driver, clock, text screen, drives and files, command interpreter, bell.
+// A window backend (SDL2) and a headless one (PNG snapshots) show the same pixels; an input
+// script can drive either. Nothing above platform/ includes SDL or POSIX headers.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/drives.h"
+#include "platform/errors.h"
+#include "platform/surface.h"
+
+namespace platform {
+
+// Host settings, from the TOPOVU_* environment variables (all optional).
+struct HostSettings {
+    enum class Display { window, headless };
+    Display display = Display::headless;
+    std::vector<int> video_modes{12, 4, 9};  // TOPOVU_VIDEO
+    std::string input_script_path;           // TOPOVU_INPUT
+    std::string input_script_text;           // tests: the script itself instead of a file
+    bool mouse_absent = false;               // TOPOVU_MOUSE=absent
+    std::string snapshot_path;               // TOPOVU_SNAPSHOT
+    std::string drive_map;                   // TOPOVU_DRIVES, e.g. "C=/;D=/srv/fs"
+    std::string com1 = "/dev/ttyS0";         // TOPOVU_COM1
+    std::string com2 = "/dev/ttyS1";         // TOPOVU_COM2
+    std::string printer;                     // TOPOVU_PRN: a path, or "|command"
+    std::string fixed_date;                  // TOPOVU_DATE, mm-dd-yyyy
+    // Reads the variables; an unusable value throws HostSettingError (exit status 2).
+    static HostSettings from_environment(const std::map<std::string, std::string>& env);
+};
+
+struct HostSettingError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Seconds since midnight and the date; virtual when headless (it moves only when polled or
+// told), real in the window.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual double seconds_since_midnight() = 0;
+    virtual std::string date_text() = 0;  // "mm-dd-yyyy"
+};
+
+// The mouse driver's requests. Buttons: bit 0 left, bit 1 right, bit 2 middle; x, y in pixels
+// of the video mode. Show/hide count like the driver: a show without a preceding hide changes
+// nothing; the pointer is visible while every hide is matched by a show.
+class Mouse {
+public:
+    virtual ~Mouse() = default;
+    virtual bool installed() const = 0;  // a driver is there (the first request decides use)
+    virtual void reset() = 0;
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    virtual bool visible() const = 0;
+    virtual void read(int& buttons, int& x, int& y) = 0;  // a press is held until read once
+    virtual void set_range_x(int min_x, int max_x) = 0;   // clamps (and for one point, warps)
+    virtual void set_range_y(int min_y, int max_y) = 0;
+};
+
+// The text screen (the terminal while the window is hidden): lines in colours 7 and 15.
+struct TextLine {
+    std::string text;
+    int colour = 7;
+    bool line_end = true;
+};
+
+class TextScreen {
+public:
+    virtual ~TextScreen() = default;
+    virtual void clear() = 0;
+    virtual void set_colour(int colour) = 0;  // 7 or 15
+    virtual void write_line(const std::string& text) = 0;
+    virtual void write(const std::string& text) = 0;  // without line end
+    virtual void bell() = 0;
+    // Wait until a key is pressed or timeout_s seconds have passed; true when a key came.
+    virtual bool wait_key(double timeout_s) = 0;
+    // What has been written since the start, for tests and the headless transcript.
+    virtual const std::vector<TextLine>& transcript() const = 0;
+    virtual int bells() const = 0;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    Surface surface;
+    Drives drives;
+    std::map<std::string, std::string> environment;  // the system's own variables (TOPOVU ...)
+    std::string command_line;                        // the arguments joined by blanks
+
+    virtual Clock& clock() = 0;
+    virtual Mouse& mouse() = 0;
+    virtual TextScreen& text() = 0;
+
+    // Non-blocking: the next key as the system's key text (one character; or character 0 and
+    // the scan code), empty when none is waiting.
+    virtual std::string read_key() = 0;
+    // Every wait loop (a loop that polls until an input arrives) calls this once per turn:
+    // it presents the screen, pumps window events, takes the input script's next commands
+    // and lets time pass. With has_time_limit the wait ends by itself, so an exhausted script
+    // only lets the clock run; otherwise it ends the run with status 3.
+    virtual void idle(bool has_time_limit = false) = 0;
+    // The window's close button was pressed: the program ends the run as [E]XIT does.
+    virtual bool close_requested() const = 0;
+
+    // Graphics mode switch (shows the window again after text-screen use) and the text screen
+    // (hides the window while it is in use).
+    virtual void set_mode(int mode) = 0;
+    virtual void use_text_screen() = 0;
+    // Write the screen as an indexed PNG with the 16-colour palette.
+    virtual void snapshot(const std::string& path) = 0;
+    // Run the user's command interpreter in the terminal and wait for it.
+    virtual int run_shell() = 0;
+    // Called once when the run ends: writes TOPOVU_SNAPSHOT, restores the terminal.
+    virtual void finish() = 0;
+};
+
+// The host for a run: a window when settings.display is window, otherwise headless.
+// terminal receives the text screen. The drives are set up from settings.drive_map and the
+// host's working directory becomes the current drive and directory.
+std::unique_ptr<Host> make_host(const HostSettings& settings, std::ostream& terminal);
+
+// The process environment as name -> value.
+std::map<std::string, std::string> host_environment();
+
+// The standard 16-colour palette as RGB.
+extern const std::uint8_t k_palette[16][3];
+// Write a 640 x H indexed PNG with the palette; false on failure.
+bool write_png(const std::string& path, const std::uint8_t* pixels, int width, int height);
+
+}  // namespace platform

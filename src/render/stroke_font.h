@@ -1,0 +1,19 @@
+// The stroke font: the glyph table of turtle strings and the graphic-text writer, the only way
+// text is drawn on the graphics screen.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "app/program_state.h"
+
+namespace render {
+
+// Fill the 256 glyph strings (the combined glyphs built from the letters).
+void build_glyph_table(app::Program& p);
+// Draw text from the pen in the text colour; CR LF moves 14 units below the line start in the
+// current window mapping, a lone CR back to the line start. Letters are upper-cased.
+void write_text(app::Program& p, std::string_view text);
+const std::string& glyph(const app::Program& p, unsigned char c);
+bool has_glyph(const app::Program& p, unsigned char c);
+
+}  // namespace render

@@ -1,0 +1,17 @@
+// The program's own files and the settings file "topovu.ini": the start-up check, reading the
+// 22 display switches and the zoom factor, the exit that saves them, and the file copy.
+#pragma once
+#include <string>
+
+#include "app/program_state.h"
+
+namespace settings {
+
+// Start-up check of EUR.MAP and TOPOVU.HLP, then the settings read; may end the run.
+void startup_check(app::Program& p);
+// End the run; saves the settings when the input key is "U" or "u". Never returns.
+[[noreturn]] void exit_run(app::Program& p);
+// Copy source to destination byte for byte in 10000-byte blocks, replacing the destination.
+void copy_file(app::Program& p, const std::string& source, const std::string& destination);
+
+}  // namespace settings

@@ -1,0 +1,23 @@
+// The two ways the program reads keyboard and mouse: the full poll and the button-only poll,
+// and the mouse driver requests behind the mouse switch and the presence rule.
+#pragma once
+#include "app/program_state.h"
+
+namespace ui {
+
+void show_pointer(app::Program& p);
+void hide_pointer(app::Program& p);
+void reset_mouse(app::Program& p);
+void set_pointer_range(app::Program& p, int min_x, int min_y, int max_x, int max_y);
+void set_full_pointer_range(app::Program& p);  // x 0..628, y 0..463/399/334 by mode
+// Full poll: buttons, position, last poll time and input key; TAB and the middle button step
+// the view mode. Returns at once.
+void full_poll(app::Program& p);
+// Button-only poll (intro wait, object drawing): buttons and keys, pointer at (320, 240).
+void button_poll(app::Program& p);
+// Step the view mode: WINDOW->DISTANCE, ZOOM->WINDOW, DISTANCE->POSITION, POSITION->ZOOM.
+void step_view_mode(app::Program& p);
+// Wait loops call this between polls: it tells the platform the program is waiting.
+void wait_turn(app::Program& p, bool has_time_limit = false);
+
+}  // namespace ui
