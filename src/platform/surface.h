@@ -42,8 +42,8 @@ public:
     std::uint64_t generation() const { return generation_; }
 
     // Viewport in absolute pixels (inclusive, any corner order); everything is clipped to it.
-    // Setting it removes the window mapping (coordinates are absolute pixels again) and moves
-    // the cursor to the viewport's centre. Refused when it leaves the screen.
+    // Setting it removes the window mapping (coordinates are absolute pixels again); the
+    // cursor stays on its pixel. Refused when it leaves the screen.
     void set_viewport(int x1, int y1, int x2, int y2);
     void set_viewport_full();
     int view_left() const { return vx1_; }
