@@ -1,0 +1,219 @@
+// The start of a run: state, command line and settings, the video mode and the mouse, the
+// intro screen while the sceneries are scanned and the map is loaded, then the main loop.
+#include "app/startup.h"
+
+#include <string>
+
+#include "app/main_loop.h"
+#include "app/menu_tree.h"
+#include "render/coords.h"
+#include "render/stroke_font.h"
+#include "scenery/catalogue.h"
+#include "settings/environ.h"
+#include "settings/settings_file.h"
+#include "ui/mouseuse.h"
+
+#if __has_include("render/background_map.h")
+#include "render/background_map.h"
+#define TOPOVU_HAVE_BACKGROUND_MAP 1
+#endif
+
+namespace app {
+
+namespace {
+
+const std::string k_crlf = Program::k_crlf;
+constexpr double k_margin_x = 20;
+constexpr double k_top_y = 10;
+
+// The error handler's rule for a refused operation, in force from step 8 on: absorbed while
+// the allowance lasts (which is how the video mode is found), fatal afterwards.
+void install_refusal_rule(Program& p) {
+    p.host.surface.refused_hook = [&p]() {
+        if (p.errors.illegal_call_allowance > -1) {
+            p.errors.video_failure = true;
+            p.errors.illegal_call_allowance -= 1;
+            return true;
+        }
+        return false;
+    };
+}
+
+// Until the mode-file reader takes this place at start-up, the run knows only the name of
+// its mode file; the aircraft's position and the mode record keep their initial values.
+void load_mode_file_at_start(Program& p) {
+    std::string& name = p.settings.mode_file_name;
+    if (name.empty()) name = "TOPOVU";
+    name += ".MOD";
+}
+
+void load_map_at_start([[maybe_unused]] Program& p) {
+#ifdef TOPOVU_HAVE_BACKGROUND_MAP
+    render::load_background_map(p);
+#endif
+}
+
+void choose_video_mode(Program& p) {
+    struct Mode {
+        int number;
+        const char* resolution;
+    };
+    static constexpr Mode k_modes[] = {
+        {12, "RESOLUTION 640 X 480"}, {4, "RESOLUTION 640 X 400"}, {9, "RESOLUTION 640 X 350"}};
+    for (const Mode& m : k_modes) {
+        p.errors.video_failure = false;
+        p.host.set_mode(m.number);
+        // The last mode is taken as it comes.
+        if (!p.errors.video_failure || m.number == 9) {
+            p.screen.mode = static_cast<float>(m.number);
+            p.screen.resolution_text = m.resolution;
+            p.screen.logical_width = 640;
+            p.screen.logical_height = 480;
+            return;
+        }
+    }
+}
+
+// Both need the mouse, so without one they are only shown.
+void grey_mouse_entries(Program& p) {
+    const std::pair<int, const char*> entries[] = {{menu::view, "[W]INDOW"},
+                                                   {menu::scenery, "[A]REA"}};
+    for (const auto& [m, label] : entries)
+        for (int e = 0; e < 25; ++e)
+            if (p.menus.label(m, e) == label) p.menus.state(m, e) = entry::info;
+}
+
+// Every intro line begins at the left margin; the writer's line breaks are measured from
+// where its call began, so the pen is brought back there first.
+void to_margin(Program& p) {
+    double x = 0, y = 0;
+    p.host.surface.cursor(x, y);
+    p.host.surface.set_cursor(k_margin_x, y);
+}
+
+void intro_screen(Program& p) {
+    platform::Surface& s = p.host.surface;
+    const RunSettings& rs = p.settings;
+    s.set_cursor(k_margin_x, k_top_y);
+    p.screen.text_colour = 15;
+    render::write_text(p, k_crlf + k_crlf);
+
+    std::string line = "VIDEO MODE " + p.screen.resolution_text;
+    if (!p.input.mouse_switch) {
+        line += " ... MOUSE DISABLED";
+    } else if (p.input.presence_decided && p.input.mouse_present) {
+        line += " ... MOUSE FOUND";
+    } else {
+        line += " ... MOUSE NOT FOUND";
+        p.input.mouse_switch = false;
+    }
+    if (!p.input.mouse_switch) grey_mouse_entries(p);
+    line += rs.ram_drive.empty() ? " ... NO RAM-DRIVE" : " ... RAM-DRIVE " + rs.ram_drive;
+    render::write_text(p, line + k_crlf);
+
+    line = p.program_name + " DIRECTORY " + rs.scenery_dir;
+    if (!rs.file_selection.empty()) line += "... FILE SELECTION ARGUMENT: " + rs.file_selection;
+    if (rs.mode_file_name != "TOPOVU.MOD") line += "... MODE FILE WILL BE: " + rs.mode_file_name;
+    render::write_text(p, line + k_crlf);
+
+    line = "PRINTER OPTIONS: ";
+    line += rs.pcl_printer ? "HEWLETT PACKARD PCL " : "EPSON/IBM HARDCOPY ";
+    if (rs.postscript) line += "... POSTSCRIPT";
+    if (rs.hpgl) line += "... HPGL";
+    render::write_text(p, line + k_crlf + k_crlf + k_crlf);
+
+    double title_x = 0, title_y = 0;
+    s.cursor(title_x, title_y);
+    s.draw("S12");
+    p.screen.text_colour = 14;
+    render::write_text(p, p.program_name + " " + p.version_text);
+    s.draw("S4");
+    s.set_cursor(title_x, title_y + 12);
+
+    p.screen.text_colour = 14;
+    render::write_text(p, k_crlf + k_crlf + "Now we will have a look at your sceneries ... ");
+}
+
+void fetch_map(Program& p) {
+    platform::Surface& s = p.host.surface;
+    to_margin(p);
+    render::write_text(p, k_crlf + "Fetching the map ...");
+    double x = 0, y = 0;
+    s.cursor(x, y);
+    load_map_at_start(p);
+    render::set_text_frame(p);
+    s.set_cursor(x, y);
+    p.screen.text_colour = 14;
+    render::write_text(p, std::string(33, ' ') + "done");
+    s.set_cursor(k_margin_x, y);
+    render::write_text(p, k_crlf + k_crlf + k_crlf + std::string(43, ' ') +
+                              "<Press any key to continue ... [ESC] to abort>");
+}
+
+void wait_at_intro(Program& p) {
+    p.input.key.clear();
+    for (;;) {
+        ui::button_poll(p);
+        if (!p.input.key.empty()) break;
+        ui::wait_turn(p);
+    }
+    if (p.input.right != 0) set_view_mode(p, ViewMode::zoom);
+}
+
+}  // namespace
+
+void start(Program& p) {
+    // Steps 1 and 2: the fixed texts and arrays come with the Program; the tables are filled.
+    render::build_glyph_table(p);
+    build_menu_tables(p);
+    p.catalogue.active = 1;
+    set_view_mode(p, ViewMode::position);
+    p.view.redraw = false;
+    p.version_text = "V 0.92";
+    if (p.view.zoom == 0) p.view.zoom = 1;
+
+    settings::read_environment(p);
+    settings::startup_check(p);
+    settings::make_drive_current(p, p.settings.scenery_dir);
+    load_mode_file_at_start(p);
+
+    p.host.text().clear();
+    install_refusal_rule(p);
+    p.errors.illegal_call_allowance = 3;
+    p.errors.video_failure = false;
+    choose_video_mode(p);
+
+    p.host.surface.clear_screen();
+    render::set_text_frame(p);
+    // The first mouse request of the run: it decides whether there is a mouse.
+    ui::set_full_pointer_range(p);
+
+    intro_screen(p);
+    ui::show_pointer(p);
+    scenery::startup_scan(p);
+    fetch_map(p);
+    wait_at_intro(p);
+
+    if (p.catalogue.count == 0 && !p.settings.command_line.empty()) {
+        p.settings.file_selection.clear();
+        scenery::catalogue_scan(p);
+    }
+
+    ui::hide_pointer(p);
+    if (p.input.key == "\x1b") {
+        p.host.use_text_screen();
+        platform::TextScreen& t = p.host.text();
+        t.clear();
+        t.set_colour(7);
+        t.write_line("So long ...");
+        settings::make_drive_current(p, p.settings.working_dir);
+        settings::end_of_run(p);
+    }
+    p.input.key.clear();
+    p.input.right = 0;
+    p.host.surface.clear_screen();
+    render::world_window(p);
+    run_main_loop(p);
+}
+
+}  // namespace app

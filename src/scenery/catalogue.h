@@ -1,0 +1,28 @@
+// The scenery catalogue: the SC1 files of the scenery directory with their centre, radius,
+// size and name, the start-up scan with its messages, and the two ways of reordering.
+#pragma once
+#include <string>
+
+#include "app/program_state.h"
+
+namespace scenery {
+
+// Rebuild every record, the count and the total bytes from the current directory, honouring
+// the file selection and the area selection; a progress dot every 50 files examined.
+void catalogue_scan(app::Program& p);
+// The scan at start-up, with the fallback to the start-up directory and its messages on the
+// intro screen.
+void startup_scan(app::Program& p);
+// Exchange all fields of two records.
+void exchange_records(app::Program& p, int a, int b);
+// Give the files of records a and b new directory entries, so that the file of b comes first
+// in the listing; each keeps its name and contents. Nothing happens when the names are equal.
+void file_order_swap(app::Program& p, int a, int b);
+// The file name of a record: its first 8 characters without trailing blanks, then ".SC1".
+std::string record_file_name(const app::CatalogueRecord& record);
+
+// Positions as stored in an SC1 header and as map units.
+float map_units_from_raw(std::int32_t raw);
+std::int32_t raw_from_map_units(double value);
+
+}  // namespace scenery

@@ -1,0 +1,189 @@
+// The program's own files, the settings file "topovu.ini" and the file copy.
+#include "settings/settings_file.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <vector>
+
+#include "settings/environ.h"
+#include "ui/mouseuse.h"
+
+namespace settings {
+
+namespace {
+
+constexpr const char* k_ini = "topovu.ini";
+// The new settings are written beside the old ones first; this name cannot meet the
+// file-order swap's "topovu.tmp".
+constexpr const char* k_ini_new = "topovu.in$";
+constexpr const char* k_copy_temp = "TOPOVU.CP$";
+constexpr std::size_t k_ini_size = 101;
+constexpr int k_switches = 22;
+constexpr std::size_t k_zoom_at = 88;     // 0-based: byte 89
+constexpr std::size_t k_version_at = 97;  // 0-based: byte 98
+constexpr std::size_t k_block = 10000;
+
+float numeric_version(const app::Program& p) {
+    return std::stof(p.version_text.substr(1));
+}
+
+template <typename T>
+T get(const std::array<unsigned char, k_ini_size>& bytes, std::size_t at) {
+    T v;
+    std::memcpy(&v, bytes.data() + at, sizeof v);  // the host is little-endian like the file
+    return v;
+}
+
+template <typename T>
+void put(std::array<unsigned char, k_ini_size>& bytes, std::size_t at, T v) {
+    std::memcpy(bytes.data() + at, &v, sizeof v);
+}
+
+void missing_files_page(app::Program& p) {
+    platform::TextScreen& t = p.host.text();
+    p.host.use_text_screen();
+    t.clear();
+    t.set_colour(15);
+    t.write_line("SOME FILES ARE MISSING");
+    t.write_line("");
+    t.set_colour(7);
+    t.write_line("The " + p.program_name + " directory should include:");
+    t.write_line("- .MAP files (at least EUR.MAP)");
+    t.write_line("- TOPOVU.HLP (help file)");
+    end_of_run(p);
+}
+
+void read_settings(app::Program& p) {
+    std::array<unsigned char, k_ini_size> bytes{};
+    std::size_t got = 0;
+    {
+        platform::File f(p.host.drives, k_ini, platform::File::Mode::binary);
+        got = f.read_at(0, bytes.data(), bytes.size());
+        f.close();
+    }
+    // What lies beyond the end of a short file keeps the value the run started with.
+    for (int i = 1; i <= k_switches; ++i) {
+        const std::size_t at = 4 * static_cast<std::size_t>(i) - 4;
+        if (at + 2 > got) break;
+        const auto state = get<std::int16_t>(bytes, at);
+        // The program writes only -1 and 0 here; anything else would turn a switch into a
+        // command or an information line.
+        if (state == app::entry::on || state == app::entry::off)
+            p.menus.state(app::menu::display, i) = state;
+    }
+    p.view.zoom = 1;
+    if (k_zoom_at + 8 <= got) {
+        const double zoom = get<double>(bytes, k_zoom_at);
+        if (std::isfinite(zoom) && zoom >= 0.00001 && zoom <= 2) p.view.zoom = zoom;
+    }
+    const float version = k_version_at + 4 <= got ? get<float>(bytes, k_version_at) : 0.0f;
+    // A file of another version is used once and then goes, so the next save writes ours.
+    if (version != numeric_version(p)) p.host.drives.remove(k_ini);
+}
+
+void write_settings(app::Program& p) {
+    std::array<unsigned char, k_ini_size> bytes{};
+    for (int i = 1; i <= k_switches; ++i)
+        put<std::int16_t>(bytes, 4 * static_cast<std::size_t>(i) - 4,
+                          p.menus.state(app::menu::display, i));
+    put<double>(bytes, k_zoom_at, p.view.zoom);
+    put<float>(bytes, k_version_at, numeric_version(p));
+
+    platform::Drives& d = p.host.drives;
+    // The old settings stay until the new ones are completely on the disk.
+    try {
+        if (file_exists(p, k_ini_new)) d.remove(k_ini_new);
+        platform::File f(d, k_ini_new, platform::File::Mode::binary);
+        f.write_at(0, bytes.data(), bytes.size());
+        f.close();
+        if (d.length(k_ini_new) != static_cast<std::int64_t>(k_ini_size))
+            throw platform::RuntimeError(platform::err::disk_full, "settings file incomplete");
+        if (file_exists(p, k_ini)) d.remove(k_ini);
+        d.rename(k_ini_new, k_ini);
+    } catch (...) {
+        try {
+            if (file_exists(p, k_ini_new)) d.remove(k_ini_new);
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+}
+
+// The sibling of a file name: same drive and directory, another name.
+std::string sibling(const std::string& path, const char* name) {
+    const std::size_t cut = path.find_last_of("\\:");
+    return (cut == std::string::npos ? std::string() : path.substr(0, cut + 1)) + name;
+}
+
+}  // namespace
+
+void startup_check(app::Program& p) {
+    make_drive_current(p, p.settings.working_dir);
+    if (!file_exists(p, p.settings.working_dir + "EUR.MAP") ||
+        !file_exists(p, p.settings.working_dir + "TOPOVU.HLP"))
+        missing_files_page(p);
+    make_drive_current(p, p.settings.scenery_dir);
+    if (!file_exists(p, k_ini)) return;
+    read_settings(p);
+}
+
+void exit_run(app::Program& p) {
+    platform::TextScreen& t = p.host.text();
+    ui::hide_pointer(p);
+    p.host.use_text_screen();
+    t.clear();
+    t.set_colour(7);
+    make_drive_current(p, p.settings.scenery_dir);
+    if (p.input.key == "U" || p.input.key == "u") {
+        write_settings(p);
+        t.write_line("");
+        t.set_colour(15);
+        t.write_line("NEW SETTINGS SAVED");
+        t.set_colour(7);
+    }
+    t.write_line("");
+    t.write("P.S.: You can type <" + p.program_name + " /?> for some command line options.");
+    make_drive_current(p, p.settings.working_dir);
+    end_of_run(p);
+}
+
+void copy_file(app::Program& p, const std::string& source, const std::string& destination) {
+    platform::Drives& d = p.host.drives;
+    // The copy is made under a temporary name and takes the destination's name only when it
+    // is complete, so a failed copy never leaves a half-written file behind.
+    const std::string temp = sibling(destination, k_copy_temp);
+    try {
+        if (file_exists(p, temp)) d.remove(temp);
+        std::int64_t length = 0;
+        {
+            platform::File s(d, source, platform::File::Mode::binary);
+            platform::File t(d, temp, platform::File::Mode::binary);
+            length = s.length();
+            std::vector<unsigned char> buffer(k_block);
+            for (std::int64_t pos = 0; pos < length;) {
+                const std::size_t n =
+                    static_cast<std::size_t>(std::min<std::int64_t>(k_block, length - pos));
+                if (s.read_at(pos, buffer.data(), n) != n)
+                    throw platform::RuntimeError(platform::err::device_io, "short read " + source);
+                t.write_at(pos, buffer.data(), n);
+                pos += static_cast<std::int64_t>(n);
+            }
+            t.close();
+            s.close();
+        }
+        if (d.length(temp) != length)
+            throw platform::RuntimeError(platform::err::disk_full, "copy incomplete " + destination);
+        if (file_exists(p, destination)) d.remove(destination);
+        d.rename(temp, destination);
+    } catch (...) {
+        try {
+            if (file_exists(p, temp)) d.remove(temp);
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+}
+
+}  // namespace settings

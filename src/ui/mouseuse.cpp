@@ -1,0 +1,157 @@
+// Keyboard and mouse polling into the one input key, and the mouse requests behind the mouse
+// switch and the presence decided at the first request of the run.
+#include "ui/mouseuse.h"
+
+#include "settings/settings_file.h"
+#include "ui/menu_bar.h"
+
+namespace ui {
+
+namespace {
+
+constexpr float k_poll_interval_s = 0.12f;
+
+// Every request passes here first: skipped while the switch is off, and decided once for the
+// run whether a mouse is there at all.
+bool mouse_usable(app::Program& p) {
+    app::Input& in = p.input;
+    if (!in.mouse_switch) return false;
+    if (!in.presence_decided) {
+        in.mouse_present = p.host.mouse().installed();
+        in.presence_decided = true;
+    }
+    return in.mouse_present;
+}
+
+int full_range_max_y(const app::Program& p) {
+    if (p.screen.mode == 4) return 399;
+    if (p.screen.mode == 9) return 334;
+    return 463;
+}
+
+float logical_y(const app::Program& p, int driver_y) {
+    if (p.screen.mode == 4) return static_cast<float>(driver_y) * 1.2f;
+    if (p.screen.mode == 9) return static_cast<float>(driver_y) * 1.3714286f;
+    return static_cast<float>(driver_y);
+}
+
+void clear_buttons(app::Input& in) { in.left = in.right = in.middle = 0; }
+
+bool any_button(const app::Input& in) { return in.left != 0 || in.right != 0 || in.middle != 0; }
+
+void upper_case(std::string& key) {
+    // An extended key carries its scan code, which is not a letter to upper-case.
+    if (key.empty() || key[0] == '\0') return;
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+// The window's close button ends the run as [E]XIT does: without saving the settings.
+void close_if_requested(app::Program& p) {
+    if (!p.host.close_requested()) return;
+    p.input.key = "E";
+    settings::exit_run(p);
+}
+
+// The timed mouse read shared by both polls; false when it was too early for one (the button
+// flags and the input key are cleared then). With the mouse switch off everything reads 0.
+bool timed_read(app::Program& p, int& buttons, int& x, int& y) {
+    app::Input& in = p.input;
+    const auto now = static_cast<float>(p.host.clock().seconds_since_midnight());
+    // Just after midnight the last read would lie in the future; the mouse rests for a moment.
+    if (now < 1) in.last_poll = now + k_poll_interval_s;
+    buttons = x = y = 0;
+    if (now >= in.last_poll + k_poll_interval_s) {
+        in.last_poll = now;
+        if (in.mouse_switch && mouse_usable(p)) p.host.mouse().read(buttons, x, y);
+        in.left = static_cast<std::int16_t>(buttons & 1);
+        in.right = static_cast<std::int16_t>((buttons >> 1) & 1);
+        in.middle = static_cast<std::int16_t>((buttons >> 2) & 1);
+        return true;
+    }
+    clear_buttons(in);
+    in.key.clear();
+    return false;
+}
+
+}  // namespace
+
+void show_pointer(app::Program& p) {
+    if (mouse_usable(p)) p.host.mouse().show();
+}
+
+void hide_pointer(app::Program& p) {
+    if (mouse_usable(p)) p.host.mouse().hide();
+}
+
+void reset_mouse(app::Program& p) {
+    if (mouse_usable(p)) p.host.mouse().reset();
+}
+
+void set_pointer_range(app::Program& p, int min_x, int min_y, int max_x, int max_y) {
+    if (!mouse_usable(p)) return;
+    p.host.mouse().set_range_x(min_x, max_x);
+    p.host.mouse().set_range_y(min_y, max_y);
+}
+
+void set_full_pointer_range(app::Program& p) {
+    set_pointer_range(p, 0, 0, 628, full_range_max_y(p));
+}
+
+void full_poll(app::Program& p) {
+    close_if_requested(p);
+    app::Input& in = p.input;
+    int buttons = 0, x = 0, y = 0;
+    if (timed_read(p, buttons, x, y)) {
+        in.x = static_cast<float>(x);
+        in.y = logical_y(p, y);
+    }
+    if (in.key.empty()) {
+        in.key = p.host.read_key();
+        if (!in.key.empty()) in.middle = in.key == "\t" ? 1 : 0;
+    }
+    if (any_button(in)) {
+        in.key = "$";
+        if (in.middle != 0) {
+            step_view_mode(p);
+            in.middle = 0;
+            draw_menu_bar(p);
+            in.key.clear();
+        }
+    } else if (!in.key.empty()) {
+        upper_case(in.key);
+    }
+    if (in.key.empty()) clear_buttons(in);
+}
+
+void button_poll(app::Program& p) {
+    close_if_requested(p);
+    app::Input& in = p.input;
+    if (!in.key.empty()) {
+        clear_buttons(in);
+        return;
+    }
+    int buttons = 0, x = 0, y = 0;
+    timed_read(p, buttons, x, y);
+    in.x = 320;
+    in.y = 240;
+    if (any_button(in)) {
+        in.key = "$";
+    } else {
+        in.key = p.host.read_key();
+        upper_case(in.key);
+    }
+}
+
+void step_view_mode(app::Program& p) {
+    switch (app::view_mode(p)) {
+        case app::ViewMode::window: app::set_view_mode(p, app::ViewMode::distance); break;
+        case app::ViewMode::zoom: app::set_view_mode(p, app::ViewMode::window); break;
+        case app::ViewMode::distance: app::set_view_mode(p, app::ViewMode::position); break;
+        case app::ViewMode::position: app::set_view_mode(p, app::ViewMode::zoom); break;
+    }
+}
+
+void wait_turn(app::Program& p, bool has_time_limit) { p.host.idle(has_time_limit); }
+
+}  // namespace ui
