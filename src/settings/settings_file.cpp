@@ -154,6 +154,9 @@ void copy_file(app::Program& p, const std::string& source, const std::string& de
     // The copy is made under a temporary name and takes the destination's name only when it
     // is complete, so a failed copy never leaves a half-written file behind.
     const std::string temp = sibling(destination, k_copy_temp);
+    // Raw-byte opening creates a missing file, which a source must never be.
+    if (!file_exists(p, source))
+        throw platform::RuntimeError(platform::err::file_not_found, "cannot find " + source);
     try {
         if (file_exists(p, temp)) d.remove(temp);
         std::int64_t length = 0;

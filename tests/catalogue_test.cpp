@@ -1,0 +1,226 @@
+// The catalogue scan over small SC1 headers, the start-up fallback, the record exchange and
+// the file-order swap.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/program_state.h"
+#include "render/stroke_font.h"
+#include "scenery/catalogue.h"
+#include "settings/environ.h"
+#include "startup_fake_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using startup_test::FakeHost;
+using startup_test::read_bytes;
+using startup_test::sc1_header;
+using startup_test::TempDir;
+using startup_test::write_bytes;
+
+class CatalogueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = tmp.path() / "FS";
+        fs::create_directories(dir);
+        host = std::make_unique<FakeHost>("C=" + tmp.str(), dir.string());
+        p = std::make_unique<app::Program>(*host);
+        p->settings.startup_dir = p->settings.working_dir = "C:\\FS\\";
+        p->settings.scenery_dir = "C:\\FS\\";
+        host->surface.set_mode(12);
+        render::build_glyph_table(*p);
+        p->screen.text_colour = 15;
+    }
+    void sc1(const std::string& name, std::int16_t radius, const std::string& desc = "",
+             std::int32_t east = 0, std::int32_t north = 0, std::size_t size = 72) {
+        write_bytes(dir / name, sc1_header(east, north, radius, desc, size));
+    }
+    double pen_x() const {
+        double x = 0, y = 0;
+        host->surface.cursor(x, y);
+        return x;
+    }
+    const app::CatalogueRecord& rec(int i) const { return p->catalogue.records.at(i); }
+
+    TempDir tmp;
+    fs::path dir;
+    std::unique_ptr<FakeHost> host;
+    std::unique_ptr<app::Program> p;
+};
+
+TEST_F(CatalogueTest, RecordsFromTheHeaderFields) {
+    sc1("Paris.sc1", 40, "PARIS ORLY AND CDG", 65536 * 10, -65536 * 3 / 2, 500);
+    sc1("ABCDEFGH.SC1", 7, std::string(30, 'D'));
+    scenery::catalogue_scan(*p);
+    ASSERT_EQ(p->catalogue.count, 2);
+    EXPECT_EQ(rec(1).name, "ABCDEFGH " + std::string(30, 'D'));
+    EXPECT_EQ(rec(2).name, "PARIS    PARIS ORLY AND CDG");
+    EXPECT_EQ(rec(2).east, 16394.0f);
+    EXPECT_EQ(rec(2).north, 16382.5f);
+    EXPECT_EQ(rec(2).radius, 40);
+    EXPECT_EQ(rec(2).size, 500.0f);
+    EXPECT_EQ(p->catalogue.total_bytes, 572);
+    EXPECT_EQ(scenery::record_file_name(rec(2)), "PARIS.SC1");
+    EXPECT_EQ(scenery::record_file_name(rec(1)), "ABCDEFGH.SC1");
+}
+
+TEST_F(CatalogueTest, RawPositionsAndBack) {
+    EXPECT_EQ(scenery::map_units_from_raw(0), 16384.0f);
+    EXPECT_EQ(scenery::map_units_from_raw(65536), 16385.0f);
+    EXPECT_EQ(scenery::map_units_from_raw(-65536), 16383.0f);
+    EXPECT_EQ(scenery::raw_from_map_units(16385.5), 98304);
+    EXPECT_EQ(scenery::raw_from_map_units(16384), 0);
+    EXPECT_EQ(scenery::raw_from_map_units(1e12), 2147483647);
+}
+
+TEST_F(CatalogueTest, SelectionPatternTakesOnlyMatchingFiles) {
+    for (const char* n : {"AB1.SC1", "abc.sc1", "XAB.SC1", "AB2.SC2"}) sc1(n, 5);
+    p->settings.file_selection = "AB*";
+    scenery::catalogue_scan(*p);
+    ASSERT_EQ(p->catalogue.count, 2);
+    EXPECT_EQ(scenery::record_file_name(rec(1)), "AB1.SC1");
+    EXPECT_EQ(scenery::record_file_name(rec(2)), "ABC.SC1");
+    p->settings.file_selection = "   ";  // what an option standing first leaves
+    scenery::catalogue_scan(*p);
+    EXPECT_EQ(p->catalogue.count, 0);
+    EXPECT_EQ(p->catalogue.total_bytes, 0);
+}
+
+TEST_F(CatalogueTest, RadiusZeroAndTheAreaSelection) {
+    sc1("A.SC1", 0, "", 0, 0);
+    sc1("B.SC1", 5, "", 65536, 65536);
+    sc1("C.SC1", 5, "", 65536 * 100, 0);
+    scenery::catalogue_scan(*p);
+    ASSERT_EQ(p->catalogue.count, 2);
+    EXPECT_EQ(scenery::record_file_name(rec(1)), "B.SC1");
+
+    app::Catalogue& c = p->catalogue;
+    c.area_east_min = 16383;
+    c.area_north_min = 16383;
+    c.area_east_max = 16386;
+    c.area_north_max = 16386;
+    scenery::catalogue_scan(*p);
+    ASSERT_EQ(c.count, 2);  // the area alone decides: radius 0 is in, the far one is out
+    EXPECT_EQ(scenery::record_file_name(rec(1)), "A.SC1");
+    EXPECT_EQ(scenery::record_file_name(rec(2)), "B.SC1");
+    EXPECT_EQ(c.total_bytes, 144);
+
+    c.area_north_min = 0;  // an area counts only when both minima differ from 0
+    scenery::catalogue_scan(*p);
+    EXPECT_EQ(c.count, 2);
+    EXPECT_EQ(scenery::record_file_name(rec(2)), "C.SC1");
+}
+
+TEST_F(CatalogueTest, EmptyAndShortFiles) {
+    write_bytes(dir / "EMPTY.SC1", "");
+    write_bytes(dir / "SHORT.SC1", sc1_header(65536, 65536, 9, "WORDS", 48));
+    write_bytes(dir / "TINY.SC1", "abc");
+    scenery::catalogue_scan(*p);
+    ASSERT_EQ(p->catalogue.count, 1);
+    EXPECT_EQ(rec(1).name, "SHORT    WORDS");
+    EXPECT_EQ(rec(1).radius, 9);
+    EXPECT_EQ(p->catalogue.total_bytes, 48);
+    // TINY has radius 0 from its missing bytes; inside an area it is listed with zeros.
+    p->catalogue.area_east_min = p->catalogue.area_north_min = 16000;
+    p->catalogue.area_east_max = p->catalogue.area_north_max = 17000;
+    scenery::catalogue_scan(*p);
+    ASSERT_EQ(p->catalogue.count, 2);
+    EXPECT_EQ(rec(2).name, "TINY     ");
+    EXPECT_EQ(rec(2).east, 16384.0f);
+    EXPECT_EQ(rec(2).size, 3.0f);
+}
+
+TEST_F(CatalogueTest, ProgressDotCountsTheFileExamined) {
+    // 49 listed files, then a rejected one: the 50th examined still earns a dot.
+    for (int i = 1; i <= 49; ++i) sc1("F" + std::to_string(100 + i) + ".SC1", 5);
+    sc1("F150.SC1", 0);
+    const double before = pen_x();
+    scenery::catalogue_scan(*p);
+    EXPECT_EQ(p->catalogue.count, 49);
+    EXPECT_EQ(pen_x() - before, 6);  // one "." is 6 units wide
+
+    for (int i = 151; i <= 201; ++i) sc1("F" + std::to_string(i) + ".SC1", 5);
+    const double again = pen_x();
+    scenery::catalogue_scan(*p);
+    EXPECT_EQ(p->catalogue.count, 100);
+    EXPECT_EQ(pen_x() - again, 18);  // counts 50 (the rejected one), 50 and 100
+}
+
+TEST_F(CatalogueTest, AtMostAThousandRecordsInDirectoryOrder) {
+    const std::string header = sc1_header(0, 0, 3, "X");
+    for (int i = 0; i < 1200; ++i) write_bytes(dir / ("S" + std::to_string(10000 + i) + ".SC1"), header);
+    scenery::catalogue_scan(*p);
+    EXPECT_EQ(p->catalogue.count, 1000);
+    EXPECT_EQ(scenery::record_file_name(rec(1)), "S10000.SC1");
+    EXPECT_EQ(scenery::record_file_name(rec(1000)), "S10999.SC1");
+    EXPECT_EQ(p->catalogue.total_bytes, 72000);
+}
+
+TEST_F(CatalogueTest, StartupScanFallsBackToTheStartupDirectory) {
+    fs::create_directories(tmp.path() / "EMPTY");
+    sc1("HOME.SC1", 4);
+    p->settings.scenery_dir = settings::enter_directory(*p, "C:\\EMPTY");
+    scenery::startup_scan(*p);
+    EXPECT_EQ(p->catalogue.count, 1);
+    EXPECT_EQ(p->settings.scenery_dir, "C:\\FS\\");
+    EXPECT_EQ(host->drives.current_dir('C'), "\\FS");
+    EXPECT_EQ(host->text_.bell_count, 1);
+
+    // Nothing anywhere and no command line: a second beep.
+    fs::remove(dir / "HOME.SC1");
+    p->settings.scenery_dir = settings::enter_directory(*p, "C:\\EMPTY");
+    scenery::startup_scan(*p);
+    EXPECT_EQ(p->catalogue.count, 0);
+    EXPECT_EQ(host->text_.bell_count, 3);
+
+    // With a command line the last beep is left out.
+    p->settings.command_line = "XYZ";
+    p->settings.scenery_dir = settings::enter_directory(*p, "C:\\FS");
+    scenery::startup_scan(*p);
+    EXPECT_EQ(host->text_.bell_count, 3);
+}
+
+TEST_F(CatalogueTest, ExchangeRecords) {
+    sc1("A.SC1", 1, "FIRST");
+    sc1("B.SC1", 2, "SECOND", 65536);
+    scenery::catalogue_scan(*p);
+    scenery::exchange_records(*p, 1, 2);
+    EXPECT_EQ(rec(1).name, "B        SECOND");
+    EXPECT_EQ(rec(1).radius, 2);
+    EXPECT_EQ(rec(1).east, 16385.0f);
+    EXPECT_EQ(rec(2).name, "A        FIRST");
+}
+
+TEST_F(CatalogueTest, FileOrderSwapKeepsNamesAndContents) {
+    const std::string a = sc1_header(0, 0, 1, "FIRST", 30000);
+    const std::string b = sc1_header(0, 0, 2, "SECOND", 100);
+    write_bytes(dir / "A.SC1", a);
+    write_bytes(dir / "B.SC1", b);
+    scenery::catalogue_scan(*p);
+    scenery::file_order_swap(*p, 1, 2);
+    EXPECT_EQ(read_bytes(dir / "A.SC1"), a);
+    EXPECT_EQ(read_bytes(dir / "B.SC1"), b);
+    EXPECT_FALSE(settings::file_exists(*p, "TOPOVU.TMP"));
+
+    const auto stamp = fs::last_write_time(dir / "A.SC1");
+    scenery::file_order_swap(*p, 1, 1);
+    EXPECT_EQ(fs::last_write_time(dir / "A.SC1"), stamp);
+    EXPECT_EQ(read_bytes(dir / "A.SC1"), a);
+}
+
+TEST_F(CatalogueTest, FileOrderSwapDeletesNothingWhoseCopyFailed) {
+    const std::string a = sc1_header(0, 0, 1, "FIRST");
+    const std::string b = sc1_header(0, 0, 2, "SECOND");
+    write_bytes(dir / "A.SC1", a);
+    write_bytes(dir / "B.SC1", b);
+    scenery::catalogue_scan(*p);
+    // The copy to the temporary cannot be made: no file may go.
+    fs::create_directories(dir / "TOPOVU.CP$");
+    EXPECT_THROW(scenery::file_order_swap(*p, 1, 2), platform::RuntimeError);
+    EXPECT_EQ(read_bytes(dir / "A.SC1"), a);
+    EXPECT_EQ(read_bytes(dir / "B.SC1"), b);
+}
+
+}  // namespace

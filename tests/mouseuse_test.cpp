@@ -1,0 +1,239 @@
+// The full poll, the button-only poll and the mouse requests behind the switch and presence.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/menu_tree.h"
+#include "app/program_state.h"
+#include "render/stroke_font.h"
+#include "settings/environ.h"
+#include "startup_fake_host.h"
+#include "ui/mouseuse.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::ViewMode;
+using startup_test::FakeHost;
+using startup_test::TempDir;
+
+class MouseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host = std::make_unique<FakeHost>("C=" + tmp.str(), tmp.str());
+        p = std::make_unique<app::Program>(*host);
+        host->surface.set_mode(12);
+        render::build_glyph_table(*p);
+        app::build_menu_tables(*p);
+        app::set_view_mode(*p, ViewMode::position);
+        p->settings.startup_dir = p->settings.working_dir = p->settings.scenery_dir = "C:\\";
+    }
+    // One poll a little later than the interval after the last.
+    void later(double s = 0.13) { host->clock_.now += s; }
+
+    TempDir tmp;
+    std::unique_ptr<FakeHost> host;
+    std::unique_ptr<app::Program> p;
+};
+
+TEST_F(MouseTest, TabStepsTheViewModeAndNeverReachesTheCaller) {
+    const ViewMode want[] = {ViewMode::zoom, ViewMode::window, ViewMode::distance,
+                             ViewMode::position};
+    for (ViewMode m : want) {
+        host->keys.push_back("\t");
+        later();
+        ui::full_poll(*p);
+        EXPECT_EQ(p->input.key, "");
+        EXPECT_EQ(app::view_mode(*p), m);
+        EXPECT_EQ(p->input.middle, 0);
+    }
+}
+
+TEST_F(MouseTest, MiddleButtonStepsTooAndOtherKeysClearIt) {
+    host->mouse_.buttons = 4;
+    later();
+    ui::full_poll(*p);
+    EXPECT_EQ(app::view_mode(*p), ViewMode::zoom);
+    EXPECT_EQ(p->input.key, "");
+
+    // A key in the same poll takes the middle flag away: the key comes through.
+    host->keys.push_back("q");
+    later();
+    ui::full_poll(*p);
+    EXPECT_EQ(app::view_mode(*p), ViewMode::zoom);
+    EXPECT_EQ(p->input.key, "Q");
+    EXPECT_EQ(p->input.middle, 0);
+}
+
+TEST_F(MouseTest, AKeyTypedWhileAButtonIsDownIsLost) {
+    host->mouse_.buttons = 1;
+    host->mouse_.x = 100;
+    host->mouse_.y = 200;
+    host->keys.push_back("a");
+    later();
+    ui::full_poll(*p);
+    EXPECT_EQ(p->input.key, "$");
+    EXPECT_EQ(p->input.left, 1);
+    EXPECT_EQ(p->input.x, 100);
+    EXPECT_EQ(p->input.y, 200);
+}
+
+TEST_F(MouseTest, MouseIsReadAtMostEveryTwelveHundredths) {
+    host->mouse_.buttons = 2;
+    later();
+    ui::full_poll(*p);
+    EXPECT_EQ(host->mouse_.reads, 1);
+    EXPECT_EQ(p->input.right, 1);
+    p->input.key.clear();
+
+    host->clock_.now += 0.05;
+    host->keys.push_back("x");
+    ui::full_poll(*p);
+    EXPECT_EQ(host->mouse_.reads, 1);  // too early: keyboard only, buttons read as released
+    EXPECT_EQ(p->input.right, 0);
+    EXPECT_EQ(p->input.key, "X");
+
+    p->input.key.clear();
+    host->clock_.now += 0.08;
+    ui::full_poll(*p);
+    EXPECT_EQ(host->mouse_.reads, 2);
+    EXPECT_EQ(p->input.key, "$");
+}
+
+TEST_F(MouseTest, NoMouseReadInTheFirstSecondAfterMidnight) {
+    host->mouse_.buttons = 1;
+    for (double t : {0.0, 0.3, 0.6, 0.99}) {
+        host->clock_.now = t;
+        p->input.key.clear();
+        ui::full_poll(*p);
+        EXPECT_EQ(p->input.key, "");
+    }
+    EXPECT_EQ(host->mouse_.reads, 0);
+    host->keys.push_back("k");
+    host->clock_.now = 0.5;
+    ui::full_poll(*p);
+    EXPECT_EQ(p->input.key, "K");  // keys still come
+}
+
+TEST_F(MouseTest, PointerYInTheLogicalScreen) {
+    struct Case {
+        float mode;
+        int driver_y;
+        float logical_y;
+    } cases[] = {{12, 463, 463}, {4, 399, 478.8f}, {9, 334, 458.05716f}, {9, 175, 240}};
+    for (const Case& c : cases) {
+        p->screen.mode = c.mode;
+        host->mouse_.y = c.driver_y;
+        host->mouse_.x = 628;
+        later();
+        ui::full_poll(*p);
+        EXPECT_NEAR(p->input.y, c.logical_y, 0.001) << "mode " << c.mode;
+        EXPECT_EQ(p->input.x, 628);
+    }
+}
+
+TEST_F(MouseTest, SwitchOffReadsZeroAndAsksTheDriverNothing) {
+    p->input.mouse_switch = false;
+    p->input.x = 50;
+    p->input.y = 60;
+    host->mouse_.buttons = 1;
+    host->mouse_.x = 300;
+    ui::set_full_pointer_range(*p);
+    ui::show_pointer(*p);
+    later();
+    ui::full_poll(*p);
+    EXPECT_EQ(p->input.x, 0);
+    EXPECT_EQ(p->input.y, 0);
+    EXPECT_EQ(p->input.left, 0);
+    EXPECT_EQ(p->input.key, "");
+    EXPECT_EQ(host->mouse_.requests(), 0);
+    EXPECT_FALSE(p->input.presence_decided);
+}
+
+TEST_F(MouseTest, PresenceIsDecidedByTheFirstRequest) {
+    host->mouse_.present = false;
+    ui::set_full_pointer_range(*p);
+    EXPECT_TRUE(p->input.presence_decided);
+    EXPECT_FALSE(p->input.mouse_present);
+    host->mouse_.present = true;  // too late: the run has no mouse
+    ui::show_pointer(*p);
+    ui::hide_pointer(*p);
+    EXPECT_EQ(host->mouse_.requests(), 0);
+
+    p->input.presence_decided = false;
+    ui::set_full_pointer_range(*p);
+    EXPECT_TRUE(p->input.mouse_present);
+    EXPECT_EQ(host->mouse_.range_x[1], 628);
+    EXPECT_EQ(host->mouse_.range_y[1], 463);
+    p->screen.mode = 9;
+    ui::set_full_pointer_range(*p);
+    EXPECT_EQ(host->mouse_.range_y[1], 334);
+    p->screen.mode = 4;
+    ui::set_full_pointer_range(*p);
+    EXPECT_EQ(host->mouse_.range_y[1], 399);
+}
+
+TEST_F(MouseTest, ButtonOnlyPoll) {
+    // A pending key is left alone and the buttons are cleared.
+    p->input.key = "Z";
+    p->input.left = 1;
+    ui::button_poll(*p);
+    EXPECT_EQ(p->input.key, "Z");
+    EXPECT_EQ(p->input.left, 0);
+
+    p->input.key.clear();
+    host->keys.push_back("\t");  // nothing special here
+    later();
+    ui::button_poll(*p);
+    EXPECT_EQ(p->input.key, "\t");
+    EXPECT_EQ(app::view_mode(*p), ViewMode::position);
+    EXPECT_EQ(p->input.x, 320);
+    EXPECT_EQ(p->input.y, 240);
+
+    p->input.key.clear();
+    host->mouse_.buttons = 2;
+    host->mouse_.x = 10;
+    host->keys.push_back("w");
+    later();
+    ui::button_poll(*p);
+    EXPECT_EQ(p->input.key, "$");
+    EXPECT_EQ(p->input.right, 1);
+    EXPECT_EQ(p->input.x, 320);
+
+    p->input.key.clear();
+    host->mouse_.buttons = 0;
+    later();
+    ui::button_poll(*p);
+    EXPECT_EQ(p->input.key, "W");
+}
+
+TEST_F(MouseTest, ExtendedKeysKeepTheirScanCode) {
+    host->keys.push_back(std::string("\0H", 2));
+    later();
+    ui::full_poll(*p);
+    EXPECT_EQ(p->input.key, std::string("\0H", 2));
+}
+
+TEST_F(MouseTest, CloseButtonEndsTheRunWithoutSaving) {
+    host->close = true;
+    host->keys.push_back("u");
+    try {
+        ui::full_poll(*p);
+        FAIL() << "the poll returned";
+    } catch (const platform::EndOfRun& end) {
+        EXPECT_EQ(end.status, 0);
+    }
+    EXPECT_FALSE(fs::exists(tmp.path() / "topovu.ini"));
+    ASSERT_FALSE(host->text_.lines.empty());
+    EXPECT_EQ(host->text_.lines.back().text,
+              "P.S.: You can type <TOPOVU /?> for some command line options.");
+}
+
+TEST_F(MouseTest, WaitTurnTellsThePlatform) {
+    ui::wait_turn(*p);
+    ui::wait_turn(*p, true);
+    EXPECT_EQ(host->idles, 2);
+}
+
+}  // namespace

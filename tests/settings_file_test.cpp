@@ -1,0 +1,242 @@
+// The start-up check, the settings file "topovu.ini" (read, version test, write on exit) and
+// the file copy.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/program_state.h"
+#include "settings/environ.h"
+#include "settings/settings_file.h"
+#include "startup_fake_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using startup_test::FakeHost;
+using startup_test::read_bytes;
+using startup_test::TempDir;
+using startup_test::write_bytes;
+
+// Working directory C:\TOPOVU with the program's files, scenery directory C:\FS.
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        work = tmp.path() / "TOPOVU";
+        scenery = tmp.path() / "FS";
+        fs::create_directories(scenery);
+        write_bytes(work / "EUR.MAP", "map");
+        write_bytes(work / "TOPOVU.HLP", "help");
+        fresh();
+    }
+    void fresh() {
+        p.reset();
+        host = std::make_unique<FakeHost>("C=" + tmp.str(), work.string());
+        p = std::make_unique<app::Program>(*host);
+        p->settings.startup_dir = "C:\\TOPOVU\\";
+        p->settings.working_dir = "C:\\TOPOVU\\";
+        p->settings.scenery_dir = settings::enter_directory(*p, "C:\\FS");
+        for (int i = 1; i <= 22; ++i) p->menus.state(app::menu::display, i) = app::entry::off;
+    }
+    int ends(void (*f)(app::Program&)) {
+        try {
+            f(*p);
+        } catch (const platform::EndOfRun& end) {
+            return end.status;
+        }
+        return -1;
+    }
+    static std::string ini_bytes(const std::int16_t (&states)[22], double zoom, float version) {
+        std::string b(101, '\0');
+        for (int i = 0; i < 22; ++i) std::memcpy(&b[4 * i], &states[i], 2);
+        std::memcpy(&b[88], &zoom, 8);
+        std::memcpy(&b[97], &version, 4);
+        return b;
+    }
+
+    TempDir tmp;
+    fs::path work, scenery;
+    std::unique_ptr<FakeHost> host;
+    std::unique_ptr<app::Program> p;
+};
+
+TEST_F(SettingsFileTest, MissingProgramFilesShowTheMissingFilesPage) {
+    for (const char* missing : {"TOPOVU.HLP", "EUR.MAP"}) {
+        SCOPED_TRACE(missing);
+        fs::rename(work / missing, work / "away");
+        fresh();
+        p->settings.map_name = "GB";  // the check is for EUR.MAP whatever map was chosen
+        EXPECT_EQ(ends(settings::startup_check), 0);
+        const auto& lines = host->text_.lines;
+        ASSERT_EQ(lines.size(), 6u);
+        EXPECT_EQ(lines[0].text, "<clear>");
+        EXPECT_EQ(lines[1].text, "SOME FILES ARE MISSING");
+        EXPECT_EQ(lines[1].colour, 15);
+        EXPECT_EQ(lines[2].text, "");
+        EXPECT_EQ(lines[3].text, "The TOPOVU directory should include:");
+        EXPECT_EQ(lines[3].colour, 7);
+        EXPECT_EQ(lines[4].text, "- .MAP files (at least EUR.MAP)");
+        EXPECT_EQ(lines[5].text, "- TOPOVU.HLP (help file)");
+        EXPECT_EQ(lines[5].colour, 7);
+        EXPECT_EQ(host->text_screen_uses, 1);
+        EXPECT_FALSE(fs::exists(scenery / "topovu.ini"));
+        fs::rename(work / "away", work / missing);
+    }
+}
+
+TEST_F(SettingsFileTest, NoSettingsFileKeepsTheInitialStates) {
+    p->menus.state(app::menu::display, 5) = app::entry::on;
+    p->view.zoom = 0.5;
+    EXPECT_EQ(ends(settings::startup_check), -1);
+    EXPECT_EQ(p->menus.state(app::menu::display, 5), app::entry::on);
+    EXPECT_EQ(p->view.zoom, 0.5);
+    EXPECT_EQ(host->text_.lines.size(), 0u);
+}
+
+TEST_F(SettingsFileTest, SaveOnExitWritesTheExactBytesAndTheNextRunReadsThem) {
+    std::int16_t states[22] = {};
+    for (int i = 0; i < 22; ++i) states[i] = (i % 3 == 0) ? app::entry::on : app::entry::off;
+    for (int i = 1; i <= 22; ++i) p->menus.state(app::menu::display, i) = states[i - 1];
+    p->view.zoom = 0.123456789;
+    p->input.key = "u";
+    EXPECT_EQ(ends(settings::exit_run), 0);
+
+    const std::string bytes = read_bytes(scenery / "topovu.ini");
+    EXPECT_EQ(bytes, ini_bytes(states, 0.123456789, 0.92f));
+    ASSERT_EQ(bytes.size(), 101u);
+    EXPECT_EQ(bytes.substr(97), std::string("\x1F\x85\x6B\x3F"));
+    for (int i = 0; i < 22; ++i) EXPECT_EQ(bytes.substr(4 * i + 2, 2), std::string(2, '\0'));
+    EXPECT_EQ(bytes[96], '\0');
+    EXPECT_FALSE(fs::exists(scenery / "topovu.in$"));
+
+    const auto& lines = host->text_.lines;
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].text, "<clear>");
+    EXPECT_EQ(lines[1].text, "");
+    EXPECT_EQ(lines[2].text, "NEW SETTINGS SAVED");
+    EXPECT_EQ(lines[2].colour, 15);
+    EXPECT_EQ(lines[3].text, "");
+    EXPECT_EQ(lines[3].colour, 7);
+    EXPECT_EQ(lines[4].text, "P.S.: You can type <TOPOVU /?> for some command line options.");
+    EXPECT_FALSE(lines[4].line_end);
+    EXPECT_EQ(lines[4].colour, 7);
+
+    fresh();
+    EXPECT_EQ(ends(settings::startup_check), -1);
+    for (int i = 1; i <= 22; ++i) EXPECT_EQ(p->menus.state(app::menu::display, i), states[i - 1]);
+    EXPECT_EQ(p->view.zoom, 0.123456789);
+    EXPECT_TRUE(fs::exists(scenery / "topovu.ini"));  // our version stays
+
+    // Another scenery directory has settings of its own.
+    fs::create_directories(tmp.path() / "OTHER");
+    fresh();
+    p->settings.scenery_dir = settings::enter_directory(*p, "C:\\OTHER");
+    EXPECT_EQ(ends(settings::startup_check), -1);
+    EXPECT_EQ(p->menus.state(app::menu::display, 1), app::entry::off);
+    EXPECT_EQ(p->view.zoom, 1);
+}
+
+TEST_F(SettingsFileTest, ExitWithoutSaveLeavesTheFileAsItWas) {
+    const std::int16_t states[22] = {-1, -1};
+    write_bytes(scenery / "topovu.ini", ini_bytes(states, 0.25, 0.92f));
+    for (const char* key : {"E", "\x1b", ""}) {
+        fresh();
+        p->menus.state(app::menu::display, 3) = app::entry::on;
+        p->view.zoom = 2;
+        p->input.key = key;
+        EXPECT_EQ(ends(settings::exit_run), 0);
+        EXPECT_EQ(read_bytes(scenery / "topovu.ini"), ini_bytes(states, 0.25, 0.92f));
+        const auto& lines = host->text_.lines;
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[1].text, "");
+        EXPECT_EQ(lines[2].text, "P.S.: You can type <TOPOVU /?> for some command line options.");
+    }
+}
+
+TEST_F(SettingsFileTest, AnotherVersionIsUsedOnceAndDeleted) {
+    std::int16_t states[22] = {};
+    states[3] = -1;  // [L]ABEL
+    write_bytes(scenery / "topovu.ini", ini_bytes(states, 0.5, 0.91f));
+    EXPECT_EQ(ends(settings::startup_check), -1);
+    EXPECT_EQ(p->menus.state(app::menu::display, 4), app::entry::on);
+    EXPECT_EQ(p->view.zoom, 0.5);
+    EXPECT_FALSE(fs::exists(scenery / "topovu.ini"));
+}
+
+TEST_F(SettingsFileTest, ShortFileIsReadAsFarAsItGoesAndDeleted) {
+    std::int16_t states[22] = {};
+    states[0] = -1;
+    states[20] = -1;
+    write_bytes(scenery / "topovu.ini", ini_bytes(states, 0.5, 0.92f).substr(0, 10));
+    p->menus.state(app::menu::display, 21) = app::entry::off;
+    EXPECT_EQ(ends(settings::startup_check), -1);
+    EXPECT_EQ(p->menus.state(app::menu::display, 1), app::entry::on);
+    EXPECT_EQ(p->menus.state(app::menu::display, 21), app::entry::off);  // beyond the end
+    EXPECT_EQ(p->view.zoom, 1);
+    EXPECT_FALSE(fs::exists(scenery / "topovu.ini"));
+}
+
+TEST_F(SettingsFileTest, ValuesTheProgramNeverWritesAreNotTaken) {
+    std::int16_t states[22] = {};
+    states[1] = 2;
+    states[2] = -1;
+    write_bytes(scenery / "topovu.ini", ini_bytes(states, 1e9, 0.92f));
+    p->menus.state(app::menu::display, 2) = app::entry::on;
+    EXPECT_EQ(ends(settings::startup_check), -1);
+    EXPECT_EQ(p->menus.state(app::menu::display, 2), app::entry::on);
+    EXPECT_EQ(p->menus.state(app::menu::display, 3), app::entry::on);
+    EXPECT_EQ(p->view.zoom, 1);
+}
+
+TEST_F(SettingsFileTest, FailedSaveLeavesTheOldSettingsInPlace) {
+    const std::int16_t states[22] = {-1};
+    const std::string old = ini_bytes(states, 0.75, 0.92f);
+    write_bytes(scenery / "topovu.ini", old);
+    // Stands in for a disk that takes no new file: the new settings cannot be created.
+    fs::create_directories(scenery / "topovu.in$");
+    p->input.key = "U";
+    EXPECT_THROW(settings::exit_run(*p), platform::RuntimeError);
+    EXPECT_EQ(read_bytes(scenery / "topovu.ini"), old);
+}
+
+TEST_F(SettingsFileTest, CopyInBlocksReplacesTheDestination) {
+    std::string big(20000, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + i / 251);
+    write_bytes(scenery / "BIG.SC1", big);
+    settings::copy_file(*p, "BIG.SC1", "COPY.SC1");
+    EXPECT_EQ(read_bytes(scenery / "COPY.SC1"), big);
+
+    write_bytes(scenery / "OLD.SC1", std::string(30000, 'o'));
+    write_bytes(scenery / "FIVE.SC1", "12345");
+    settings::copy_file(*p, "FIVE.SC1", "C:\\FS\\OLD.SC1");
+    EXPECT_EQ(read_bytes(scenery / "OLD.SC1"), "12345");
+
+    write_bytes(scenery / "EMPTY.SC1", "");
+    settings::copy_file(*p, "EMPTY.SC1", "OLD.SC1");
+    EXPECT_EQ(fs::file_size(scenery / "OLD.SC1"), 0u);
+
+    // Into another directory of the drive.
+    settings::copy_file(*p, "BIG.SC1", "C:\\TOPOVU\\BIG.SC1");
+    EXPECT_EQ(read_bytes(work / "BIG.SC1"), big);
+    for (const auto& e : fs::directory_iterator(scenery))
+        EXPECT_EQ(e.path().filename().string().find('$'), std::string::npos)
+            << "temporary left behind: " << e.path();
+}
+
+TEST_F(SettingsFileTest, FailedCopyLeavesNoHalfFileAndReportsTheError) {
+    write_bytes(scenery / "A.SC1", std::string(25000, 'a'));
+    write_bytes(scenery / "B.SC1", "bbb");
+    // A missing source is not created by the attempt.
+    EXPECT_THROW(settings::copy_file(*p, "NONE.SC1", "B.SC1"), platform::RuntimeError);
+    EXPECT_FALSE(fs::exists(scenery / "NONE.SC1"));
+    EXPECT_EQ(read_bytes(scenery / "B.SC1"), "bbb");
+    // A destination directory that does not exist.
+    EXPECT_THROW(settings::copy_file(*p, "A.SC1", "C:\\NOPE\\A.SC1"), platform::RuntimeError);
+    // A copy that cannot be written keeps the old destination.
+    fs::create_directories(scenery / "TOPOVU.CP$");
+    EXPECT_THROW(settings::copy_file(*p, "A.SC1", "B.SC1"), platform::RuntimeError);
+    EXPECT_EQ(read_bytes(scenery / "B.SC1"), "bbb");
+}
+
+}  // namespace
