@@ -43,6 +43,9 @@ std::int64_t first_step_reaching(std::int64_t k, std::int64_t am, std::int64_t a
     return (num + den - 1) / den;
 }
 
+// The command letters are plain ASCII; no locale should change what a string draws.
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 }  // namespace
 
 Surface::Surface(std::vector<int> accepted_modes)
@@ -217,6 +220,13 @@ void Surface::raw_line(int x1, int y1, int x2, int y2, int c) {
     const int sa = a2 >= a1 ? 1 : -1, sb = b2 >= b1 ? 1 : -1;
     const std::int64_t n = aM;
 
+    const auto inside = [&](int x, int y) { return x >= vx1_ && x <= vx2_ && y >= vy1_ && y <= vy2_; };
+    if (inside(x1, y1) && inside(x2, y2)) {
+        // The common case of short strokes: the whole walk is visible.
+        walk(a1, b1, x_major, sa, sb, aM, am, 0, n, 0, aM, c);
+        return;
+    }
+
     // Steps whose major coordinate lies in the viewport.
     std::int64_t i0 = sa > 0 ? alo - a1 : a1 - ahi;
     std::int64_t i1 = sa > 0 ? ahi - a1 : a1 - alo;
@@ -234,11 +244,15 @@ void Surface::raw_line(int x1, int y1, int x2, int y2, int c) {
 
     // Minor offset and remainder at step i0: m = (2 i am + aM) div (2 aM).
     const std::int64_t den = 2 * std::max<std::int64_t>(aM, 1);
-    std::int64_t num = 2 * i0 * am + aM;
-    std::int64_t m = num / den;
-    std::int64_t rem = num % den;
-    int a = a1 + sa * static_cast<int>(i0);
-    int b = b1 + sb * static_cast<int>(m);
+    const std::int64_t num = 2 * i0 * am + aM;
+    walk(a1, b1, x_major, sa, sb, aM, am, i0, i1, num / den, num % den, c);
+}
+
+void Surface::walk(int a1, int b1, bool x_major, int sa, int sb, std::int64_t aM, std::int64_t am,
+                   std::int64_t i0, std::int64_t i1, std::int64_t m, std::int64_t rem, int c) {
+    const std::int64_t den = 2 * std::max<std::int64_t>(aM, 1);
+    const int a = a1 + sa * static_cast<int>(i0);
+    const int b = b1 + sb * static_cast<int>(m);
     const std::ptrdiff_t step_a = x_major ? sa : sa * k_width;
     const std::ptrdiff_t step_b = x_major ? sb * k_width : sb;
     std::ptrdiff_t at = x_major ? static_cast<std::ptrdiff_t>(b) * k_width + a
@@ -439,7 +453,7 @@ void Surface::draw(std::string_view commands) {
     while (true) {
         skip_blanks();
         if (i >= n) break;
-        const char ch = static_cast<char>(std::toupper(static_cast<unsigned char>(commands[i])));
+        const char ch = ascii_upper(commands[i]);
         ++i;
         int dx = 0, dy = 0;
         switch (ch) {
@@ -472,7 +486,7 @@ void Surface::draw(std::string_view commands) {
             }
             case 'T': {
                 skip_blanks();
-                if (i < n && std::toupper(static_cast<unsigned char>(commands[i])) == 'A') {
+                if (i < n && ascii_upper(commands[i]) == 'A') {
                     ++i;
                     long v = 0;
                     if (!read_number(v) || v < -360 || v > 360) {

@@ -113,6 +113,9 @@ private:
     void hline(int x1, int x2, int y, int c);
     void vline(int x, int y1, int y2, int c);
     void raw_line(int x1, int y1, int x2, int y2, int c);
+    // Steps i0..i1 of a line in (major, minor) terms, starting with minor offset m, remainder rem.
+    void walk(int a1, int b1, bool x_major, int sa, int sb, std::int64_t aM, std::int64_t am,
+              std::int64_t i0, std::int64_t i1, std::int64_t m, std::int64_t rem, int c);
     bool clip_rect(int& x1, int& y1, int& x2, int& y2) const;
     void touch() { ++generation_; }
 
