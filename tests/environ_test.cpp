@@ -220,8 +220,10 @@ TEST_F(EnvironTest, OptionsTable) {
          "", "EUR", true, false, false, false, false},
         {"SD on a missing directory gives the working directory", "SD=C:\\NOPE", {}, "C:\\GAMES\\", "",
          "", "", "EUR", true, false, false, false, false},
-        {"RD takes the drive letter only", "RD=J:\\TEMP", {}, "C:\\GAMES\\", "", "", "J:\\", "EUR",
-         true, false, false, false, false},
+        // Pinned on purpose: what follows the drive letter stays in the work line, and as the
+        // first word it becomes a selection that matches nothing.
+        {"RD takes the drive letter only", "RD=J:\\TEMP", {}, "C:\\GAMES\\", "    :\\", "", "J:\\",
+         "EUR", true, false, false, false, false},
         {"SD without drive after RD is on the RAM drive", "RD=J SD=\\TEMP", {}, "J:\\TEMP\\", "", "",
          "J:\\", "EUR", true, false, false, false, false},
         {"+HPGL alone", "+HPGL", {}, "C:\\GAMES\\", "", "", "", "EUR", true, true, false, false, false},

@@ -82,6 +82,13 @@ void verified_copy(app::Program& p, const std::string& from, const std::string& 
         throw platform::RuntimeError(platform::err::device_io, "copy incomplete " + to);
 }
 
+// A start-up directory taken in a root ends in a second backslash; it is still that root.
+bool same_directory(std::string a, std::string b) {
+    for (std::string* d : {&a, &b})
+        if (d->size() > 3 && d->compare(d->size() - 2, 2, "\\\\") == 0) d->pop_back();
+    return a == b;
+}
+
 }  // namespace
 
 float map_units_from_raw(std::int32_t raw) {
@@ -134,7 +141,7 @@ void startup_scan(app::Program& p) {
     app::Catalogue& c = p.catalogue;
     app::RunSettings& s = p.settings;
     catalogue_scan(p);
-    if (c.count == 0 && s.scenery_dir != s.startup_dir) {
+    if (c.count == 0 && !same_directory(s.scenery_dir, s.startup_dir)) {
         s.scenery_dir = settings::enter_directory(p, s.startup_dir);
         p.host.text().bell();
         render::write_text(p, std::string("there are none in the path you have indicated") +
