@@ -70,7 +70,9 @@ Bytes write_mode_file(const ModeFile& m) {
     set_le(b, 5, raw_position(m.position.east), 4);
     set_le(b, 13, raw_position(m.position.north), 4);
     set_le(b, 9, m.altitude_ft == 0 ? 0 : round_even(m.altitude_ft / 0.0128 - 65537.0), 4);
-    set_le(b, 21, round_even(m.heading_deg * 182.04) & 0xFFFF, 2);
+    double heading = std::fmod(m.heading_deg, 360.0);
+    if (heading < 0) heading += 360.0;
+    set_le(b, 21, round_even(heading * 182.04) & 0xFFFF, 2);
     std::string desc = m.description;
     desc.resize(30, ' ');
     std::copy(desc.begin(), desc.end(), b.begin() + 23);

@@ -117,8 +117,9 @@ void write_com(Bytes& out, const ComStation& c) {
     out.insert(out.end(), r.begin(), r.end());
 }
 
+// An offset counts S / 256 map units, S = 4^s / 256.
 std::int64_t offset16(double v, double origin, int scale) {
-    return std::llround((v - origin) * 256.0 / std::pow(4.0, scale));
+    return std::llround((v - origin) * 65536.0 / std::pow(4.0, scale));
 }
 
 // Scale byte s for S = 4^s / 256: the finest that holds every offset in 16 bits.
