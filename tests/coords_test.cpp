@@ -102,3 +102,96 @@ TEST_F(WorldWindow, StrictInsideExcludesTheBorder) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Frames : ProgramFixture {
+    platform::Surface& s = host.surface;
+    void use_mode(int mode) {
+        s.set_mode(mode);
+        p.screen.mode = static_cast<float>(mode);
+    }
+    void header(bool on) {
+        p.menus.state(app::menu::display, 22) = on ? app::entry::on : app::entry::off;
+    }
+    void expect_viewport(int top, int bottom) const {
+        EXPECT_EQ(s.view_left(), 0);
+        EXPECT_EQ(s.view_right(), 639);
+        EXPECT_EQ(s.view_top(), top);
+        EXPECT_EQ(s.view_bottom(), bottom);
+    }
+    void expect_pixel(double wx, double wy, double px, double py) const {
+        double x = 0, y = 0;
+        s.to_pixel(wx, wy, x, y);
+        EXPECT_NEAR(x, px, 0.5) << wx << "," << wy;
+        EXPECT_NEAR(y, py, 0.5) << wx << "," << wy;
+    }
+};
+
+TEST_F(Frames, MapViewPerModeAndHeaderBarNorthUp) {
+    struct Case {
+        int mode;
+        bool header;
+        int top, bottom;
+    };
+    const Case cases[] = {{12, true, 41, 479}, {4, true, 34, 399}, {9, true, 30, 349},
+                          {12, false, 0, 479}, {4, false, 0, 399}, {9, false, 0, 349}};
+    p.view.centre_east = p.view.centre_north = 16384;
+    p.view.zoom = 1;
+    render::world_window(p);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " header " << c.header);
+        use_mode(c.mode);
+        header(c.header);
+        render::set_map_view(p);
+        expect_viewport(c.top, c.bottom);
+        EXPECT_TRUE(s.y_up());
+        expect_pixel(p.view.east_min, p.view.north_max, 0, c.top);
+        expect_pixel(p.view.east_max, p.view.north_min, 639, c.bottom);
+        expect_pixel(16384, 16384, 319.5, (c.top + c.bottom) / 2.0);
+    }
+}
+
+TEST_F(Frames, MapViewLeavesThePenOnItsPixel) {
+    use_mode(12);
+    p.view.zoom = 1;
+    render::world_window(p);
+    s.set_cursor(200, 300);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    s.cursor_px(x0, y0);
+    render::set_map_view(p);
+    s.cursor_px(x1, y1);
+    EXPECT_DOUBLE_EQ(x0, x1);
+    EXPECT_DOUBLE_EQ(y0, y1);
+}
+
+TEST_F(Frames, ViewportWithHeaderIgnoresTheSwitch) {
+    for (int mode : {12, 4, 9}) {
+        use_mode(mode);
+        header(false);
+        render::set_map_viewport_with_header(p);
+        expect_viewport(mode == 12 ? 41 : mode == 4 ? 34 : 30, mode == 12 ? 479 : mode == 4 ? 399 : 349);
+    }
+}
+
+TEST_F(Frames, TextFrameMapsTheLogicalScreenOntoTheCurrentViewport) {
+    use_mode(12);
+    render::set_map_viewport_with_header(p);
+    render::set_text_frame(p);
+    expect_viewport(41, 479);
+    EXPECT_FALSE(s.y_up());
+    expect_pixel(0, 0, 0, 41);
+    expect_pixel(639, 479, 639, 479);
+
+    use_mode(9);
+    header(false);
+    p.view.zoom = 1;
+    render::world_window(p);
+    render::set_map_view(p);
+    render::set_text_frame(p);
+    expect_viewport(0, 349);
+    expect_pixel(0, 0, 0, 0);
+    expect_pixel(639, 479, 639, 349);
+}
+
+}  // namespace

@@ -1,7 +1,9 @@
 // The glyph table and the graphic-text writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <initializer_list>
 #include <map>
 
 #include "fake_host.h"
@@ -98,6 +100,140 @@ TEST_F(Font, RebuildingEmptiesStrayEntries) {
     p.glyphs['a'] = "R1";
     render::build_glyph_table(p);
     EXPECT_FALSE(render::has_glyph(p, 'a'));
+}
+
+}  // namespace
+
+namespace {
+
+// The writer on a real surface: mode 12, whole screen, text frame (one unit = one pixel).
+struct Writer : Font {
+    platform::Surface& s = host.surface;
+    void SetUp() override {
+        Font::SetUp();
+        s.set_mode(12);
+        s.set_viewport_full();
+        s.set_window(0, 0, 639, 479, false);
+        p.screen.text_colour = 14;
+    }
+    // Every lit pixel with its colour.
+    std::map<std::pair<int, int>, int> lit() const {
+        std::map<std::pair<int, int>, int> out;
+        const std::uint8_t* px = s.pixels();
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.width(); ++x)
+                if (px[y * s.width() + x] != 0) out[{x, y}] = px[y * s.width() + x];
+        return out;
+    }
+    // What the pieces draw, each written from its own pen position on a cleared screen.
+    std::map<std::pair<int, int>, int> pieces(
+        std::initializer_list<std::pair<std::pair<double, double>, const char*>> parts) {
+        s.clear_screen();
+        for (const auto& [pos, text] : parts) {
+            s.set_cursor(pos.first, pos.second);
+            render::write_text(p, text);
+        }
+        auto out = lit();
+        s.clear_screen();
+        return out;
+    }
+    std::map<std::pair<int, int>, int> written(double x, double y, std::string_view text) {
+        s.clear_screen();
+        s.set_cursor(x, y);
+        render::write_text(p, text);
+        return lit();
+    }
+    void expect_pen(double x, double y) const {
+        double cx = 0, cy = 0;
+        s.cursor(cx, cy);
+        EXPECT_NEAR(cx, x, 1e-9);
+        EXPECT_NEAR(cy, y, 1e-9);
+    }
+};
+
+TEST_F(Writer, ThreeLettersAdvanceEighteenUnitsInTheTextColour) {
+    const auto px = written(100, 100, "ABC");
+    expect_pen(118, 100);
+    ASSERT_FALSE(px.empty());
+    int min_x = 640, max_x = 0, min_y = 480, max_y = 0;
+    for (const auto& [xy, colour] : px) {
+        EXPECT_EQ(colour, 14);
+        min_x = std::min(min_x, xy.first), max_x = std::max(max_x, xy.first);
+        min_y = std::min(min_y, xy.second), max_y = std::max(max_y, xy.second);
+    }
+    EXPECT_EQ(min_x, 100);
+    EXPECT_EQ(max_x, 116);  // C's right side is 4 units into its cell
+    EXPECT_EQ(min_y, 100);
+    EXPECT_EQ(max_y, 106);  // the cell is 6 units high
+}
+
+TEST_F(Writer, TheTextColourIsTakenAtEachCall) {
+    p.screen.text_colour = 3;
+    for (const auto& [xy, colour] : written(10, 10, "H")) EXPECT_EQ(colour, 3);
+}
+
+TEST_F(Writer, LowerCaseIsUpperCasedAndCharactersWithoutGlyphTakeNoRoom) {
+    EXPECT_EQ(written(50, 60, "a,b"), written(50, 60, "AB"));
+    expect_pen(62, 60);
+}
+
+TEST_F(Writer, BracesCloseOrOpenAGapOfOneUnit) {
+    EXPECT_EQ(written(100, 100, "NE"), pieces({{{100, 100}, "N"}, {{106, 100}, "E"}}));
+    EXPECT_EQ(written(100, 100, "N{E"), pieces({{{100, 100}, "N"}, {{105, 100}, "E"}}));
+    EXPECT_EQ(written(100, 100, "N}E"), pieces({{{100, 100}, "N"}, {{107, 100}, "E"}}));
+}
+
+TEST_F(Writer, LineBreakStartsFourteenRowsBelowTheLineStart) {
+    EXPECT_EQ(written(100, 100, "AB\r\nC\r\nD"),
+              pieces({{{100, 100}, "AB"}, {{100, 114}, "C"}, {{100, 128}, "D"}}));
+    expect_pen(106, 128);
+}
+
+TEST_F(Writer, LoneCarriageReturnOverwritesTheLine) {
+    EXPECT_EQ(written(100, 100, "AB\rC"), pieces({{{100, 100}, "AB"}, {{100, 100}, "C"}}));
+    expect_pen(106, 100);
+    // After a line break the line start is the new line.
+    EXPECT_EQ(written(100, 100, "A\r\nBB\rC"),
+              pieces({{{100, 100}, "A"}, {{100, 114}, "BB"}, {{100, 114}, "C"}}));
+}
+
+TEST_F(Writer, LineBreakGoesDownTheScreenInAYUpMapping) {
+    s.set_window(0, 479, 639, 0, true);  // y up, still one unit per pixel
+    s.set_cursor(100, 379);              // pixel row 100
+    render::write_text(p, "A\r\nB");
+    const auto px = lit();
+    s.set_window(0, 0, 639, 479, false);
+    EXPECT_EQ(px, pieces({{{100, 100}, "A"}, {{100, 114}, "B"}}));
+}
+
+TEST_F(Writer, TheCallersScaleIsKept) {
+    s.draw("S8");
+    const auto px = written(200, 200, "A");
+    int min_y = 480, max_y = 0, max_x = 0;
+    for (const auto& [xy, colour] : px) {
+        min_y = std::min(min_y, xy.second), max_y = std::max(max_y, xy.second);
+        max_x = std::max(max_x, xy.first);
+    }
+    EXPECT_EQ(max_y - min_y, 12);
+    EXPECT_EQ(max_x, 210);
+    expect_pen(212, 200);
+    EXPECT_EQ(s.draw_scale(), 8);
+    s.draw("S4");
+}
+
+TEST_F(Writer, UmlautDrawsTheLetterAndASmallE) {
+    EXPECT_EQ(written(300, 50, "\x99"), pieces({{{300, 50}, "O"}, {{306, 50}, "E"}}));
+    expect_pen(312, 50);
+}
+
+TEST_F(Writer, EmptyTextDrawsNothing) {
+    s.clear_screen();
+    s.set_cursor(123, 45);
+    const auto before = s.generation();
+    render::write_text(p, "");
+    EXPECT_EQ(s.generation(), before);
+    EXPECT_TRUE(lit().empty());
+    expect_pen(123, 45);
 }
 
 }  // namespace
