@@ -198,7 +198,7 @@ TEST_F(Writer, LoneCarriageReturnOverwritesTheLine) {
 }
 
 TEST_F(Writer, LineBreakGoesDownTheScreenInAYUpMapping) {
-    s.set_window(0, 479, 639, 0, true);  // y up, still one unit per pixel
+    s.set_window(0, 0, 639, 479, true);  // y up, still one unit per pixel
     s.set_cursor(100, 379);              // pixel row 100
     render::write_text(p, "A\r\nB");
     const auto px = lit();
@@ -215,7 +215,7 @@ TEST_F(Writer, TheCallersScaleIsKept) {
         max_x = std::max(max_x, xy.first);
     }
     EXPECT_EQ(max_y - min_y, 12);
-    EXPECT_EQ(max_x, 210);
+    EXPECT_EQ(max_x, 208);  // A's right side is 4 units into its cell
     expect_pen(212, 200);
     EXPECT_EQ(s.draw_scale(), 8);
     s.draw("S4");
