@@ -1,7 +1,13 @@
 // The host: settings from the environment, the input script at the program's waits, the
 // mouse driver's rules, the virtual clock, the text screen, snapshots.
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +15,7 @@
 #include <sstream>
 
 #include "platform/host.h"
+#include "platform/host_parts.h"
 
 namespace {
 
@@ -440,6 +447,199 @@ TEST(HostShell, HeadlessShellRunsWithoutInputAndReportsItsStatus) {
     std::ostringstream out;
     auto h = headless("", out);
     EXPECT_EQ(h->run_shell(), 0);
+}
+
+// --- the window ------------------------------------------------------------------------
+
+TEST(HostWindow, ThePictureKeepsFourToThreeInAnyWindow) {
+    struct Case {
+        int w, h;
+        platform::detail::PictureRect r;
+    };
+    const Case cases[] = {
+        {1280, 960, {0, 0, 1280, 960}},  {1600, 960, {160, 0, 1280, 960}},
+        {1280, 1200, {0, 120, 1280, 960}}, {641, 480, {0, 0, 640, 480}},
+        {0, 0, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        auto r = platform::detail::fit_picture(c.w, c.h);
+        EXPECT_EQ(r.x, c.r.x) << c.w << "x" << c.h;
+        EXPECT_EQ(r.y, c.r.y) << c.w << "x" << c.h;
+        EXPECT_EQ(r.w, c.r.w) << c.w << "x" << c.h;
+        EXPECT_EQ(r.h, c.r.h) << c.w << "x" << c.h;
+    }
+}
+
+// An X server for the window tests: the one in DISPLAY, or a private Xvfb started here.
+class XServer {
+public:
+    XServer() {
+        const char* d = std::getenv("DISPLAY");
+        if (d && *d) {
+            display_ = d;
+            return;
+        }
+        if (access("/usr/bin/Xvfb", X_OK) != 0) return;
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            std::freopen("/dev/null", "w", stderr);
+            std::string fd = std::to_string(fds[1]);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24",
+                  "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (number.find('\n') == std::string::npos && poll(&p, 1, 5000) > 0) {
+            char buf[16];
+            ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            number.append(buf, static_cast<std::size_t>(n));
+        }
+        close(fds[0]);
+        if (number.find('\n') == std::string::npos) return;
+        display_ = ":" + number.substr(0, number.find('\n'));
+        own_ = true;
+        setenv("DISPLAY", display_.c_str(), 1);
+    }
+    ~XServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (own_) unsetenv("DISPLAY");
+    }
+    bool up() const { return !display_.empty(); }
+    bool own() const { return own_; }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+    bool own_ = false;
+};
+
+std::unique_ptr<platform::Host> window_or_skip(const std::string& script, std::ostringstream& out) {
+    HostSettings s;
+    s.display = HostSettings::Display::window;
+    s.input_script_text = script;
+    s.fixed_date = "05-17-1995";
+    try {
+        return platform::make_host(s, out);
+    } catch (const HostSettingError&) {
+        return nullptr;
+    }
+}
+
+// The same script gives the same keys, pointer and framebuffer in the window as headless.
+std::string run_scenario(platform::Host& h, const std::string& shot) {
+    std::string seen;
+    h.set_mode(9);
+    h.surface.fill_box(10, 10, 200, 100, 12);
+    for (int turn = 0; turn < 400; ++turn) {
+        try {
+            h.idle();
+        } catch (const platform::EndOfRun& e) {
+            seen += "end " + std::to_string(e.status);
+            break;
+        }
+        for (std::string k = h.read_key(); !k.empty(); k = h.read_key())
+            seen += (k[0] == '\0' ? "ext" + std::to_string(k[1]) : k) + ",";
+        int b, x, y;
+        h.mouse().read(b, x, y);
+        if (b) seen += "click " + std::to_string(b) + " " + std::to_string(x) + " " + std::to_string(y) + ",";
+    }
+    std::ifstream in(shot, std::ios::binary);
+    return seen + " png " + std::to_string(std::string((std::istreambuf_iterator<char>(in)), {}).size());
+}
+
+TEST(HostWindow, RunsTheScriptLikeHeadless) {
+    XServer x;
+    if (!x.up()) GTEST_SKIP() << "no X server";
+    TempDir dir;
+    const std::string script = "key a\nkey UP\nclick 320 240 right\ntype Q\nkey ALT+Q\nsnapshot " +
+                               dir.file("shot.png") + "\n";
+    std::ostringstream out;
+    auto win = window_or_skip(script, out);
+    if (!win) GTEST_SKIP() << "no window on " << x.display();
+    std::string in_window = run_scenario(*win, dir.file("shot.png"));
+    std::ifstream a(dir.file("shot.png"), std::ios::binary);
+    std::string window_png((std::istreambuf_iterator<char>(a)), {});
+    win->finish();
+
+    auto head = headless(script, out);
+    std::string in_headless = run_scenario(*head, dir.file("shot.png"));
+    std::ifstream b(dir.file("shot.png"), std::ios::binary);
+    std::string headless_png((std::istreambuf_iterator<char>(b)), {});
+
+    EXPECT_EQ(in_window, in_headless);
+    EXPECT_NE(in_window.find("a,ext72,click 2 320 175,Q,ext16,end 3"), std::string::npos) << in_window;
+    EXPECT_EQ(png_height(dir.file("shot.png")), 350);
+    EXPECT_TRUE(window_png == headless_png);
+}
+
+TEST(HostWindow, ShowsTheFramebufferInPaletteColours) {
+    XServer x;
+    if (!x.up() || !x.own()) GTEST_SKIP() << "needs a private Xvfb";
+    if (std::system("command -v import >/dev/null 2>&1") != 0) GTEST_SKIP() << "no import";
+    std::ostringstream out;
+    auto win = window_or_skip("wait 0.3\n", out);
+    if (!win) GTEST_SKIP() << "no window";
+    win->set_mode(4);
+    win->surface.fill_box(0, 0, 639, 399, 4);
+    try {
+        for (int i = 0; i < 100; ++i) win->idle();
+    } catch (const platform::EndOfRun&) {
+    }
+    TempDir dir;
+    // The window sits in the middle of the 1600 x 1200 screen; its middle shows colour 4.
+    std::string cmd = "import -display " + x.display() + " -window root -crop 1x1+800+600 " +
+                      dir.file("root.txt") + " 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(dir.file("root.txt"));
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("(170,0,0"), std::string::npos) << text;
+    win->use_text_screen();
+    win->finish();
+}
+
+TEST(HostWindow, RealKeysAndTheCloseButtonArriveAsTheSystemsKeys) {
+    XServer x;
+    if (!x.up() || !x.own()) GTEST_SKIP() << "needs a private Xvfb";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    std::ostringstream out;
+    HostSettings s;
+    s.display = HostSettings::Display::window;  // no script: a user at the keys
+    std::unique_ptr<platform::Host> win;
+    try {
+        win = platform::make_host(s, out);
+    } catch (const HostSettingError&) {
+        GTEST_SKIP() << "no window";
+    }
+    win->set_mode(12);
+    for (int i = 0; i < 20; ++i) win->idle();
+    std::string cmd = "xdotool search --sync --name '^TOPOVU$' windowfocus --sync key a Up Home "
+                      "Page_Down Escape Tab BackSpace Return alt+q alt+m 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 200 && keys.size() < 10; ++i) {
+        win->idle();
+        for (std::string k = win->read_key(); !k.empty(); k = win->read_key()) keys.push_back(k);
+    }
+    const std::vector<std::string> want = {"a",    ext(72), ext(71), ext(81), "\x1b",
+                                           "\t",  "\b",   "\r",   ext(16), ext(50)};
+    EXPECT_EQ(keys, want);
+    EXPECT_FALSE(win->close_requested());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;  // what the window manager's close button sends
+    SDL_PushEvent(&quit);
+    win->idle();
+    EXPECT_TRUE(win->close_requested());
+    win->finish();
 }
 
 }  // namespace

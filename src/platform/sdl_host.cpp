@@ -194,8 +194,11 @@ private:
             else exposed_ = true;
             break;
         case SDL_TEXTINPUT:
-            // With Alt held the key down already gave the Alt combination.
-            if (SDL_GetModState() & KMOD_LALT) break;
+            // The key down of an Alt combination already gave its key text.
+            if (drop_text_) {
+                drop_text_ = false;
+                break;
+            }
             for (const char* c = e.text.text; *c; ++c) {
                 unsigned char u = static_cast<unsigned char>(*c);
                 if (u >= 32 && u < 127) push_key(std::string(1, *c));
@@ -203,6 +206,7 @@ private:
             break;
         case SDL_KEYDOWN: {
             std::string k = key_text(e.key.keysym);
+            drop_text_ = !k.empty() && k[0] == '\0' && (e.key.keysym.mod & KMOD_LALT);
             if (!k.empty()) push_key(k);
             break;
         }
@@ -268,6 +272,7 @@ private:
     bool presented_once_ = false;
     Uint32 last_present_ms_ = 0;
     int warp_x_ = -1, warp_y_ = -1;
+    bool drop_text_ = false;
 };
 
 }  // namespace
