@@ -13,9 +13,19 @@
 
 namespace platform {
 
+// The directory search's name test, without the host: pattern and name are single names
+// ("AB*.SC1", "??ALY.SC1"); '*' fills the rest of the base or extension with '?', '?' also
+// matches a missing character, letters match without regard to case, and a pattern without
+// a dot matches only names without an extension.
+bool wildcard_matches(std::string_view pattern, std::string_view name);
+// True for a name the system can hold: a base of 1 to 8 characters and an optional dot with
+// an extension of 1 to 3, none of them a blank, a control character or one of "*+,/:;<=>?[\]|.
+bool is_short_name(std::string_view name);
+
 class Drives {
 public:
     // map: "C=/;D=/srv/fs" (letters case-insensitive); C: is "/" unless the map says otherwise.
+    // An entry that is not a letter, "=" and a directory throws HostSettingError.
     explicit Drives(std::string_view map = "");
 
     bool has_drive(char letter) const;
@@ -59,7 +69,13 @@ private:
         std::string host_root;   // without trailing '/'
         std::string current;     // "\" or "\A\B"
     };
+    struct Parsed {
+        const Drive* drive;
+        char letter;
+        std::vector<std::string> parts;  // components from the drive's root, as given
+    };
     const Drive* drive(char letter) const;
+    Parsed parse(std::string_view path) const;
     std::map<char, Drive> drives_;
     char current_ = 'C';
 };
@@ -88,9 +104,11 @@ public:
     const std::string& host_path() const { return host_path_; }
 
 private:
+    void need(bool ok) const;  // err::bad_file_mode unless ok
     std::FILE* fp_ = nullptr;
     std::string host_path_;
     Mode mode_ = Mode::input;
+    bool read_only_ = false;  // a binary file the host lets us read but not write
 };
 
 }  // namespace platform

@@ -1,0 +1,558 @@
+// Drives as host directories: the system's backslash paths are walked one component at a
+// time, each matched without regard to case against the real host names, so that a file the
+// program writes as "topovu.sc1" and reads as "TOPOVU.SC1" is one file on any host.
+#include "platform/drives.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "platform/host.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int k_end_of_text = 0x1A;  // Ctrl-Z: the end of a text file wherever it stands
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = upper(c);
+    return out;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
+}
+
+std::vector<std::string> split(std::string_view s, char sep) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= s.size()) {
+        std::size_t end = s.find(sep, start);
+        if (end == std::string_view::npos) end = s.size();
+        if (end > start) parts.emplace_back(s.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::string join_host(const std::string& dir, const std::string& name) {
+    return dir + "/" + name;  // dir is "" for the host's root
+}
+
+std::string shown(const std::string& host) { return host.empty() ? "/" : host; }
+
+int code_for_errno(int e, int missing) {
+    switch (e) {
+    case ENOENT: return missing;
+    case ENOTDIR: return err::path_not_found;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY: return err::permission_denied;
+    case EISDIR: return err::path_access;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return err::disk_full;
+    case ENAMETOOLONG:
+    case EINVAL: return err::bad_file_name;
+    case EEXIST: return err::file_exists;
+    default: return err::device_io;
+    }
+}
+
+[[noreturn]] void fail(int code, const std::string& what) { throw RuntimeError(code, what); }
+
+[[noreturn]] void fail_errno(int e, int missing, const std::string& what) {
+    fail(code_for_errno(e, missing), what + ": " + std::strerror(e));
+}
+
+bool is_dir(const std::string& host) {
+    struct stat st {};
+    return ::stat(shown(host).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool exists(const std::string& host) {
+    struct stat st {};
+    return ::stat(shown(host).c_str(), &st) == 0;
+}
+
+// The host name in dir matching name without regard to case: the name itself when it exists,
+// else the first such entry in byte order, so that the choice never depends on the order of
+// the host's directory.
+std::optional<std::string> match_entry(const std::string& dir, const std::string& name,
+                                       bool want_dir) {
+    const std::string exact = join_host(dir, name);
+    if (want_dir ? is_dir(exact) : exists(exact)) return name;
+    DIR* d = ::opendir(shown(dir).c_str());
+    if (!d) return std::nullopt;
+    std::optional<std::string> best;
+    while (const dirent* e = ::readdir(d)) {
+        std::string entry = e->d_name;
+        if (entry == "." || entry == ".." || !same_ignoring_case(entry, name)) continue;
+        if (want_dir && !is_dir(join_host(dir, entry))) continue;
+        if (!best || entry < *best) best = entry;
+    }
+    ::closedir(d);
+    return best;
+}
+
+bool has_wildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+
+// The eleven-character form of a name or pattern: base and extension padded with blanks,
+// '*' expanded to '?' up to the end of its part.
+std::string eleven(std::string_view name) {
+    std::string out(11, ' ');
+    std::size_t dot = name.find('.');
+    std::string_view base = name.substr(0, dot);
+    std::string_view ext = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+    auto fill = [&](std::string_view part, std::size_t at, std::size_t width) {
+        for (std::size_t i = 0; i < width && i < part.size(); ++i) {
+            if (part[i] == '*') {
+                std::fill(out.begin() + static_cast<long>(at + i),
+                          out.begin() + static_cast<long>(at + width), '?');
+                return;
+            }
+            out[at + i] = upper(part[i]);
+        }
+    };
+    fill(base, 0, 8);
+    fill(ext, 8, 3);
+    return out;
+}
+
+void write_all(std::FILE* fp, const void* data, std::size_t n, const std::string& path) {
+    if (n == 0) return;
+    errno = 0;
+    if (std::fwrite(data, 1, n, fp) != n) {
+        int e = errno ? errno : EIO;
+        std::clearerr(fp);
+        fail_errno(e, err::device_io, "cannot write " + path);
+    }
+}
+
+}  // namespace
+
+bool wildcard_matches(std::string_view pattern, std::string_view name) {
+    const std::string p = eleven(pattern);
+    const std::string n = eleven(name);
+    for (std::size_t i = 0; i < 11; ++i)
+        if (p[i] != '?' && p[i] != n[i]) return false;
+    return true;
+}
+
+bool is_short_name(std::string_view name) {
+    static constexpr std::string_view k_forbidden = "\"*+,/:;<=>?[\\]|";
+    std::size_t dot = name.find('.');
+    std::string_view base = name.substr(0, dot);
+    if (base.empty() || base.size() > 8) return false;
+    if (dot != std::string_view::npos) {
+        std::string_view ext = name.substr(dot + 1);
+        if (ext.empty() || ext.size() > 3 || ext.find('.') != std::string_view::npos) return false;
+    }
+    for (char c : name) {
+        if (c == '.') continue;
+        if (static_cast<unsigned char>(c) <= ' ' || k_forbidden.find(c) != std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drives
+
+Drives::Drives(std::string_view map) {
+    drives_['C'] = Drive{"", "\\"};
+    for (const std::string& entry : split(map, ';')) {
+        std::size_t eq = entry.find('=');
+        std::string letter_text = eq == std::string::npos ? entry : entry.substr(0, eq);
+        while (!letter_text.empty() && letter_text.back() == ' ') letter_text.pop_back();
+        while (!letter_text.empty() && letter_text.front() == ' ') letter_text.erase(0, 1);
+        if (eq == std::string::npos || letter_text.size() != 1 ||
+            upper(letter_text[0]) < 'A' || upper(letter_text[0]) > 'Z' || eq + 1 >= entry.size())
+            throw HostSettingError("drive map entry \"" + entry +
+                                   "\" is not of the form letter=directory");
+        std::error_code ec;
+        std::filesystem::path dir = std::filesystem::absolute(entry.substr(eq + 1), ec);
+        if (ec) throw HostSettingError("drive map directory \"" + entry.substr(eq + 1) + "\": " +
+                                       ec.message());
+        std::string root = dir.lexically_normal().string();
+        while (!root.empty() && root.back() == '/') root.pop_back();
+        drives_[upper(letter_text[0])] = Drive{root, "\\"};
+    }
+}
+
+bool Drives::has_drive(char letter) const { return drive(letter) != nullptr; }
+
+const Drives::Drive* Drives::drive(char letter) const {
+    auto it = drives_.find(upper(letter));
+    return it == drives_.end() ? nullptr : &it->second;
+}
+
+void Drives::set_current_drive(char letter) {
+    if (!drive(letter))
+        fail(err::device_unavailable, std::string("drive ") + upper(letter) + ": is not mapped");
+    current_ = upper(letter);
+}
+
+std::string Drives::current_dir(char letter) const {
+    const Drive* d = drive(letter);
+    return d ? d->current : std::string("\\");
+}
+
+Drives::Parsed Drives::parse(std::string_view path) const {
+    std::string p(path);
+    std::replace(p.begin(), p.end(), '/', '\\');
+    if (p.find('\0') != std::string::npos) fail(err::bad_file_name, "bad file name");
+    char letter = current_;
+    if (p.size() >= 2 && p[1] == ':') {
+        letter = upper(p[0]);
+        p.erase(0, 2);
+    }
+    const Drive* d = drive(letter);
+    if (!d) fail(err::device_unavailable, std::string("drive ") + letter + ": is not mapped");
+    Parsed out{d, letter, {}};
+    if (p.empty() || p[0] != '\\') out.parts = split(d->current, '\\');
+    for (std::string& part : split(p, '\\')) {
+        if (part == ".") continue;
+        if (part == "..") {
+            if (!out.parts.empty()) out.parts.pop_back();
+            continue;
+        }
+        out.parts.push_back(std::move(part));
+    }
+    return out;
+}
+
+namespace {
+
+// The host directory of the first n parts; err::path_not_found when one is missing.
+std::string resolve_dir(const std::string& root, const std::vector<std::string>& parts,
+                        std::size_t n, bool check_names) {
+    std::string host = root;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (check_names && has_wildcard(parts[i])) fail(err::bad_file_name, "bad file name " + parts[i]);
+        std::optional<std::string> real = match_entry(host, parts[i], true);
+        if (!real) fail(err::path_not_found, "path not found: " + parts[i]);
+        host = join_host(host, *real);
+    }
+    if (n == 0 && !is_dir(host)) fail(err::path_not_found, "path not found: " + shown(host));
+    return host;
+}
+
+std::string join_system(const std::vector<std::string>& parts) {
+    if (parts.empty()) return "\\";
+    std::string out;
+    for (const std::string& p : parts) out += "\\" + upper(p);
+    return out;
+}
+
+}  // namespace
+
+void Drives::change_dir(std::string_view path) {
+    Parsed p = parse(path);
+    resolve_dir(p.drive->host_root, p.parts, p.parts.size(), true);
+    drives_[p.letter].current = join_system(p.parts);
+}
+
+void Drives::enter_host_directory(const std::string& host_dir) {
+    auto canonical = [](const std::string& path) {
+        std::string out;
+        if (char* real = ::realpath(path.empty() ? "/" : path.c_str(), nullptr)) {
+            out = real;
+            std::free(real);
+        } else {
+            out = std::filesystem::path(path).lexically_normal().string();
+        }
+        while (!out.empty() && out.back() == '/') out.pop_back();
+        return out;
+    };
+    const std::string dir = canonical(host_dir);
+    char best = 0;
+    std::size_t best_len = 0;
+    for (const auto& [letter, d] : drives_) {
+        const std::string root = canonical(d.host_root);
+        bool inside = root.empty() || dir == root ||
+                      (dir.size() > root.size() && dir.compare(0, root.size(), root) == 0 &&
+                       dir[root.size()] == '/');
+        if (inside && (best == 0 || root.size() > best_len)) {
+            best = letter;
+            best_len = root.size();
+        }
+    }
+    if (best == 0) {
+        drives_['C'].current = "\\";
+        current_ = 'C';
+        return;
+    }
+    drives_[best].current = join_system(split(std::string_view(dir).substr(best_len), '/'));
+    current_ = best;
+}
+
+std::string Drives::host_path(std::string_view path) const {
+    Parsed p = parse(path);
+    if (p.parts.empty()) return shown(resolve_dir(p.drive->host_root, p.parts, 0, true));
+    std::string dir = resolve_dir(p.drive->host_root, p.parts, p.parts.size() - 1, true);
+    const std::string& last = p.parts.back();
+    if (has_wildcard(last)) fail(err::bad_file_name, "bad file name " + last);
+    std::optional<std::string> real = match_entry(dir, last, false);
+    return join_host(dir, real ? *real : last);
+}
+
+bool Drives::file_exists(std::string_view path) const {
+    try {
+        const std::string host = host_path(path);
+        int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st {};
+        bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+        ::close(fd);
+        return ok;
+    } catch (const RuntimeError&) {
+        return false;
+    }
+}
+
+std::vector<std::string> Drives::find(std::string_view pattern) const {
+    Parsed p = parse(pattern);
+    std::string wanted = "*.*";
+    if (!p.parts.empty()) {
+        wanted = p.parts.back();
+        p.parts.pop_back();
+    }
+    std::string dir;
+    try {
+        dir = resolve_dir(p.drive->host_root, p.parts, p.parts.size(), false);
+    } catch (const RuntimeError& e) {
+        if (e.code == err::path_not_found) return {};
+        throw;
+    }
+    std::vector<std::string> names;
+    DIR* d = ::opendir(shown(dir).c_str());
+    if (!d) return names;
+    while (const dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (!is_short_name(name) || !wildcard_matches(wanted, name)) continue;
+        struct stat st {};
+        if (::stat(join_host(dir, name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        names.push_back(upper(name));
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    // Two host names that differ only in case are one name to the program.
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+std::int64_t Drives::length(std::string_view path) const {
+    const std::string host = host_path(path);
+    struct stat st {};
+    if (::stat(host.c_str(), &st) != 0) fail_errno(errno, err::file_not_found, "cannot find " + host);
+    if (S_ISDIR(st.st_mode)) fail(err::file_not_found, "not a file: " + host);
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+void Drives::remove(std::string_view path) {
+    const std::string host = host_path(path);
+    struct stat st {};
+    if (::stat(host.c_str(), &st) != 0) fail_errno(errno, err::file_not_found, "cannot find " + host);
+    if (S_ISDIR(st.st_mode)) fail(err::file_not_found, "not a file: " + host);
+    if (::unlink(host.c_str()) != 0) fail_errno(errno, err::file_not_found, "cannot delete " + host);
+}
+
+void Drives::rename(std::string_view from, std::string_view to) {
+    const std::string source = host_path(from);
+    const std::string target = host_path(to);
+    struct stat st {};
+    if (::stat(source.c_str(), &st) != 0) fail_errno(errno, err::file_not_found, "cannot find " + source);
+    if (exists(target)) fail(err::file_exists, "file exists: " + target);
+    if (::rename(source.c_str(), target.c_str()) != 0)
+        fail_errno(errno, err::file_not_found, "cannot rename " + source);
+}
+
+std::int64_t Drives::free_memory() {
+    // MemAvailable counts what the host can hand out without swapping; older kernels lack it.
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::int64_t kib = 0;
+    std::string unit;
+    while (meminfo >> key >> kib >> unit) {
+        if (key == "MemAvailable:") return kib * 1024;
+    }
+    struct sysinfo info {};
+    if (::sysinfo(&info) == 0)
+        return static_cast<std::int64_t>(info.freeram) * static_cast<std::int64_t>(info.mem_unit);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// File
+
+File::File(const Drives& drives, std::string_view path, Mode mode)
+    : host_path_(drives.host_path(path)), mode_(mode) {
+    int flags = O_CLOEXEC;
+    const char* fmode = "rb";
+    switch (mode) {
+    case Mode::input: flags |= O_RDONLY; break;
+    case Mode::output: flags |= O_WRONLY | O_CREAT | O_TRUNC; fmode = "wb"; break;
+    case Mode::append: flags |= O_WRONLY | O_CREAT | O_APPEND; fmode = "ab"; break;
+    case Mode::binary: flags |= O_RDWR | O_CREAT; fmode = "r+b"; break;
+    }
+    int fd = ::open(host_path_.c_str(), flags, 0666);
+    if (fd < 0 && mode == Mode::binary && (errno == EACCES || errno == EROFS) &&
+        exists(host_path_)) {
+        // Raw bytes of a write-protected file can still be read; a write is refused later.
+        fd = ::open(host_path_.c_str(), O_RDONLY | O_CLOEXEC);
+        fmode = "rb";
+        read_only_ = fd >= 0;
+    }
+    if (fd < 0) fail_errno(errno, err::file_not_found, "cannot open " + host_path_);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        fail(err::path_access, "not a file: " + host_path_);
+    }
+    fp_ = ::fdopen(fd, fmode);
+    if (!fp_) {
+        int e = errno;
+        ::close(fd);
+        fail_errno(e, err::file_not_found, "cannot open " + host_path_);
+    }
+}
+
+File::~File() {
+    if (fp_) std::fclose(fp_);
+}
+
+File::File(File&& other) noexcept
+    : fp_(other.fp_), host_path_(std::move(other.host_path_)), mode_(other.mode_),
+      read_only_(other.read_only_) {
+    other.fp_ = nullptr;
+}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        if (fp_) std::fclose(fp_);
+        fp_ = other.fp_;
+        host_path_ = std::move(other.host_path_);
+        mode_ = other.mode_;
+        read_only_ = other.read_only_;
+        other.fp_ = nullptr;
+    }
+    return *this;
+}
+
+void File::need(bool ok) const {
+    if (!fp_) fail(err::bad_file_mode, "file not open");
+    if (!ok) fail(err::bad_file_mode, "bad file mode for " + host_path_);
+}
+
+bool File::eof() {
+    need(true);
+    if (mode_ == Mode::output || mode_ == Mode::append) return true;
+    int c = std::getc(fp_);
+    if (c == EOF) {
+        bool error = std::ferror(fp_);
+        std::clearerr(fp_);
+        if (error) fail(err::device_io, "cannot read " + host_path_);
+        return true;
+    }
+    std::ungetc(c, fp_);
+    return mode_ == Mode::input && c == k_end_of_text;
+}
+
+std::string File::read_line() {
+    need(mode_ == Mode::input);
+    if (eof()) fail(err::input_past_end, "input past end of " + host_path_);
+    std::string line;
+    for (;;) {
+        int c = std::getc(fp_);
+        if (c == EOF || c == '\n') break;
+        if (c == k_end_of_text) {
+            std::ungetc(c, fp_);
+            break;
+        }
+        if (c == '\r') {
+            // CR LF, or a CR alone, ends the line.
+            int next = std::getc(fp_);
+            if (next != '\n' && next != EOF) std::ungetc(next, fp_);
+            break;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+    if (std::ferror(fp_)) {
+        std::clearerr(fp_);
+        fail(err::device_io, "cannot read " + host_path_);
+    }
+    return line;
+}
+
+void File::write(std::string_view bytes) {
+    need(mode_ != Mode::input);
+    if (read_only_) fail(err::permission_denied, "write-protected: " + host_path_);
+    if (mode_ == Mode::binary && std::fseek(fp_, 0, SEEK_END) != 0)
+        fail_errno(errno, err::device_io, "cannot position in " + host_path_);
+    write_all(fp_, bytes.data(), bytes.size(), host_path_);
+}
+
+std::size_t File::read_at(std::int64_t pos, void* data, std::size_t n) {
+    need(mode_ == Mode::binary);
+    if (pos < 0) fail(err::refused, "negative file position");
+    if (::fseeko(fp_, static_cast<off_t>(pos), SEEK_SET) != 0)
+        fail_errno(errno, err::device_io, "cannot position in " + host_path_);
+    std::size_t got = std::fread(data, 1, n, fp_);
+    bool error = std::ferror(fp_);
+    std::clearerr(fp_);
+    if (error) fail(err::device_io, "cannot read " + host_path_);
+    return got;
+}
+
+void File::write_at(std::int64_t pos, const void* data, std::size_t n) {
+    need(mode_ == Mode::binary);
+    if (read_only_) fail(err::permission_denied, "write-protected: " + host_path_);
+    if (pos < 0) fail(err::refused, "negative file position");
+    if (::fseeko(fp_, static_cast<off_t>(pos), SEEK_SET) != 0)
+        fail_errno(errno, err::device_io, "cannot position in " + host_path_);
+    write_all(fp_, data, n, host_path_);
+}
+
+std::int64_t File::length() {
+    need(true);
+    if (mode_ != Mode::input && std::fflush(fp_) != 0)
+        fail_errno(errno, err::device_io, "cannot write " + host_path_);
+    struct stat st {};
+    if (::fstat(::fileno(fp_), &st) != 0) fail_errno(errno, err::device_io, "cannot stat " + host_path_);
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+void File::close() {
+    if (!fp_) return;
+    std::FILE* fp = fp_;
+    fp_ = nullptr;
+    errno = 0;
+    int flushed = std::fflush(fp);
+    int flush_errno = errno;
+    int closed = std::fclose(fp);
+    int close_errno = errno;
+    if (flushed != 0) fail_errno(flush_errno ? flush_errno : EIO, err::device_io, "cannot write " + host_path_);
+    if (closed != 0) fail_errno(close_errno ? close_errno : EIO, err::device_io, "cannot close " + host_path_);
+}
+
+}  // namespace platform
