@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "output/plot.h"
@@ -30,9 +31,11 @@ float le_single(const unsigned char* b) {
 
 std::vector<unsigned char> read_map_file(app::Program& p) {
     std::vector<unsigned char> bytes;
+    const std::string path = p.settings.working_dir + p.settings.map_name + ".map";
     try {
-        platform::File f(p.host.drives, p.settings.working_dir + p.settings.map_name + ".map",
-                         platform::File::Mode::binary);
+        // Opening for raw bytes would create a missing file; a missing map stays missing.
+        if (!p.host.drives.file_exists(path)) return bytes;
+        platform::File f(p.host.drives, path, platform::File::Mode::binary);
         if (!f.is_open()) return bytes;
         const std::int64_t length = f.length();
         if (length <= 0) return bytes;

@@ -1,0 +1,132 @@
+// A headless program on a temporary C: drive for the drawing tests: menu tables, glyphs, mode 12,
+// the world window of the view, and capture of what the export forms write.
+#pragma once
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/menu_tree.h"
+#include "app/program_state.h"
+#include "platform/drives.h"
+#include "platform/host.h"
+#include "render/coords.h"
+#include "render/stroke_font.h"
+
+namespace frame_test {
+
+namespace fs = std::filesystem;
+
+enum class Export { dxf, eps, ascii, hpgl };
+
+struct Rig {
+    explicit Rig(const std::string& script = "") {
+        std::string tmpl = (fs::temp_directory_path() / "frame_test_XXXXXX").string();
+        if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary directory");
+        dir = tmpl;
+        platform::HostSettings s;
+        s.display = platform::HostSettings::Display::headless;
+        s.drive_map = "C=" + dir.string();
+        s.input_script_text = script;
+        host = platform::make_host(s, terminal);
+        host->set_mode(12);
+        p = std::make_unique<app::Program>(*host);
+        app::build_menu_tables(*p);
+        render::build_glyph_table(*p);
+        p->screen.mode = 12;
+        p->settings.working_dir = "C:\\";
+        p->settings.label_dir = "C:\\";
+        render::world_window(*p);
+    }
+    ~Rig() {
+        p.reset();
+        host.reset();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    Rig(const Rig&) = delete;
+    Rig& operator=(const Rig&) = delete;
+
+    app::Program& prog() { return *p; }
+    platform::Surface& surface() { return host->surface; }
+
+    void put(const std::string& name, const std::string& bytes) const {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    }
+    std::string get(const std::string& name) const {
+        std::ifstream in(dir / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    // What one export form writes while draw runs with its flag on.
+    std::string exported(Export kind, const std::function<void()>& draw) {
+        const std::string name = "EXPORT.OUT";
+        {
+            platform::File f(host->drives, "C:\\" + name, platform::File::Mode::output);
+            p->exports.file = &f;
+            flag(kind) = true;
+            draw();
+            flag(kind) = false;
+            p->exports.file = nullptr;
+            f.close();
+        }
+        return get(name);
+    }
+    bool& flag(Export kind) {
+        switch (kind) {
+            case Export::dxf: return p->exports.dxf;
+            case Export::eps: return p->exports.eps;
+            case Export::ascii: return p->exports.ascii;
+            default: return p->exports.hpgl;
+        }
+    }
+
+    // Pixels of one colour on the whole screen.
+    int count_colour(int colour) const {
+        const platform::Surface& s = host->surface;
+        const std::uint8_t* px = s.pixels();
+        int n = 0;
+        for (int i = 0; i < s.width() * s.height(); ++i) n += px[i] == colour;
+        return n;
+    }
+
+    fs::path dir;
+    std::ostringstream terminal;
+    std::unique_ptr<platform::Host> host;
+    std::unique_ptr<app::Program> p;
+};
+
+// "######.####" written independently of the template code: 11 characters, 4 decimals.
+inline std::string f11(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%11.4f", v);
+    return buf;
+}
+
+// The 16-byte record of a map file: four little-endian singles.
+inline std::string map_record(float a, float b, float c, float d) {
+    std::string out;
+    for (float v : {a, b, c, d}) {
+        unsigned char bytes[4];
+        std::uint32_t u;
+        std::memcpy(&u, &v, 4);
+        for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(u >> (8 * i));
+        out.append(reinterpret_cast<const char*>(bytes), 4);
+    }
+    return out;
+}
+
+inline void set_switch(app::Program& p, int menu, int entry, bool on) {
+    p.menus.state(menu, entry) = on ? app::entry::on : app::entry::off;
+}
+
+}  // namespace frame_test
