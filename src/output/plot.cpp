@@ -40,6 +40,16 @@ void dxf_item(std::string& out, std::string_view item) {
     out += k_crlf;
 }
 
+// A circle whose centre or radius lies beyond the pixel plane cannot show on the screen; it
+// still goes to the export.
+bool on_screen_plane(const app::Program& p, double x, double y, double r) {
+    constexpr double k_limit = 30000;
+    double px, py, qx, qy;
+    p.host.surface.to_pixel(x, y, px, py);
+    p.host.surface.to_pixel(x + r, y, qx, qy);
+    return std::fabs(px) < k_limit && std::fabs(py) < k_limit && std::fabs(qx - px) < k_limit;
+}
+
 double rad(double degrees) { return degrees * k_pi / 180.0; }
 
 // The three-character stroke commands of a glyph with their operator kind, direction letter
@@ -222,7 +232,7 @@ void circle(app::Program& p, float x, float y, float r, float colour) {
         return;
     }
     const int c = whole_colour(colour);
-    p.host.surface.circle(x, y, r, c);
+    if (on_screen_plane(p, x, y, r)) p.host.surface.circle(x, y, r, c);
     if (!exporting(p)) return;
 
     std::string out;
