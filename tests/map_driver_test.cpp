@@ -112,12 +112,7 @@ TEST_P(ActiveChoice, Chosen) {
     EXPECT_EQ(p.driver.current_scenery, base + ".SC1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ActiveChoice, ::testing::ValuesIn(k_choices), [](const auto& info) {
-    std::string n = info.param.what;
-    for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, ActiveChoice, ::testing::ValuesIn(k_choices), frame_test::CaseName());
 
 // ---- Circles, names, highlight -------------------------------------------------------------
 
@@ -316,12 +311,7 @@ TEST_P(ActiveLine, Text) {
     EXPECT_EQ(render::active_scenery_text(p), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ActiveLine, ::testing::ValuesIn(k_active_lines), [](const auto& info) {
-    std::string n = info.param.what;
-    for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, ActiveLine, ::testing::ValuesIn(k_active_lines), frame_test::CaseName());
 
 // The header-bar rows of the screen.
 std::vector<std::uint8_t> header_rows(const Rig& rig) {

@@ -124,13 +124,7 @@ TEST_P(LineClipping, Dxf) {
     EXPECT_EQ(rig_.exported(Export::dxf, [&] { draw(); }), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LineClipping, ::testing::ValuesIn(k_clip_cases),
-                         [](const auto& info) {
-                             std::string n = info.param.what;
-                             for (char& ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, LineClipping, ::testing::ValuesIn(k_clip_cases), frame_test::CaseName());
 
 // A write failure of the export file loses the element silently; the screen has it.
 TEST(LineExport, BrokenFileEndsTheElementSilently) {
@@ -302,12 +296,7 @@ TEST_P(TextForms, Written) {
     EXPECT_EQ(rig.exported(c.kind, [&] { output::text(rig.prog(), 16384, 16384, c.text, 13, 0, 0); }), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TextForms, ::testing::ValuesIn(k_text_forms), [](const auto& info) {
-    std::string n = info.param.what;
-    for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, TextForms, ::testing::ValuesIn(k_text_forms), frame_test::CaseName());
 
 TEST(Text, LowerCaseStrokesAreTheUpperCaseOnes) {
     Rig rig;
