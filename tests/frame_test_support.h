@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -126,6 +127,23 @@ inline std::string map_record(float a, float b, float c, float d) {
         out.append(reinterpret_cast<const char*>(bytes), 4);
     }
     return out;
+}
+
+// True when the screen row through (e, n) holds the colour about r map units west of it (within
+// a pixel) and not between there and the name box: a ring drawn in the current window mapping.
+// (East of the centre a scenery's name box covers its ring.)
+inline bool ring_at(const platform::Surface& s, double e, double n, double r, int colour) {
+    double cx, cy, ex, ey;
+    s.to_pixel(e, n, cx, cy);
+    s.to_pixel(e + r, n, ex, ey);
+    const int x0 = static_cast<int>(std::floor(cx + 0.5)), y0 = static_cast<int>(std::floor(cy + 0.5));
+    const int rp = static_cast<int>(std::floor(std::fabs(ex - cx) + 0.5));
+    if (y0 < 0 || y0 >= s.height()) return false;
+    auto at = [&](int x) { return x >= 0 && x < s.width() && s.pixels()[y0 * s.width() + x] == colour; };
+    auto near = [&](int x) { return at(x - 1) || at(x) || at(x + 1); };
+    for (int x = x0 - rp / 2; x < x0 - 4; ++x)  // the name box starts 3 pixels left
+        if (at(x)) return false;
+    return near(x0 - rp);
 }
 
 // Test names from the "what" of a table case.

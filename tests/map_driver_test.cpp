@@ -47,16 +47,17 @@ std::vector<Entity> entities(const std::string& dxf) {
         lines.push_back(dxf.substr(at, end - at));
         at = end == std::string::npos ? dxf.size() : end + 2;
     }
+    // Group code and value lines in pairs; group 0 starts an entity.
     std::vector<Entity> out;
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-        if (lines[i] != " 0 " && lines[i] != "0") continue;
-        Entity e{lines[i + 1], "", ""};
-        for (std::size_t j = i + 2; j + 1 < lines.size() && lines[j] != " 0 " && lines[j] != "0"; j += 2) {
-            if (lines[j] == " 62 ") e.colour = lines[j + 1];
-            if (lines[j] == " 40 " && e.kind == "CIRCLE") e.value = lines[j + 1];
-            if (lines[j] == " 1 ") e.value = lines[j + 1];
-        }
-        out.push_back(e);
+    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+        const std::string& code = lines[i];
+        const std::string& value = lines[i + 1];
+        if (code == " 0 " || code == "0") out.push_back({value, "", ""});
+        if (out.empty()) continue;
+        Entity& e = out.back();
+        if (code == " 62 ") e.colour = value;
+        if (code == " 40 " && e.kind == "CIRCLE") e.value = value;
+        if (code == " 1 ") e.value = value;
     }
     return out;
 }
@@ -178,9 +179,9 @@ TEST(SceneryPass, CirclesAndNamesOnTheScreen) {
     add_record(p, "OTHER    another", 10000, 20000, 700);
     render::draw_frame(p);
     render::set_map_view(p);
-    EXPECT_EQ(rig.surface().point(10000 + 700, 20000), 7);   // circle of record 2
-    EXPECT_EQ(rig.surface().point(16384 + 500, 16384), 10);  // highlight of record 1
-    EXPECT_EQ(rig.surface().point(16384 - 500, 16384), 10);
+    EXPECT_TRUE(frame_test::ring_at(rig.surface(), 10000, 20000, 700, 7));   // record 2
+    EXPECT_TRUE(frame_test::ring_at(rig.surface(), 16384, 16384, 500, 10));  // highlight of record 1
+    EXPECT_FALSE(frame_test::ring_at(rig.surface(), 16384, 16384, 500, 7));
 }
 
 // ---- A key during the scenery pass ---------------------------------------------------------

@@ -173,10 +173,8 @@ TEST(Circle, DrawsOnTheScreenInMapUnits) {
     Rig rig;
     output::circle(rig.prog(), 16384, 16384, 1000, 10);
     // A radius of 1000 map units is 24 pixels along the east axis at zoom 1.
-    const platform::Surface& s = rig.surface();
-    EXPECT_EQ(s.point(16384 + 1000, 16384), 10);
-    EXPECT_EQ(s.point(16384 - 1000, 16384), 10);
-    EXPECT_EQ(s.point(16384, 16384), 0);
+    EXPECT_TRUE(frame_test::ring_at(rig.surface(), 16384, 16384, 1000, 10));
+    EXPECT_FALSE(frame_test::ring_at(rig.surface(), 16384, 16384, 1500, 10));
 }
 
 TEST(Circle, SquareCirclesSwitchDrawsFourLines) {
