@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "app/main_loop.h"
 #include "app/program_state.h"
 #include "app/startup.h"
 #include "frame_test_support.h"
 #include "platform/host.h"
 #include "render/coords.h"
 #include "render/stroke_font.h"
+#include "ui/menu_bar.h"
 
 namespace fs = std::filesystem;
 using frame_test::map_record;
@@ -190,6 +192,89 @@ TEST(FrameScenario, FirstFrameAfterTheIntroKey) {
     EXPECT_GT(count(15), 0);  // the active-scenery line
     EXPECT_GT(count(8), 0);   // the header bar's border
     fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The menu bar and the aim cross on their own ---------------------------------------------
+
+int count_in(const Rig& rig, int x1, int y1, int x2, int y2, int colour) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) n += rig.host->surface.pixels()[y * 640 + x] == colour;
+    return n;
+}
+
+void grey_bar(Rig& rig) {
+    rig.surface().set_viewport_full();
+    rig.surface().clear_window();
+    rig.surface().fill_box(0, 0, 639, 40, 7);
+}
+
+TEST(MenuBar, StatusFieldsFollowTheViewModeAndTheMouseSwitch) {
+    struct Case {
+        app::ViewMode mode;
+        bool mouse;
+        int highlighted_x;  // left edge of the field in colour 14
+        bool win_field;
+    };
+    const Case cases[] = {
+        {app::ViewMode::position, true, 27 * 17 + 2, true},
+        {app::ViewMode::zoom, true, 27 * 18 + 2, true},
+        {app::ViewMode::window, true, 27 * 19 + 2, true},
+        {app::ViewMode::distance, false, 27 * 20 + 2, false},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        app::Program& p = rig.prog();
+        p.input.mouse_switch = c.mouse;
+        app::set_view_mode(p, c.mode);
+        grey_bar(rig);
+        ui::draw_menu_bar(p);
+        EXPECT_GT(count_in(rig, c.highlighted_x, 29, c.highlighted_x + 29, 36, 14), 0);
+        EXPECT_EQ(rig.count_colour(14), count_in(rig, c.highlighted_x, 29, c.highlighted_x + 29, 36, 14));
+        // "  WIN" is drawn in colour 0 or 14 at column 20 only with the mouse switch on.
+        const int win = 27 * 19 + 2;
+        EXPECT_EQ(count_in(rig, win, 29, win + 29, 36, 7) < 30 * 8, c.win_field);
+        // The bar labels in colour 0 from x = 2 on.
+        EXPECT_GT(count_in(rig, 2, 29, 60, 36, 0), 0);
+    }
+}
+
+TEST(MenuBar, NothingWithoutTheHeaderBar) {
+    Rig rig;
+    frame_test::set_switch(rig.prog(), app::menu::display, 22, false);
+    grey_bar(rig);
+    ui::draw_menu_bar(rig.prog());
+    EXPECT_EQ(rig.count_colour(7), 640 * 41);
+}
+
+TEST(LoopTop, ScaleBarLengthInKilometresOrNauticalMiles) {
+    struct Case {
+        double zoom;
+        bool km;
+        double km_value, nm_value;
+    };
+    const Case cases[] = {{1, true, 1706.6667, 921.5263}, {1, false, 1706.6667, 921.5263}, {0.5, true, 853.3333, 460.7631}};
+    for (const Case& c : cases) {
+        Rig rig;
+        app::Program& p = rig.prog();
+        p.view.zoom = c.zoom;
+        render::world_window(p);
+        frame_test::set_switch(p, app::menu::display, 19, c.km);
+        p.view.bar_refresh = true;
+        app::loop_top(p);
+        EXPECT_DOUBLE_EQ(p.view.distance_km, c.km_value);
+        EXPECT_DOUBLE_EQ(p.view.distance_nm, c.nm_value);
+        EXPECT_FALSE(p.view.bar_refresh);
+        // The text sits right of the arrow's tip, in colour 14.
+        EXPECT_GT(count_in(rig, 482, 226, 639, 245, 14), 0);
+        EXPECT_EQ(count_in(rig, 0, 226, 480, 245, 14), 0);
+        // The arrow: 160 pixels long, 4 above the centre line.
+        EXPECT_EQ(count_in(rig, 320, 236, 480, 236, 7), 161);
+    }
 }
 
 }  // namespace
