@@ -50,6 +50,8 @@ struct Rig {
         p->settings.working_dir = "C:\\";
         p->settings.label_dir = "C:\\";
         render::world_window(*p);
+        // The script's first commands (an "after N ...") are taken at a wait.
+        if (!script.empty()) host->idle(true);
     }
     ~Rig() {
         p.reset();
