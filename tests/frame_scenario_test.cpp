@@ -277,4 +277,44 @@ TEST(LoopTop, ScaleBarLengthInKilometresOrNauticalMiles) {
     }
 }
 
+TEST(LoopTop, AKeyDuringTheBackgroundSkipsTheFrameAndTheBars) {
+    // Poll 1 is the loop top's own, poll 2 follows the first map segment.
+    Rig rig("after 2 key X\n");
+    app::Program& p = rig.prog();
+    for (int i = 0; i < 10; ++i) p.map.segments.push_back({5000.0f + 1000 * i, 10000, 5500.0f + 1000 * i, 20000});
+    p.catalogue.count = 1;
+    p.catalogue.records.resize(2);
+    p.catalogue.records[1] = {"ONE      one", 16384, 16384, 500, 100};
+    p.catalogue.active = 1;
+    p.view.redraw = true;
+    app::loop_top(p);
+    EXPECT_EQ(p.input.key, "X");  // left for the dispatch
+    EXPECT_FALSE(p.view.redraw);
+    EXPECT_EQ(p.catalogue.loaded, 0);          // the driver did not run
+    EXPECT_TRUE(p.driver.shown_active.empty());
+    EXPECT_EQ(rig.count_colour(14), 0);         // neither menu bar nor scale bar
+    EXPECT_EQ(rig.count_colour(10), 0);
+    EXPECT_GT(rig.count_colour(2), 0);          // the first segment was drawn
+}
+
+TEST(LoopTop, RedrawDrawsBackgroundFrameBarsAndClearsTheRequests) {
+    Rig rig;
+    app::Program& p = rig.prog();
+    p.map.segments = {{1000, 1000, 30000, 30000}, {5000, 10000, 25000, 12000}};
+    p.catalogue.count = 1;
+    p.catalogue.records.resize(2);
+    p.catalogue.records[1] = {"ONE      one", 16384, 16384, 500, 100};
+    p.view.redraw = true;
+    p.view.bar_refresh = true;
+    app::loop_top(p);
+    EXPECT_TRUE(p.input.key.empty());
+    EXPECT_FALSE(p.view.redraw);
+    EXPECT_FALSE(p.view.bar_refresh);
+    EXPECT_EQ(p.catalogue.loaded, 1);
+    EXPECT_GT(rig.count_colour(2), 0);
+    EXPECT_GT(rig.count_colour(10), 0);
+    EXPECT_GT(rig.count_colour(14), 0);
+    EXPECT_EQ(p.driver.shown_status, "POS: N 16384.0001 E 16384.0001  ZOOM =100.0001%");
+}
+
 }  // namespace
