@@ -2,8 +2,10 @@
 // the screen and in the form of the running export (DXF, EPS, ASCII, HPGL).
 #include "output/plot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "output/format.h"
 #include "platform/errors.h"
@@ -407,7 +409,8 @@ void runway_outline(app::Program& p, float x, float y, float length, float width
     }
 }
 
-// The DXF writer fills the blocks in; until it exists the brackets leave the file untouched.
+// Blocks belong to the DXF writer, which brackets the groups in its file; until the DXF writer
+// is in place the brackets write nothing.
 void dxf_block_begin(app::Program&) {}
 void dxf_block_end(app::Program&) {}
 

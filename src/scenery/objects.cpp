@@ -1,6 +1,6 @@
-// The SC1 object reader. Loading empties the tables and shows its notice in the header bar;
-// the navigation and runway scans of the SC1 file fill the tables once the SC1 object reader
-// exists, until then a loaded scenery shows no objects.
+// The SC1 object reader. Loading empties the tables and shows its notice in the header bar.
+// The navigation and runway scans that fill the tables from the SC1 file come with the rest of
+// the reader; until then a loaded scenery has no objects.
 #include "scenery/objects.h"
 
 #include "render/coords.h"
