@@ -1,0 +1,104 @@
+// One map frame, headless: 1000 sceneries over a background map of 200 000 segments, and the
+// cost of a full poll that finds nothing (the drawing loops poll between every two elements).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <sstream>
+
+#include "app/menu_tree.h"
+#include "app/program_state.h"
+#include "platform/host.h"
+#include "render/background_map.h"
+#include "render/coords.h"
+#include "render/map_driver.h"
+#include "render/stroke_font.h"
+#include "ui/mouseuse.h"
+
+namespace {
+
+struct Bench {
+    Bench() {
+        platform::HostSettings s;
+        s.display = platform::HostSettings::Display::headless;
+        host = platform::make_host(s, terminal);
+        host->set_mode(12);
+        p = std::make_unique<app::Program>(*host);
+        app::build_menu_tables(*p);
+        render::build_glyph_table(*p);
+        p->screen.mode = 12;
+        render::world_window(*p);
+
+        std::mt19937 rng(1);
+        // Short coastline-like segments spread over the plane around the view.
+        std::uniform_real_distribution<float> where(0, 32768), step(-60, 60);
+        p->map.segments.push_back({0, 0, 32768, 32768});  // extent record
+        for (int i = 0; i < 200000; ++i) {
+            const float e = where(rng), n = where(rng);
+            p->map.segments.push_back({e, n, e + step(rng), n + step(rng)});
+        }
+        std::uniform_int_distribution<int> radius(50, 400);
+        for (int i = 1; i <= 1000; ++i) {
+            app::CatalogueRecord r;
+            r.name = "SCN" + std::to_string(i);
+            r.name.resize(8, ' ');
+            r.name += " bench scenery";
+            r.east = where(rng);
+            r.north = where(rng);
+            r.radius = static_cast<std::int16_t>(radius(rng));
+            r.size = 20000;
+            p->catalogue.records.push_back(r);
+        }
+        p->catalogue.count = 1000;
+    }
+    std::ostringstream terminal;
+    std::unique_ptr<platform::Host> host;
+    std::unique_ptr<app::Program> p;
+};
+
+void BM_Frame(benchmark::State& state) {
+    Bench b;
+    app::Program& p = *b.p;
+    for (auto _ : state) {
+        p.input.key.clear();
+        render::set_map_view(p);
+        p.host.surface.clear_viewport();
+        render::draw_background_map(p);
+        render::draw_frame(p);
+        render::status_line(p);
+        benchmark::DoNotOptimize(p.host.surface.pixels()[100000]);
+    }
+}
+BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
+
+void BM_SceneryPassOnly(benchmark::State& state) {
+    Bench b;
+    app::Program& p = *b.p;
+    for (auto _ : state) {
+        p.input.key.clear();
+        render::draw_frame(p);
+    }
+}
+BENCHMARK(BM_SceneryPassOnly)->Unit(benchmark::kMillisecond);
+
+void BM_BackgroundOnly(benchmark::State& state) {
+    Bench b;
+    app::Program& p = *b.p;
+    for (auto _ : state) {
+        p.input.key.clear();
+        render::draw_background_map(p);
+    }
+}
+BENCHMARK(BM_BackgroundOnly)->Unit(benchmark::kMillisecond);
+
+void BM_FullPollFindingNothing(benchmark::State& state) {
+    Bench b;
+    app::Program& p = *b.p;
+    for (auto _ : state) {
+        ui::full_poll(p);
+        benchmark::DoNotOptimize(p.input.key);
+    }
+}
+BENCHMARK(BM_FullPollFindingNothing)->Unit(benchmark::kNanosecond);
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The main loop's drawing stations: the full rebuild of the screen and the loop top that draws
+// what has been requested (status line, background map, map frame, menu bar, aim cross).
+#include "app/main_loop.h"
+
+#include <cmath>
+
+#include "output/format.h"
+#include "render/background_map.h"
+#include "render/coords.h"
+#include "render/map_driver.h"
+#include "render/stroke_font.h"
+#include "settings/settings_file.h"
+#include "ui/menu_bar.h"
+#include "ui/mouseuse.h"
+
+namespace app {
+namespace {
+
+constexpr int k_km_nm = 19, k_aim = 21, k_header = 22;  // [D]ISPLAY menu
+
+double four_decimals(double v) { return std::round(v * 10000) / 10000; }
+
+int centre_row(const Program& p) {
+    if (p.screen.mode == 4) return 200;
+    if (p.screen.mode == 9) return 175;
+    return 240;
+}
+
+// The cross through the view centre and a scale bar of 160 pixels labelled with its length.
+void aim_cross(Program& p) {
+    platform::Surface& s = p.host.surface;
+    render::set_text_frame(p);
+    s.line(0, 240, 639, 240, 7);
+    s.line(320, 42, 320, 480, 7);
+    s.pset(320, 240, 0);
+    s.draw("C7BU4E3BG3F3BL3BU3R160G3BE3H3BR5");
+    p.view.distance_km = four_decimals(3200000.0 / 480 * p.view.zoom * 0.256);
+    p.view.distance_nm = four_decimals(p.view.distance_km / 1.852);
+    p.screen.text_colour = 14;
+    if (p.switch_on(menu::display, k_km_nm))
+        render::write_text(p, output::number_text_single(static_cast<float>(p.view.distance_km)) + " KM");
+    else
+        render::write_text(p, output::number_text_single(static_cast<float>(p.view.distance_nm)) + " NM");
+    s.set_colour(15);
+    p.screen.default_colour = 15;
+}
+
+}  // namespace
+
+void full_rebuild(Program& p) {
+    platform::Surface& s = p.host.surface;
+    render::set_map_view(p);
+    s.clear_screen();
+    s.set_viewport_full();
+    if (p.switch_on(menu::display, k_header)) {
+        render::set_text_frame(p);
+        s.fill_box(0, 0, 639, 40, 7);
+        s.box(0, 0, 639, 40, 8);
+        p.driver.shown_status.clear();
+        p.driver.shown_active.clear();
+        p.view.redraw = true;
+        p.screen.text_colour = 14;
+        s.set_cursor(5, 2);
+        render::write_text(p, p.program_name + " " + p.version_text +
+                                  " - SCENERY FILE MAPPER BY " + p.attribution);
+        s.set_cursor(595, 2);
+        render::write_text(p, "[H]ELP");
+        ui::draw_menu_bar(p);
+    }
+    s.set_colour(14);
+    p.screen.default_colour = 14;
+    s.set_viewport_full();
+    p.view.bar_refresh = true;
+}
+
+void loop_top(Program& p) {
+    p.input.key.clear();
+    render::status_line(p);
+    if (p.view.redraw) {
+        // The pointer is brought to the centre by narrowing its range to that one point.
+        const int row = centre_row(p);
+        ui::set_pointer_range(p, 320, row, 320, row);
+        ui::set_full_pointer_range(p);
+    }
+    if (p.input.key.empty()) ui::full_poll(p);
+    if (p.view.redraw) {
+        p.serial.symbol_east = 0;
+        render::set_map_view(p);
+        p.host.surface.clear_viewport();
+        render::draw_background_map(p);
+    }
+    if (p.view.redraw && p.input.key.empty()) render::draw_frame(p);
+    if ((p.view.redraw || p.view.bar_refresh) && p.input.key.empty()) {
+        p.host.surface.set_viewport_full();
+        ui::draw_menu_bar(p);
+        if (p.switch_on(menu::display, k_aim)) aim_cross(p);
+    }
+    p.view.redraw = false;
+    p.view.bar_refresh = false;
+}
+
+// One frame, then the first key or click ends the run without saving the settings; the
+// dispatch of keys and clicks takes over this wait in the full loop.
+void run_main_loop(Program& p) {
+    full_rebuild(p);
+    loop_top(p);
+    if (p.input.key.empty()) {
+        ui::set_full_pointer_range(p);
+        ui::show_pointer(p);
+    }
+    while (p.input.key.empty()) {
+        ui::full_poll(p);
+        if (p.input.key.empty()) ui::wait_turn(p);
+    }
+    if (p.input.key == "U" || p.input.key == "u") p.input.key.clear();
+    settings::exit_run(p);
+}
+
+}  // namespace app

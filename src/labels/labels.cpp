@@ -1,0 +1,9 @@
+// User labels. The labels of a file are drawn once the label reader exists; until then the
+// map shows none.
+#include "labels/labels.h"
+
+namespace labels {
+
+void draw_labels(app::Program&, int) {}
+
+}  // namespace labels

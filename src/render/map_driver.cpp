@@ -1,0 +1,261 @@
+// The map drawing driver and the header bar's status and active-scenery lines.
+#include "render/map_driver.h"
+
+#include <cmath>
+
+#include "labels/labels.h"
+#include "output/format.h"
+#include "output/plot.h"
+#include "render/coords.h"
+#include "render/object_drawing.h"
+#include "render/stroke_font.h"
+#include "scenery/objects.h"
+#include "settings/environ.h"
+#include "settings/settings_file.h"
+#include "ui/mouseuse.h"
+
+namespace render {
+namespace {
+
+// Entries of the [D]ISPLAY menu read here.
+constexpr int k_scenery = 1, k_filename = 2, k_label = 4, k_detail = 5, k_scn_data = 11,
+              k_km_nm = 19, k_cant = 20, k_header = 22;
+constexpr int k_show_all = 6;  // [S]CENERY menu
+
+bool display_on(const app::Program& p, int entry) {
+    return p.switch_on(app::menu::display, entry);
+}
+
+std::string base_name(const app::CatalogueRecord& r) {
+    std::string b = r.name.substr(0, 8);
+    const auto last = b.find_last_not_of(' ');
+    b.erase(last == std::string::npos ? 0 : last + 1);
+    return b;
+}
+
+bool active_valid(const app::Program& p) {
+    return p.catalogue.active >= 1 && p.catalogue.active <= p.catalogue.count;
+}
+
+const app::CatalogueRecord& record(const app::Program& p, int i) {
+    return p.catalogue.records[static_cast<std::size_t>(i)];
+}
+
+// Circles this large are not worth drawing at the zoom factor: they would cover the screen.
+bool circle_shown(const app::Program& p, const app::CatalogueRecord& r) {
+    return r.radius < p.view.zoom * 100000;
+}
+
+void block_begin(app::Program& p) {
+    if (p.exports.dxf) output::dxf_block_begin(p);
+}
+void block_end(app::Program& p) {
+    if (p.exports.dxf) output::dxf_block_end(p);
+}
+
+// The SC1 readers take the RAM drive's copy when one is set.
+void copy_to_ram_drive(app::Program& p, const std::string& file_name) {
+    if (!p.settings.ram_drive.empty())
+        settings::copy_file(p, file_name, p.settings.ram_drive + "topovu.sc1");
+}
+
+void make_loaded(app::Program& p, int i) {
+    p.driver.current_scenery = base_name(record(p, i)) + ".SC1";
+    copy_to_ram_drive(p, p.driver.current_scenery);
+}
+
+bool objects_close_enough(const app::Program& p) {
+    return display_on(p, k_detail) || p.view.zoom < 0.11;
+}
+
+bool has_current_scenery(const app::Program& p) {
+    return !p.driver.current_scenery.empty() && p.driver.current_scenery != ".SC1";
+}
+
+// Whole number as the signed number text, taken to the nearest integer.
+std::string rounded_text(double v) {
+    return output::number_text_int(static_cast<long long>(std::nearbyint(v)));
+}
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+// Raised by whole turns of the 65536-unit plane until not negative.
+double wrapped(double v) {
+    if (v < 0) v += std::ceil(-v / 65536) * 65536;
+    for (int guard = 0; v < 0 && guard < 4; ++guard) v += 65536;
+    return v;
+}
+
+void scenery_pass(app::Program& p) {
+    app::Catalogue& cat = p.catalogue;
+    p.host.surface.set_colour(7);
+    p.screen.default_colour = 7;
+    const bool circles = display_on(p, k_scenery);
+    const bool names = display_on(p, k_filename);
+    bool chosen = false;
+    for (int i = 1; i <= cat.count; ++i) {
+        const app::CatalogueRecord& r = record(p, i);
+        if ((circles || names) && strictly_inside(p, r.east, r.north)) {
+            block_begin(p);
+            if (circles && circle_shown(p, r)) {
+                set_map_view(p);
+                output::circle(p, r.east, r.north, r.radius, 7);
+            }
+            if (names) output::text(p, r.east, r.north, base_name(r), 7, 0, -1);
+            block_end(p);
+        }
+        if (!chosen) {
+            const double de = r.east - p.view.centre_east;
+            const double dn = r.north - p.view.centre_north;
+            if (std::sqrt(de * de + dn * dn) < r.radius) {
+                cat.active = static_cast<std::int16_t>(i);
+                chosen = true;
+            }
+        }
+        if (p.input.key.empty()) ui::full_poll(p);
+        if (!p.input.key.empty()) break;
+    }
+    if (cat.count > 0) {
+        if ((!chosen && cat.active == 0) || !active_valid(p)) cat.active = 1;
+        const app::CatalogueRecord& a = record(p, cat.active);
+        if (strictly_inside(p, a.east, a.north)) {
+            block_begin(p);
+            highlight_active(p);
+            block_end(p);
+        }
+        if (cat.active != cat.loaded) {
+            cat.loaded = cat.active;
+            make_loaded(p, cat.active);
+            scenery::load_objects(p);
+        }
+    }
+    active_scenery_line(p);
+}
+
+void show_all_pass(app::Program& p) {
+    app::Catalogue& cat = p.catalogue;
+    const std::int16_t kept = cat.active;
+    const bool close = objects_close_enough(p);
+    for (int i = 1; i <= cat.count; ++i) {
+        cat.active = static_cast<std::int16_t>(i);
+        const app::CatalogueRecord& r = record(p, i);
+        const app::View& v = p.view;
+        const bool visible = v.east_min <= r.east && r.east <= v.east_max &&
+                             v.north_min <= r.north && r.north <= v.north_max;
+        if (visible && close) {
+            p.driver.current_scenery = base_name(r) + ".SC1";
+            active_scenery_line(p);
+            copy_to_ram_drive(p, p.driver.current_scenery);
+            scenery::load_objects(p);
+            cat.loaded = static_cast<std::int16_t>(i);
+            draw_objects(p);
+            if (display_on(p, k_label) && cat.count > 0) labels::draw_labels(p, 0);
+        }
+        if (p.input.key.empty()) ui::full_poll(p);
+        if (!p.input.key.empty()) {
+            p.input.key.clear();
+            p.view.redraw = false;
+            break;
+        }
+    }
+    cat.active = kept;
+    p.input.key.clear();
+    p.view.redraw = false;
+    if (active_valid(p)) p.driver.current_scenery = base_name(record(p, cat.active)) + ".SC1";
+    active_scenery_line(p);
+}
+
+void loaded_objects_pass(app::Program& p) {
+    if (!objects_close_enough(p)) return;
+    if (has_current_scenery(p)) draw_objects(p);
+    if (display_on(p, k_label) && p.catalogue.count > 0) labels::draw_labels(p, 0);
+    if (display_on(p, k_label) && display_on(p, k_scn_data) &&
+        settings::file_exists(p, p.settings.working_dir + p.settings.map_name + ".LBL")) {
+        // The map's own label file lives in the working directory.
+        const std::string kept_name = p.driver.current_scenery;
+        const std::string kept_dir = p.settings.label_dir;
+        p.driver.current_scenery = p.settings.map_name + ".LBL";
+        p.settings.label_dir = p.settings.working_dir;
+        labels::draw_labels(p, 0);
+        p.driver.current_scenery = kept_name;
+        p.settings.label_dir = kept_dir;
+    }
+}
+
+}  // namespace
+
+void draw_frame(app::Program& p) {
+    if (p.exports.dxf) p.exports.dxf_layer = "SCENERY";
+    if (p.input.key.empty()) scenery_pass(p);
+    if (p.switch_on(app::menu::scenery, k_show_all))
+        show_all_pass(p);
+    else
+        loaded_objects_pass(p);
+    if (display_on(p, k_cant)) draw_variation_arrow(p);
+}
+
+void highlight_active(app::Program& p) {
+    if (!display_on(p, k_scenery) || !active_valid(p)) return;
+    const app::CatalogueRecord& r = record(p, p.catalogue.active);
+    set_map_view(p);
+    if (circle_shown(p, r)) output::circle(p, r.east, r.north, r.radius, 10);
+    output::text(p, r.east, r.north, base_name(r), 10, 0, -1);
+}
+
+std::string active_scenery_text(const app::Program& p) {
+    std::string t;
+    if (p.catalogue.count > 0 && active_valid(p)) {
+        const app::CatalogueRecord& r = record(p, p.catalogue.active);
+        t = r.name + "  SIZE:" + output::number_text_single(r.size) + " BYTES  RADIUS:";
+        const double km = r.radius * 0.256;
+        if (display_on(p, k_km_nm))
+            t += rounded_text(km) + " KM ";
+        else
+            t += rounded_text(km / 1.852) + " NM";
+    } else {
+        t = "No SC1 files found";
+    }
+    return upper("Active SC1: " + t);
+}
+
+void active_scenery_line(app::Program& p) {
+    p.host.surface.set_viewport_full();
+    p.host.surface.set_colour(15);
+    const std::string t = active_scenery_text(p);
+    if (!display_on(p, k_header) || t == p.driver.shown_active) return;
+    set_text_frame(p);
+    p.host.surface.set_cursor(5, 2);
+    write_text(p, "\r\n");
+    p.screen.text_colour = 7;
+    write_text(p, p.driver.shown_active + "\r");
+    p.screen.text_colour = 15;
+    write_text(p, t + "\r\n");
+    p.driver.shown_active = t;
+}
+
+std::string status_text(const app::Program& p) {
+    const std::string north = fixed(wrapped(p.view.centre_north), 5, 4, true);
+    const std::string east = fixed(wrapped(p.view.centre_east), 5, 4, true);
+    std::string zoom = fixed(p.view.zoom * 100, 3, 4, true);
+    if (zoom.size() > 8) zoom = zoom.substr(zoom.size() - 8);
+    return "POS: N " + north + " E " + east + "  ZOOM =" + zoom + "%";
+}
+
+void status_line(app::Program& p) {
+    p.host.surface.set_viewport_full();
+    const std::string t = status_text(p);
+    if (!display_on(p, k_header) || t == p.driver.shown_status) return;
+    set_text_frame(p);
+    p.host.surface.set_cursor(320, 2);
+    p.screen.text_colour = 7;
+    write_text(p, p.driver.shown_status + "\r");
+    p.screen.text_colour = 0;
+    write_text(p, t);
+    p.driver.shown_status = t;
+}
+
+}  // namespace render

@@ -1,0 +1,39 @@
+// The SC1 object reader. Loading empties the tables and shows its notice in the header bar.
+// The navigation and runway scans that fill the tables from the SC1 file come with the rest of
+// the reader; until then a loaded scenery has no objects.
+#include "scenery/objects.h"
+
+#include "render/coords.h"
+#include "render/stroke_font.h"
+
+namespace scenery {
+namespace {
+
+constexpr int k_header = 22;  // H[E]ADER in the [D]ISPLAY menu
+
+// The notice sits on line 2 of the header bar at x = 540; colour 7 erases it.
+void notice(app::Program& p, float colour) {
+    p.host.surface.set_viewport_full();
+    render::set_text_frame(p);
+    p.host.surface.set_cursor(540, 2);
+    render::write_text(p, "\r\n");
+    p.screen.text_colour = colour;
+    render::write_text(p, "LOADING OBJECTS");
+}
+
+}  // namespace
+
+void load_objects(app::Program& p) {
+    const bool header = p.switch_on(app::menu::display, k_header);
+    if (header) notice(p, 15);
+    app::ObjectTables& t = p.objects;
+    t.nav_count = 0;
+    t.runway_count = 0;
+    for (std::size_t k = 0; k < t.caches.size(); ++k) {
+        t.caches[k].clear();
+        t.cache_counts[k] = 0;
+    }
+    if (header) notice(p, 7);
+}
+
+}  // namespace scenery

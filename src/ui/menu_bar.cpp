@@ -1,0 +1,58 @@
+// The menu bar on row 29 of the header bar: the bar labels, then the view-mode status fields.
+#include "ui/menu_bar.h"
+
+#include "render/coords.h"
+#include "render/stroke_font.h"
+#include "ui/mouseuse.h"
+
+namespace ui {
+namespace {
+
+constexpr int k_header = 22;  // H[E]ADER in the [D]ISPLAY menu
+
+struct BarItem {
+    const char* label;
+    int column;
+};
+
+constexpr BarItem k_bar[] = {
+    {" [D]ISPLAY", 1}, {" [V]IEW", 3},  {" [S]CENERY", 5}, {" [M]ODE", 7},      {" [F]IND", 9},
+    {" [I]NFO", 11},   {" [C]OMM", 13}, {" [O]UTPUT", 15}, {" [E]XIT/SAVE", 22},
+};
+
+struct StatusField {
+    const char* label;
+    int column;
+    app::ViewMode mode;
+};
+
+constexpr StatusField k_fields[] = {
+    {"  POS", 18, app::ViewMode::position},
+    {" ZOOM", 19, app::ViewMode::zoom},
+    {"  WIN", 20, app::ViewMode::window},
+    {" DIST", 21, app::ViewMode::distance},
+};
+
+void write_at(app::Program& p, int column, const char* label, float colour) {
+    p.host.surface.set_cursor(27 * (column - 1) + 2, 29);
+    p.screen.text_colour = colour;
+    render::write_text(p, label);
+}
+
+}  // namespace
+
+void draw_menu_bar(app::Program& p) {
+    if (!p.switch_on(app::menu::display, k_header)) return;
+    hide_pointer(p);
+    render::set_text_frame(p);
+    for (const BarItem& item : k_bar) write_at(p, item.column, item.label, 0);
+    const app::ViewMode active = app::view_mode(p);
+    for (const StatusField& f : k_fields) {
+        // The window field needs the mouse to draw the window.
+        if (f.mode == app::ViewMode::window && !p.input.mouse_switch) continue;
+        write_at(p, f.column, f.label, f.mode == active ? 14 : 0);
+    }
+    show_pointer(p);
+}
+
+}  // namespace ui

@@ -1,0 +1,191 @@
+// A headless program on a temporary C: drive for the drawing tests: menu tables, glyphs, mode 12,
+// the world window of the view, and capture of what the export forms write.
+#pragma once
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/menu_tree.h"
+#include "app/program_state.h"
+#include "platform/drives.h"
+#include "platform/host.h"
+#include "render/coords.h"
+#include "render/stroke_font.h"
+
+namespace frame_test {
+
+namespace fs = std::filesystem;
+
+enum class Export { dxf, eps, ascii, hpgl };
+
+struct Rig {
+    explicit Rig(const std::string& script = "") {
+        std::string tmpl = (fs::temp_directory_path() / "frame_test_XXXXXX").string();
+        if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary directory");
+        dir = tmpl;
+        platform::HostSettings s;
+        s.display = platform::HostSettings::Display::headless;
+        s.drive_map = "C=" + dir.string();
+        s.input_script_text = script;
+        host = platform::make_host(s, terminal);
+        host->set_mode(12);
+        p = std::make_unique<app::Program>(*host);
+        app::build_menu_tables(*p);
+        render::build_glyph_table(*p);
+        p->screen.mode = 12;
+        p->settings.working_dir = "C:\\";
+        p->settings.label_dir = "C:\\";
+        render::world_window(*p);
+        // The script's first commands (an "after N ...") are taken at a wait.
+        if (!script.empty()) host->idle(true);
+    }
+    ~Rig() {
+        p.reset();
+        host.reset();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    Rig(const Rig&) = delete;
+    Rig& operator=(const Rig&) = delete;
+
+    app::Program& prog() { return *p; }
+    platform::Surface& surface() { return host->surface; }
+
+    void put(const std::string& name, const std::string& bytes) const {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    }
+    std::string get(const std::string& name) const {
+        std::ifstream in(dir / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    // What one export form writes while draw runs with its flag on.
+    std::string exported(Export kind, const std::function<void()>& draw) {
+        const std::string name = "EXPORT.OUT";
+        {
+            platform::File f(host->drives, "C:\\" + name, platform::File::Mode::output);
+            p->exports.file = &f;
+            flag(kind) = true;
+            draw();
+            flag(kind) = false;
+            p->exports.file = nullptr;
+            f.close();
+        }
+        return get(name);
+    }
+    bool& flag(Export kind) {
+        switch (kind) {
+            case Export::dxf: return p->exports.dxf;
+            case Export::eps: return p->exports.eps;
+            case Export::ascii: return p->exports.ascii;
+            default: return p->exports.hpgl;
+        }
+    }
+
+    // Pixels of one colour on the whole screen.
+    int count_colour(int colour) const {
+        const platform::Surface& s = host->surface;
+        const std::uint8_t* px = s.pixels();
+        int n = 0;
+        for (int i = 0; i < s.width() * s.height(); ++i) n += px[i] == colour;
+        return n;
+    }
+
+    fs::path dir;
+    std::ostringstream terminal;
+    std::unique_ptr<platform::Host> host;
+    std::unique_ptr<app::Program> p;
+};
+
+// "######.####" written independently of the template code: 11 characters, 4 decimals.
+inline std::string f11(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%11.4f", v);
+    return buf;
+}
+
+// The 16-byte record of a map file: four little-endian singles.
+inline std::string map_record(float a, float b, float c, float d) {
+    std::string out;
+    for (float v : {a, b, c, d}) {
+        unsigned char bytes[4];
+        std::uint32_t u;
+        std::memcpy(&u, &v, 4);
+        for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(u >> (8 * i));
+        out.append(reinterpret_cast<const char*>(bytes), 4);
+    }
+    return out;
+}
+
+// True when the screen row through (e, n) holds the colour about r map units west of it (within
+// a pixel) and not between there and the name box: a ring drawn in the current window mapping.
+// (East of the centre a scenery's name box covers its ring.)
+inline bool ring_at(const platform::Surface& s, double e, double n, double r, int colour) {
+    double cx, cy, ex, ey;
+    s.to_pixel(e, n, cx, cy);
+    s.to_pixel(e + r, n, ex, ey);
+    const int x0 = static_cast<int>(std::floor(cx + 0.5)), y0 = static_cast<int>(std::floor(cy + 0.5));
+    const int rp = static_cast<int>(std::floor(std::fabs(ex - cx) + 0.5));
+    if (y0 < 0 || y0 >= s.height()) return false;
+    auto at = [&](int x) { return x >= 0 && x < s.width() && s.pixels()[y0 * s.width() + x] == colour; };
+    auto near = [&](int x) { return at(x - 1) || at(x) || at(x + 1); };
+    for (int x = x0 - rp / 2; x < x0 - 4; ++x)  // the name box starts 3 pixels left
+        if (at(x)) return false;
+    return near(x0 - rp);
+}
+
+// Test names from the "what" of a table case.
+struct CaseName {
+    template <class P>
+    std::string operator()(const ::testing::TestParamInfo<P>& param) const {
+        std::string n = param.param.what;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    }
+};
+
+// The palette indices of an indexed PNG (a snapshot of the screen).
+inline bool read_indexed_png(const std::string& path, std::vector<std::uint8_t>& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    bool ok = false;
+    std::vector<png_bytep> rows;  // outside the jump scope: nothing to unwind on a libpng error
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, f);
+        png_read_info(png, info);
+        const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+        if (png_get_bit_depth(png, info) < 8) png_set_packing(png);
+        png_read_update_info(png, info);
+        out.assign(static_cast<std::size_t>(w) * h, 0);
+        rows.resize(h);
+        for (png_uint_32 y = 0; y < h; ++y) rows[y] = out.data() + static_cast<std::size_t>(y) * w;
+        png_read_image(png, rows.data());
+        ok = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return ok;
+}
+
+inline void set_switch(app::Program& p, int menu, int entry, bool on) {
+    p.menus.state(menu, entry) = on ? app::entry::on : app::entry::off;
+}
+
+}  // namespace frame_test
