@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace output {
@@ -11,18 +12,25 @@ namespace output {
 struct Item {
     Item(double v) : number(v) {}  // NOLINT: implicit on purpose, templates take mixed lists
     Item(int v) : number(v) {}     // NOLINT
-    Item(float v) : number(v) {}   // NOLINT
+    Item(long long v) : number(static_cast<double>(v)) {}  // NOLINT
+    Item(float v) : number(v), single(true) {}  // NOLINT
     Item(const char* t) : is_text(true), text(t) {}  // NOLINT
     Item(std::string t) : is_text(true), text(std::move(t)) {}  // NOLINT
     double number = 0;
+    bool single = false;  // a 4-byte real: its decimal value has 7 significant digits
     bool is_text = false;
     std::string text;
 };
 
 // Apply a template ("######.####", "\    \", literals) to values, one per field, left to right.
+// Output stops before the first field that has no value left; more values than fields start
+// the template again from its beginning. A text for a number field or a number for a text
+// field throws std::invalid_argument, a number that is not finite the overflow error.
 std::string apply_template(std::string_view templ, const std::vector<Item>& values);
 // One number field: i integer positions, d decimals, with_point when the template has a ".".
 std::string number_field(double v, int i, int d, bool with_point);
+// The same for a 4-byte real, rounded from its 7-digit decimal value.
+std::string number_field_single(float v, int i, int d, bool with_point);
 
 // Plain number forms: a blank or "-", the digits, one trailing blank.
 std::string plain_int(long long v);

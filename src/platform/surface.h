@@ -1,6 +1,9 @@
 // The graphics surface: a 640 x H framebuffer of colour indices 0-15 with the classic graphics
 // statements (mode, viewport, world window, pixels, lines, boxes, circles, turtle strings,
 // block save and restore). Pure software; every display shows its pixels.
+// Until a graphics mode is set, every graphics operation is refused (error 5), as on a display
+// that offers none of the modes; so is a colour outside 0-15. Coordinates whose pixel leaves
+// the 16-bit range throw RuntimeError(err::overflow) at once, without the hook.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -31,7 +34,8 @@ public:
 
     // Switch to mode 12 (640x480), 4 (640x400) or 9 (640x350). Clears the screen, resets the
     // viewport to the whole screen, removes the window mapping, puts the cursor in the centre
-    // and the drawing colour to 15. A mode not offered is refused (error 5).
+    // and the drawing colour to 15, and resets the turtle scale (4) and turn (0). A mode not
+    // offered is refused (error 5).
     void set_mode(int mode);
     int mode() const { return mode_; }
     int width() const { return k_width; }
@@ -101,10 +105,17 @@ public:
 
 private:
     void refuse(const char* what) const;
+    bool graphics_ready() const;   // false (after the refusal) while no graphics mode is set
+    bool colour_ok(int c) const;   // false (after the refusal) for a colour outside 0-15
+    double aspect() const;         // vertical over horizontal circle radius in this mode
     int px_int(double p) const;  // round a physical coordinate, overflow outside 16 bits
     void plot(int x, int y, int c);
     void hline(int x1, int x2, int y, int c);
+    void vline(int x, int y1, int y2, int c);
     void raw_line(int x1, int y1, int x2, int y2, int c);
+    // Steps i0..i1 of a line in (major, minor) terms, starting with minor offset m, remainder rem.
+    void walk(int a1, int b1, bool x_major, int sa, int sb, std::int64_t aM, std::int64_t am,
+              std::int64_t i0, std::int64_t i1, std::int64_t m, std::int64_t rem, int c);
     bool clip_rect(int& x1, int& y1, int& x2, int& y2) const;
     void touch() { ++generation_; }
 

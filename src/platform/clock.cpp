@@ -1,0 +1,33 @@
+// The two clocks: the machine's time of day in the window, a virtual one headless.
+#include <ctime>
+
+#include "platform/host_parts.h"
+
+namespace platform::detail {
+
+std::string today_text() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%m-%d-%Y", &local);
+    return text;
+}
+
+void VirtualClock::advance(double s) {
+    if (s <= 0) return;
+    seconds_ += s;
+    // Past midnight the time of day starts again from 0, as the machine's does.
+    while (seconds_ >= 86400.0) seconds_ -= 86400.0;
+}
+
+double RealClock::seconds_since_midnight() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::time_t whole = ts.tv_sec;
+    std::tm local{};
+    localtime_r(&whole, &local);
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ts.tv_nsec / 1e9;
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,41 @@
+// Headless: no window, the pixels stay in the surface for snapshots; a virtual clock that
+// moves a little at every poll and only by the script's `wait`, so every run repeats exactly.
+#include "platform/host_parts.h"
+
+namespace platform::detail {
+
+namespace {
+
+constexpr double k_poll_step_s = 0.01;
+constexpr double k_timed_turn_s = 0.1;
+
+class HeadlessHost : public HostBase {
+public:
+    HeadlessHost(const HostSettings& settings, std::ostream& terminal, bool tty)
+        : HostBase(settings, terminal, tty),
+          clock_(settings.fixed_date.empty() ? today_text() : settings.fixed_date) {}
+    ~HeadlessHost() override { release_host(); }
+    Clock& clock() override { return clock_; }
+
+protected:
+    void poll_time_step() override { clock_.advance(k_poll_step_s); }
+    void pass_time(double s) override { clock_.advance(s); }
+    // A wait with a time limit must end even when nothing else moves the clock.
+    void rest(bool has_time_limit) override {
+        if (has_time_limit) clock_.advance(k_timed_turn_s);
+    }
+    // Nobody sits at a headless run's terminal: the shell gets no input and ends at once.
+    bool run_shell_interactive() const override { return false; }
+
+private:
+    VirtualClock clock_;
+};
+
+}  // namespace
+
+std::unique_ptr<HostBase> make_headless_host(const HostSettings& settings, std::ostream& terminal,
+                                             bool terminal_is_tty) {
+    return std::make_unique<HeadlessHost>(settings, terminal, terminal_is_tty);
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,180 @@
+// The Host both displays share, and make_host. Script commands are taken only when the
+// program waits, like a user who acts on what the screen shows; `after N` is the one way a
+// script reaches the polls between drawn elements.
+#include <unistd.h>
+
+#include <iostream>
+
+#include "platform/host_parts.h"
+
+namespace platform::detail {
+
+namespace {
+// A click that no mouse read takes within this many turns of a wait loop is lost: the
+// program is not reading the mouse (-M-), as a click on a machine without a driver would be.
+constexpr int k_unread_click_turns = 500;
+}  // namespace
+
+HostBase::HostBase(const HostSettings& settings, std::ostream& terminal, bool terminal_is_tty)
+    : mouse_(*this, !settings.mouse_absent),
+      text_(*this, terminal, terminal_is_tty),
+      settings_(settings),
+      ends_when_used_up_(settings.display == HostSettings::Display::headless) {}
+
+void HostBase::load_script(std::vector<ScriptCommand> commands) {
+    script_loaded_ = true;
+    script_ = ScriptPlayer(std::move(commands));
+}
+
+void HostBase::start_poll() {
+    pump_events();
+    present();
+    poll_time_step();
+    for (const ScriptCommand& c : script_.poll()) inject(c);
+}
+
+std::string HostBase::read_key() {
+    start_poll();
+    if (keys_.empty()) return "";
+    std::string key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
+}
+
+void HostBase::inject(const ScriptCommand& c) {
+    switch (c.kind) {
+    case ScriptCommand::Kind::key:
+    case ScriptCommand::Kind::type:
+        for (const std::string& k : c.keys) keys_.push_back(k);
+        break;
+    case ScriptCommand::Kind::click:
+        mouse_.move_logical(c.x, c.y);
+        pointer_placed();
+        if (mouse_.installed()) mouse_.latch(c.buttons);
+        unread_click_turns_ = 0;
+        break;
+    case ScriptCommand::Kind::move:
+        mouse_.move_logical(c.x, c.y);
+        pointer_placed();
+        break;
+    case ScriptCommand::Kind::wait:
+        pass_time(c.seconds);
+        break;
+    case ScriptCommand::Kind::snapshot:
+        snapshot(c.path);
+        break;
+    case ScriptCommand::Kind::after:
+        script_.schedule(c);
+        break;
+    }
+}
+
+void HostBase::take_script_commands() {
+    while (!input_pending()) {
+        const ScriptCommand* c = script_.next();
+        if (!c) return;
+        inject(*c);
+    }
+}
+
+void HostBase::idle(bool has_time_limit) {
+    pump_events();
+    present();
+    if (mouse_.press_unread() && ++unread_click_turns_ > k_unread_click_turns) {
+        mouse_.drop_presses();
+        unread_click_turns_ = 0;
+    }
+    take_script_commands();
+    bool used_up = script_.used_up() && !script_.has_scheduled();
+    if (ends_when_used_up_ || script_loaded_) {
+        if (!has_time_limit && used_up && !input_pending()) throw EndOfRun{3};
+    }
+    rest(has_time_limit);
+}
+
+bool HostBase::wait_text_key(double timeout_s) {
+    std::optional<RawTerminal> raw;
+    if (terminal_keyboard()) raw.emplace();
+    double waited = 0;
+    double last = clock().seconds_since_midnight();
+    for (;;) {
+        pump_events();
+        take_script_commands();
+        start_poll();
+        if (!keys_.empty()) {
+            keys_.pop_front();
+            return true;
+        }
+        if (raw && raw->key_within(0.05)) return true;
+        double now = clock().seconds_since_midnight();
+        waited += now >= last ? now - last : now + 86400.0 - last;
+        last = now;
+        if (waited >= timeout_s) return false;
+        if (!raw) rest(true);
+    }
+}
+
+void HostBase::set_mode(int mode) {
+    surface.set_mode(mode);
+    mouse_.screen_changed();
+    if (surface.mode() != 0) show_display(true);
+}
+
+void HostBase::use_text_screen() { show_display(false); }
+
+void HostBase::snapshot(const std::string& path) {
+    if (!write_png(path, surface.pixels(), surface.width(), surface.height()))
+        std::cerr << "topovu: cannot write the snapshot " << path << "\n";
+}
+
+int HostBase::run_shell() {
+    show_display(false);
+    text_.flush();
+    std::cout.flush();
+    return run_command_interpreter(run_shell_interactive());
+}
+
+void HostBase::release_host() {
+    restore_terminal();
+    close_display();
+}
+
+void HostBase::finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (!settings_.snapshot_path.empty()) snapshot(settings_.snapshot_path);
+    text_.flush();
+    release_host();
+}
+
+}  // namespace platform::detail
+
+namespace platform {
+
+std::unique_ptr<Host> make_host(const HostSettings& settings, std::ostream& terminal) {
+    std::vector<ScriptCommand> script;
+    bool has_script = !settings.input_script_text.empty() || !settings.input_script_path.empty();
+    if (has_script) {
+        std::string source = settings.input_script_path.empty()
+                                 ? std::string("input script")
+                                 : "input script " + settings.input_script_path;
+        script = parse_input_script(settings.input_script_text, source);
+    }
+    bool tty = &terminal == &std::cout && detail::stdout_is_terminal();
+    std::unique_ptr<detail::HostBase> host =
+        settings.display == HostSettings::Display::window
+            ? detail::make_window_host(settings, terminal, tty)
+            : detail::make_headless_host(settings, terminal, tty);
+    if (has_script) host->load_script(std::move(script));
+    host->surface = Surface(settings.video_modes);
+    try {
+        host->drives = Drives(settings.drive_map);
+    } catch (const std::exception& e) {
+        throw HostSettingError("TOPOVU_DRIVES=" + settings.drive_map + ": " + e.what());
+    }
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) host->drives.enter_host_directory(cwd);
+    return host;
+}
+
+}  // namespace platform

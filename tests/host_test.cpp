@@ -1,0 +1,650 @@
+// The host: settings from the environment, the input script at the program's waits, the
+// mouse driver's rules, the virtual clock, the text screen, snapshots.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+
+#include "platform/host.h"
+#include "platform/host_parts.h"
+
+namespace {
+
+using platform::HostSettings;
+using platform::HostSettingError;
+namespace fs = std::filesystem;
+
+std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() /
+               ("topovu_host_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    std::string file(const std::string& name) const { return (path / name).string(); }
+};
+
+// A headless host driven by a script, with its text screen in out.
+std::unique_ptr<platform::Host> headless(const std::string& script, std::ostringstream& out,
+                                         bool mouse_absent = false) {
+    HostSettings s;
+    s.display = HostSettings::Display::headless;
+    s.input_script_text = script;
+    s.mouse_absent = mouse_absent;
+    s.fixed_date = "05-17-1995";
+    return platform::make_host(s, out);
+}
+
+int end_status(platform::Host& h, bool has_time_limit = false) {
+    try {
+        h.idle(has_time_limit);
+    } catch (const platform::EndOfRun& e) {
+        return e.status;
+    }
+    return -1;
+}
+
+// --- settings ---------------------------------------------------------------------------
+
+TEST(HostSettings, DefaultsAndTheDisplayThatIsReachable) {
+    HostSettings none = HostSettings::from_environment({});
+    EXPECT_EQ(none.display, HostSettings::Display::headless);
+    EXPECT_EQ(none.video_modes, (std::vector<int>{12, 4, 9}));
+    EXPECT_EQ(none.com1, "/dev/ttyS0");
+    EXPECT_EQ(none.com2, "/dev/ttyS1");
+    EXPECT_FALSE(none.mouse_absent);
+    EXPECT_TRUE(none.fixed_date.empty());
+    EXPECT_TRUE(none.input_script_text.empty());
+
+    EXPECT_EQ(HostSettings::from_environment({{"DISPLAY", ":0"}}).display, HostSettings::Display::window);
+    EXPECT_EQ(HostSettings::from_environment({{"WAYLAND_DISPLAY", "wayland-0"}}).display,
+              HostSettings::Display::window);
+    EXPECT_EQ(HostSettings::from_environment({{"DISPLAY", ""}}).display, HostSettings::Display::headless);
+    EXPECT_EQ(HostSettings::from_environment({{"DISPLAY", ":0"}, {"TOPOVU_DISPLAY", "headless"}}).display,
+              HostSettings::Display::headless);
+    EXPECT_EQ(HostSettings::from_environment({{"TOPOVU_DISPLAY", "window"}}).display,
+              HostSettings::Display::window);
+}
+
+TEST(HostSettings, ReadsEveryVariable) {
+    TempDir dir;
+    std::ofstream(dir.file("run.txt")) << "key A\n";
+    HostSettings s = HostSettings::from_environment({
+        {"TOPOVU_VIDEO", " 4 , 9"},
+        {"TOPOVU_INPUT", dir.file("run.txt")},
+        {"TOPOVU_MOUSE", "absent"},
+        {"TOPOVU_SNAPSHOT", "last.png"},
+        {"TOPOVU_DRIVES", "C=/;d=" + dir.path.string()},
+        {"TOPOVU_COM1", "/dev/pts/7"},
+        {"TOPOVU_COM2", "/dev/pts/8"},
+        {"TOPOVU_PRN", "|lpr -P lp0"},
+        {"TOPOVU_DATE", "02-29-1996"},
+    });
+    EXPECT_EQ(s.video_modes, (std::vector<int>{4, 9}));
+    EXPECT_EQ(s.input_script_path, dir.file("run.txt"));
+    EXPECT_EQ(s.input_script_text, "key A\n");
+    EXPECT_TRUE(s.mouse_absent);
+    EXPECT_EQ(s.snapshot_path, "last.png");
+    EXPECT_EQ(s.drive_map, "C=/;d=" + dir.path.string());
+    EXPECT_EQ(s.com1, "/dev/pts/7");
+    EXPECT_EQ(s.com2, "/dev/pts/8");
+    EXPECT_EQ(s.printer, "|lpr -P lp0");
+    EXPECT_EQ(s.fixed_date, "02-29-1996");
+    EXPECT_EQ(HostSettings::from_environment({{"TOPOVU_VIDEO", "9"}}).video_modes, std::vector<int>{9});
+}
+
+TEST(HostSettings, UnusableValuesNameTheirVariable) {
+    const std::pair<const char*, const char*> bad[] = {
+        {"TOPOVU_DISPLAY", "tv"},        {"TOPOVU_VIDEO", "13"},
+        {"TOPOVU_VIDEO", "12,,9"},       {"TOPOVU_VIDEO", "12,"},
+        {"TOPOVU_VIDEO", "12,12"},       {"TOPOVU_VIDEO", "vga"},
+        {"TOPOVU_MOUSE", "none"},        {"TOPOVU_DATE", "1995-05-17"},
+        {"TOPOVU_DATE", "13-01-1995"},   {"TOPOVU_DATE", "02-29-1995"},
+        {"TOPOVU_DATE", "04-31-1995"},   {"TOPOVU_DATE", "00-10-1995"},
+        {"TOPOVU_DATE", "01-01-1979"},   {"TOPOVU_DATE", "1-1-1995"},
+        {"TOPOVU_DRIVES", "D:/srv"},     {"TOPOVU_DRIVES", "D=/no/such/dir/here"},
+        {"TOPOVU_DRIVES", "C=/;c=/"},    {"TOPOVU_INPUT", "/no/such/script.txt"},
+        {"TOPOVU_INPUT", "/"},           {"TOPOVU_PRN", "|"},
+    };
+    for (const auto& [name, value] : bad) {
+        try {
+            HostSettings::from_environment({{name, value}});
+            ADD_FAILURE() << "accepted " << name << "=" << value;
+        } catch (const HostSettingError& e) {
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(HostSettings, ABadScriptLineStopsTheHostBeforeTheRun) {
+    std::ostringstream out;
+    try {
+        headless("key A\nkey NOPE\n", out);
+        ADD_FAILURE() << "bad script accepted";
+    } catch (const HostSettingError& e) {
+        EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
+    }
+}
+
+TEST(HostEnvironment, HoldsTheProcessVariables) {
+    auto env = platform::host_environment();
+    ASSERT_TRUE(env.count("PATH"));
+    EXPECT_FALSE(env["PATH"].empty());
+}
+
+// --- the input script at the program's waits ----------------------------------------------
+
+TEST(HostScript, CommandsComeOnlyAtIdleAndOneInputAtATime) {
+    std::ostringstream out;
+    auto h = headless("key A\nkey b\n", out);
+    EXPECT_EQ(h->read_key(), "");  // a poll between drawn elements sees nothing of the script
+    h->idle();
+    h->idle();  // A is still waiting: b is not taken yet
+    EXPECT_EQ(h->read_key(), "A");
+    EXPECT_EQ(h->read_key(), "");
+    h->idle();
+    EXPECT_EQ(h->read_key(), "b");
+    EXPECT_EQ(end_status(*h), 3);
+}
+
+TEST(HostScript, TypeGivesAllItsKeysAtOnce) {
+    std::ostringstream out;
+    auto h = headless("type Go 1\nkey ALT+D\n", out);
+    h->idle();
+    for (const char* k : {"G", "o", " ", "1"}) EXPECT_EQ(h->read_key(), k);
+    EXPECT_EQ(h->read_key(), "");
+    h->idle();
+    EXPECT_EQ(h->read_key(), ext(32));
+}
+
+TEST(HostScript, MoveWaitAndSnapshotActAndGoOn) {
+    TempDir dir;
+    std::ostringstream out;
+    auto h = headless("move 100 120\nwait 2.5\nsnapshot " + dir.file("a.png") + "\nkey X\n", out);
+    h->set_mode(12);
+    double before = h->clock().seconds_since_midnight();
+    h->idle();
+    EXPECT_NEAR(h->clock().seconds_since_midnight() - before, 2.5, 1e-9);
+    EXPECT_TRUE(fs::exists(dir.file("a.png")));
+    EXPECT_EQ(h->read_key(), "X");
+    int b = -1, x = -1, y = -1;
+    h->mouse().read(b, x, y);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 120);
+}
+
+TEST(HostScript, AfterFiresAtTheNthPollEvenWithoutIdle) {
+    std::ostringstream out;
+    auto h = headless("after 4 key ESC\nkey A\n", out);
+    h->idle();  // schedules, then gives A
+    EXPECT_EQ(h->read_key(), "A");  // poll 1
+    int b, x, y;
+    h->mouse().read(b, x, y);       // poll 2: mouse reads count too
+    EXPECT_EQ(h->read_key(), "");   // poll 3
+    EXPECT_EQ(h->read_key(), "\x1b");  // poll 4
+    EXPECT_EQ(h->read_key(), "");
+    EXPECT_EQ(end_status(*h), 3);
+}
+
+TEST(HostScript, AScheduledCommandKeepsTheRunGoing) {
+    std::ostringstream out;
+    auto h = headless("after 2 click 10 10\n", out);
+    h->idle();  // nothing injected, but the click is still to come
+    EXPECT_EQ(h->read_key(), "");
+    int b, x, y;
+    h->mouse().read(b, x, y);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(end_status(*h), 3);
+}
+
+TEST(HostScript, UsedUpEndsOnlyWaitsWithoutATimeLimit) {
+    std::ostringstream out;
+    auto h = headless("", out);  // no script at all: headless has nobody at the keys
+    double t0 = h->clock().seconds_since_midnight();
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(end_status(*h, true), -1);
+    EXPECT_GT(h->clock().seconds_since_midnight(), t0);
+    EXPECT_EQ(end_status(*h), 3);
+}
+
+TEST(HostScript, AClickWaitsForAMouseReadThenTheNextCommandComes) {
+    std::ostringstream out;
+    auto h = headless("click 320 200 right\nkey A\n", out);
+    h->idle();
+    EXPECT_EQ(h->read_key(), "");
+    h->idle();
+    EXPECT_EQ(h->read_key(), "");  // the click is not read yet, so A is not taken
+    int b, x, y;
+    h->mouse().read(b, x, y);
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(x, 320);
+    EXPECT_EQ(y, 200);
+    h->idle();
+    EXPECT_EQ(h->read_key(), "A");
+}
+
+TEST(HostScript, AClickNobodyReadsIsLostAndDoesNotHangTheRun) {
+    std::ostringstream out;
+    auto absent = headless("click 5 5\nkey A\n", out, true);
+    absent->idle();
+    EXPECT_EQ(absent->read_key(), "A");
+
+    auto unread = headless("click 5 5\nkey A\n", out);
+    std::string key;
+    for (int turn = 0; turn < 2000 && key.empty(); ++turn) {
+        unread->idle();
+        key = unread->read_key();
+    }
+    EXPECT_EQ(key, "A");
+}
+
+// --- the mouse driver --------------------------------------------------------------------
+
+TEST(HostMouse, ShowAndHideCountLikeTheDriver) {
+    struct Case {
+        const char* requests;  // R reset, S show, H hide
+        bool visible;
+    };
+    const Case cases[] = {
+        {"", false},     {"S", true},      {"RS", true},     {"SS", true},   {"SSH", false},
+        {"SH", false},   {"SHS", true},    {"SHHS", false},  {"SHHSS", true}, {"SR", false},
+        {"SHHSSSH", false},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out;
+        auto h = headless("", out);
+        for (const char* r = c.requests; *r; ++r) {
+            if (*r == 'R') h->mouse().reset();
+            if (*r == 'S') h->mouse().show();
+            if (*r == 'H') h->mouse().hide();
+        }
+        EXPECT_EQ(h->mouse().visible(), c.visible) << c.requests;
+    }
+}
+
+TEST(HostMouse, RangesClampAndAOnePointRangePlacesThePointer) {
+    std::ostringstream out;
+    auto h = headless("move 639 479\nkey Z\n", out);  // the key keeps the run going
+    h->set_mode(12);
+    auto& m = h->mouse();
+    EXPECT_TRUE(m.installed());
+    m.set_range_x(0, 628);
+    m.set_range_y(463, 0);  // either order
+    h->idle();
+    int b, x, y;
+    m.read(b, x, y);
+    EXPECT_EQ(x, 628);
+    EXPECT_EQ(y, 463);
+    m.set_range_x(320, 320);
+    m.set_range_y(240, 240);
+    m.set_range_x(0, 628);
+    m.set_range_y(0, 463);
+    m.read(b, x, y);
+    EXPECT_EQ(x, 320);
+    EXPECT_EQ(y, 240);
+    m.set_range_x(400, 500);  // a range that leaves the pointer outside takes it along
+    m.read(b, x, y);
+    EXPECT_EQ(x, 400);
+}
+
+TEST(HostMouse, APressIsHeldUntilOneReadSawIt) {
+    std::ostringstream out;
+    auto h = headless("click 50 60\n", out);
+    h->idle();
+    for (int i = 0; i < 12; ++i) h->read_key();  // 0.12 s of keyboard polls between reads
+    int b, x, y;
+    h->mouse().read(b, x, y);
+    EXPECT_EQ(b, 1);
+    h->mouse().read(b, x, y);
+    EXPECT_EQ(b, 0);
+}
+
+TEST(HostMouse, PointerRowsFollowTheVideoMode) {
+    struct Case {
+        int mode;
+        int logical_y;
+        int mode_y;
+    };
+    const Case cases[] = {
+        {12, 0, 0}, {12, 240, 240}, {12, 479, 479}, {4, 240, 200},
+        {4, 479, 399}, {4, 12, 10}, {9, 240, 175}, {9, 479, 349}, {9, 48, 35},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out;
+        auto h = headless("move 123 " + std::to_string(c.logical_y) + "\nkey Z\n", out);
+        h->set_mode(c.mode);
+        h->idle();
+        int b, x, y;
+        h->mouse().read(b, x, y);
+        EXPECT_EQ(x, 123);
+        EXPECT_EQ(y, c.mode_y) << "mode " << c.mode << " y " << c.logical_y;
+    }
+}
+
+TEST(HostMouse, AbsentMouseReadsNothing) {
+    std::ostringstream out;
+    auto h = headless("after 1 click 100 100\n", out, true);
+    EXPECT_FALSE(h->mouse().installed());
+    h->mouse().show();
+    EXPECT_FALSE(h->mouse().visible());
+    h->idle();
+    int b = -1, x = -1, y = -1;
+    h->mouse().read(b, x, y);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+}
+
+// --- the virtual clock -------------------------------------------------------------------
+
+TEST(HostClock, VirtualTimeMovesOnlyWhenPolledOrTold) {
+    std::ostringstream out;
+    auto h = headless("wait 3\nkey A\n", out);
+    auto& c = h->clock();
+    EXPECT_DOUBLE_EQ(c.seconds_since_midnight(), 12 * 3600.0);
+    EXPECT_DOUBLE_EQ(c.seconds_since_midnight(), 12 * 3600.0);  // reading it moves nothing
+    h->read_key();
+    EXPECT_NEAR(c.seconds_since_midnight(), 43200.01, 1e-9);
+    int b, x, y;
+    h->mouse().read(b, x, y);
+    EXPECT_NEAR(c.seconds_since_midnight(), 43200.02, 1e-9);
+    h->idle();
+    EXPECT_NEAR(c.seconds_since_midnight(), 43203.02, 1e-9);
+    EXPECT_EQ(c.date_text(), "05-17-1995");
+}
+
+TEST(HostClock, DateDefaultsToTodayOnTheMachine) {
+    HostSettings s;
+    std::ostringstream out;
+    auto h = platform::make_host(s, out);
+    EXPECT_TRUE(std::regex_match(h->clock().date_text(), std::regex(R"(\d\d-\d\d-\d{4})")))
+        << h->clock().date_text();
+}
+
+// --- the text screen ---------------------------------------------------------------------
+
+TEST(HostText, TranscriptKeepsColoursAndThePlainStreamHasNoEscapes) {
+    std::ostringstream out;
+    auto h = headless("", out);
+    auto& t = h->text();
+    t.clear();
+    t.set_colour(15);
+    t.write_line("TOPOVU V 0.92 COMMAND LINE OPTIONS");
+    t.bell();
+    t.set_colour(7);
+    t.write("     - e.g. ");
+    t.write_line("TOPOVU -M-");
+    t.write_line("");
+    t.bell();
+    ASSERT_EQ(t.transcript().size(), 4u);
+    EXPECT_EQ(t.transcript()[0].text, "TOPOVU V 0.92 COMMAND LINE OPTIONS");
+    EXPECT_EQ(t.transcript()[0].colour, 15);
+    EXPECT_TRUE(t.transcript()[0].line_end);
+    EXPECT_EQ(t.transcript()[1].colour, 7);
+    EXPECT_FALSE(t.transcript()[1].line_end);
+    EXPECT_TRUE(t.transcript()[2].line_end);
+    EXPECT_EQ(t.bells(), 2);
+    EXPECT_EQ(out.str(), "TOPOVU V 0.92 COMMAND LINE OPTIONS\n     - e.g. TOPOVU -M-\n\n");
+}
+
+TEST(HostText, WaitKeyTakesAScriptKeyOrRunsOutItsTime) {
+    std::ostringstream out;
+    auto h = headless("key X\n", out);
+    double t0 = h->clock().seconds_since_midnight();
+    EXPECT_TRUE(h->text().wait_key(50));
+    EXPECT_LT(h->clock().seconds_since_midnight() - t0, 1.0);
+    EXPECT_EQ(h->read_key(), "");  // the key was used by the wait
+    t0 = h->clock().seconds_since_midnight();
+    EXPECT_FALSE(h->text().wait_key(50));  // the script is used up: the 50 seconds pass
+    double waited = h->clock().seconds_since_midnight() - t0;
+    EXPECT_GE(waited, 50.0);
+    EXPECT_LT(waited, 51.0);
+}
+
+// --- snapshots ---------------------------------------------------------------------------
+
+int png_height(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return -1;
+    auto u = [&](int i) { return static_cast<unsigned char>(bytes[i]); };
+    return (u(20) << 24) | (u(21) << 16) | (u(22) << 8) | u(23);
+}
+
+TEST(HostSnapshot, ScriptAndFinishWriteTheScreenOfTheMode) {
+    TempDir dir;
+    HostSettings s;
+    s.input_script_text = "snapshot " + dir.file("now.png") + "\n";
+    s.snapshot_path = dir.file("last.png");
+    std::ostringstream out;
+    auto h = platform::make_host(s, out);
+    h->set_mode(9);
+    EXPECT_EQ(end_status(*h), 3);
+    EXPECT_EQ(png_height(dir.file("now.png")), 350);
+    EXPECT_FALSE(fs::exists(dir.file("last.png")));
+    h->set_mode(4);
+    h->use_text_screen();
+    h->finish();
+    EXPECT_EQ(png_height(dir.file("last.png")), 400);
+    EXPECT_FALSE(h->close_requested());
+}
+
+TEST(HostShell, HeadlessShellRunsWithoutInputAndReportsItsStatus) {
+    std::ostringstream out;
+    auto h = headless("", out);
+    EXPECT_EQ(h->run_shell(), 0);
+}
+
+// --- the window ------------------------------------------------------------------------
+
+TEST(HostWindow, ThePictureKeepsFourToThreeInAnyWindow) {
+    struct Case {
+        int w, h;
+        platform::detail::PictureRect r;
+    };
+    const Case cases[] = {
+        {1280, 960, {0, 0, 1280, 960}},  {1600, 960, {160, 0, 1280, 960}},
+        {1280, 1200, {0, 120, 1280, 960}}, {641, 480, {0, 0, 640, 480}},
+        {0, 0, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        auto r = platform::detail::fit_picture(c.w, c.h);
+        EXPECT_EQ(r.x, c.r.x) << c.w << "x" << c.h;
+        EXPECT_EQ(r.y, c.r.y) << c.w << "x" << c.h;
+        EXPECT_EQ(r.w, c.r.w) << c.w << "x" << c.h;
+        EXPECT_EQ(r.h, c.r.h) << c.w << "x" << c.h;
+    }
+}
+
+// An X server for the window tests: the one in DISPLAY, or a private Xvfb started here.
+class XServer {
+public:
+    XServer() {
+#if defined(__SANITIZE_ADDRESS__)
+        // The X client libraries SDL loads and unloads keep allocations that the leak checker
+        // reports without a module to suppress them by; the window runs in the plain build.
+        return;
+#endif
+        const char* d = std::getenv("DISPLAY");
+        if (d && *d) {
+            display_ = d;
+            return;
+        }
+        if (access("/usr/bin/Xvfb", X_OK) != 0) return;
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            std::freopen("/dev/null", "w", stderr);
+            std::string fd = std::to_string(fds[1]);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24",
+                  "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (number.find('\n') == std::string::npos && poll(&p, 1, 5000) > 0) {
+            char buf[16];
+            ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            number.append(buf, static_cast<std::size_t>(n));
+        }
+        close(fds[0]);
+        if (number.find('\n') == std::string::npos) return;
+        display_ = ":" + number.substr(0, number.find('\n'));
+        own_ = true;
+        setenv("DISPLAY", display_.c_str(), 1);
+    }
+    ~XServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (own_) unsetenv("DISPLAY");
+    }
+    bool up() const { return !display_.empty(); }
+    bool own() const { return own_; }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+    bool own_ = false;
+};
+
+std::unique_ptr<platform::Host> window_or_skip(const std::string& script, std::ostringstream& out) {
+    HostSettings s;
+    s.display = HostSettings::Display::window;
+    s.input_script_text = script;
+    s.fixed_date = "05-17-1995";
+    try {
+        return platform::make_host(s, out);
+    } catch (const HostSettingError&) {
+        return nullptr;
+    }
+}
+
+// The same script gives the same keys, pointer and framebuffer in the window as headless.
+std::string run_scenario(platform::Host& h, const std::string& shot) {
+    std::string seen;
+    h.set_mode(9);
+    h.surface.fill_box(10, 10, 200, 100, 12);
+    for (int turn = 0; turn < 400; ++turn) {
+        try {
+            h.idle();
+        } catch (const platform::EndOfRun& e) {
+            seen += "end " + std::to_string(e.status);
+            break;
+        }
+        for (std::string k = h.read_key(); !k.empty(); k = h.read_key())
+            seen += (k[0] == '\0' ? "ext" + std::to_string(k[1]) : k) + ",";
+        int b, x, y;
+        h.mouse().read(b, x, y);
+        if (b) seen += "click " + std::to_string(b) + " " + std::to_string(x) + " " + std::to_string(y) + ",";
+    }
+    std::ifstream in(shot, std::ios::binary);
+    return seen + " png " + std::to_string(std::string((std::istreambuf_iterator<char>(in)), {}).size());
+}
+
+TEST(HostWindow, RunsTheScriptLikeHeadless) {
+    XServer x;
+    if (!x.up()) GTEST_SKIP() << "no X server";
+    TempDir dir;
+    const std::string script = "key a\nkey UP\nclick 320 240 right\ntype Q\nkey ALT+Q\nsnapshot " +
+                               dir.file("shot.png") + "\n";
+    std::ostringstream out;
+    auto win = window_or_skip(script, out);
+    if (!win) GTEST_SKIP() << "no window on " << x.display();
+    std::string in_window = run_scenario(*win, dir.file("shot.png"));
+    std::ifstream a(dir.file("shot.png"), std::ios::binary);
+    std::string window_png((std::istreambuf_iterator<char>(a)), {});
+    win->finish();
+
+    auto head = headless(script, out);
+    std::string in_headless = run_scenario(*head, dir.file("shot.png"));
+    std::ifstream b(dir.file("shot.png"), std::ios::binary);
+    std::string headless_png((std::istreambuf_iterator<char>(b)), {});
+
+    EXPECT_EQ(in_window, in_headless);
+    EXPECT_NE(in_window.find("a,ext72,click 2 320 175,Q,ext16,end 3"), std::string::npos) << in_window;
+    EXPECT_EQ(png_height(dir.file("shot.png")), 350);
+    EXPECT_TRUE(window_png == headless_png);
+}
+
+TEST(HostWindow, ShowsTheFramebufferInPaletteColours) {
+    XServer x;
+    if (!x.up() || !x.own()) GTEST_SKIP() << "needs a private Xvfb";
+    if (std::system("command -v import >/dev/null 2>&1") != 0) GTEST_SKIP() << "no import";
+    std::ostringstream out;
+    auto win = window_or_skip("wait 0.3\n", out);
+    if (!win) GTEST_SKIP() << "no window";
+    win->set_mode(4);
+    win->surface.fill_box(0, 0, 639, 399, 4);
+    try {
+        for (int i = 0; i < 100; ++i) win->idle();
+    } catch (const platform::EndOfRun&) {
+    }
+    TempDir dir;
+    // The window sits in the middle of the 1600 x 1200 screen; its middle shows colour 4.
+    std::string cmd = "import -display " + x.display() + " -window root -crop 1x1+800+600 " +
+                      dir.file("root.txt") + " 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(dir.file("root.txt"));
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("(170,0,0"), std::string::npos) << text;
+    win->use_text_screen();
+    win->finish();
+}
+
+TEST(HostWindow, RealKeysAndTheCloseButtonArriveAsTheSystemsKeys) {
+    XServer x;
+    if (!x.up() || !x.own()) GTEST_SKIP() << "needs a private Xvfb";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    std::ostringstream out;
+    HostSettings s;
+    s.display = HostSettings::Display::window;  // no script: a user at the keys
+    std::unique_ptr<platform::Host> win;
+    try {
+        win = platform::make_host(s, out);
+    } catch (const HostSettingError&) {
+        GTEST_SKIP() << "no window";
+    }
+    win->set_mode(12);
+    for (int i = 0; i < 20; ++i) win->idle();
+    std::string cmd = "xdotool search --sync --name '^TOPOVU$' windowfocus --sync key a Up Home "
+                      "Page_Down Escape Tab BackSpace Return alt+q alt+m 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 200 && keys.size() < 10; ++i) {
+        win->idle();
+        for (std::string k = win->read_key(); !k.empty(); k = win->read_key()) keys.push_back(k);
+    }
+    const std::vector<std::string> want = {"a",    ext(72), ext(71), ext(81), "\x1b",
+                                           "\t",  "\b",   "\r",   ext(16), ext(50)};
+    EXPECT_EQ(keys, want);
+    EXPECT_FALSE(win->close_requested());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;  // what the window manager's close button sends
+    SDL_PushEvent(&quit);
+    win->idle();
+    EXPECT_TRUE(win->close_requested());
+    win->finish();
+}
+
+}  // namespace
