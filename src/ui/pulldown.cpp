@@ -1,0 +1,167 @@
+#include "ui/pulldown.h"
+
+#include <cmath>
+
+#include "app/menu_tree.h"
+#include "render/coords.h"
+#include "render/stroke_font.h"
+#include "ui/dialogs.h"
+#include "ui/help.h"
+#include "ui/mouseuse.h"
+
+namespace ui {
+
+namespace {
+
+constexpr char k_esc = 27;
+
+int entry_colour(std::int16_t state) {
+    switch (state) {
+        case app::entry::info: return 8;
+        case app::entry::command: return 14;
+        case app::entry::on: return 15;
+        default: return 0;
+    }
+}
+
+bool is_switch(std::int16_t state) { return state == app::entry::on || state == app::entry::off; }
+
+void draw_entries(app::Program& p, int m, int n, double x0) {
+    p.host.surface.set_cursor(x0 + 1, 45);
+    for (int i = 1; i <= n; ++i) {
+        p.screen.text_colour = static_cast<float>(entry_colour(p.menus.state(m, i)));
+        render::write_text(p, " " + p.menus.label(m, i) + "\r\n");
+    }
+}
+
+// Exactly one entry of a radio group is on: the chosen one, also when it was on already.
+void radio(app::Program& p, int m, int first, int last, int chosen) {
+    for (int e = first; e <= last; ++e)
+        if (is_switch(p.menus.state(m, e))) p.menus.state(m, e) = app::entry::off;
+    p.menus.state(m, chosen) = app::entry::on;
+}
+
+void apply_switch_rules(app::Program& p, int m, int i) {
+    auto& st = p.menus.states[static_cast<std::size_t>(m)];
+    switch (m) {
+        case app::menu::display:
+            p.view.redraw = !(i == 21 && st[21] == app::entry::on);
+            break;
+        case app::menu::mode:
+            if (i == 13) st[14] = st[13] == app::entry::on ? app::entry::off : app::entry::on;
+            if (i == 14) st[13] = st[14] == app::entry::on ? app::entry::off : app::entry::on;
+            break;
+        case app::menu::view:
+            if (i >= 1 && i <= 4) radio(p, m, 1, 4, i);
+            break;
+        case app::menu::comm:
+            if (i >= 2 && i <= 3) radio(p, m, 2, 3, i);
+            if (i >= 4 && i <= 8) radio(p, m, 4, 8, i);
+            break;
+        case app::menu::output:
+            if (i >= 8 && i <= 9) radio(p, m, 8, 9, i);
+            break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+char bar_letter(double x) {
+    const int n = static_cast<int>(std::floor(x / 54)) + 1;
+    if (n >= 1 && n <= 8) return "DVSMFICO"[n - 1];
+    if (x > 567) return 'E';
+    return 0;
+}
+
+void pull_down_menu(app::Program& p, int n, int m) {
+    auto& surface = p.host.surface;
+    const int column = m < 10 ? 2 * m - 1 : 22;
+    const double x0 = 27.0 * (column - 1);
+    const double width = m == app::menu::exit ? 58 : 70;
+    surface.set_viewport_full();
+    render::set_text_frame(p);
+    open_box(p, x0, 42, width, 14.0 * n);
+    draw_entries(p, m, n, x0);
+
+    int in_question = 0;
+    for (;;) {
+        int clicked = 0;
+        p.input.key.clear();
+        show_pointer(p);
+        for (;;) {
+            full_poll(p);
+            if (!p.input.key.empty()) break;
+            wait_turn(p);
+        }
+        if (p.input.key == "$" && p.input.left != 0) {
+            if (p.input.y < 44) {
+                p.input.key = std::string(1, k_esc);
+                p.input.left = 0;
+            } else if (p.input.x > x0 && p.input.x < x0 + 70) {
+                clicked = static_cast<int>(std::floor((p.input.y - 42) / 14)) + 1;
+                if (clicked < 1 || clicked > n) clicked = 0;
+                if (clicked > 0 && !p.menus.label(m, clicked).empty())
+                    p.input.key = std::string(1, app::hot_key(p.menus.label(m, clicked)));
+            }
+        }
+        p.menus.chosen.clear();
+        int matched = 0;
+        for (int i = 1; i <= n; ++i) {
+            const std::string& label = p.menus.label(m, i);
+            if (label.empty() || p.menus.state(m, i) == app::entry::info) continue;
+            if (p.input.key != std::string(1, app::hot_key(label))) continue;
+            p.menus.chosen = label;
+            matched = i;
+            auto& state = p.menus.state(m, i);
+            if (is_switch(state)) {
+                state = state == app::entry::on ? app::entry::off : app::entry::on;
+                apply_switch_rules(p, m, i);
+            }
+            if (p.input.key == "H") {
+                show_help(p, m);
+                p.view.redraw = true;
+            }
+        }
+        in_question = matched ? matched : clicked;
+        if (in_question > 0 && is_switch(p.menus.state(m, in_question))) {
+            hide_pointer(p);
+            render::set_text_frame(p);
+            draw_entries(p, m, n, x0);
+            continue;
+        }
+        break;
+    }
+    if (in_question > 0 && p.menus.state(m, in_question) == app::entry::info) {
+        p.menus.chosen.clear();
+        p.input.key.clear();
+    }
+    hide_pointer(p);
+    // Put the block back where it was taken, in the frame it was taken in, before the viewport
+    // changes: in the shorter video modes the two frames do not agree on pixel rows.
+    render::set_text_frame(p);
+    surface.put_block(x0, 42, p.screen.save_under);
+    render::set_map_viewport_with_header(p);
+
+    const std::string& key = p.input.key;
+    if (p.input.mouse_switch && p.input.y < 42 && key.size() == 1 && key[0] == k_esc) {
+        const char letter = bar_letter(p.input.x);
+        p.menus.queued = true;
+        p.menus.queued_key = letter ? std::string(1, letter) : key;
+    }
+    if (!key.empty() && key[0] == 0) {
+        std::string queued = "$";
+        if (key.size() == 2) {
+            static constexpr struct { int scan; char letter; } k_alt[] = {
+                {32, 'D'}, {47, 'V'}, {31, 'S'}, {50, 'M'}, {33, 'F'}, {23, 'I'}, {46, 'C'}, {24, 'O'}, {18, 'E'}};
+            for (const auto& a : k_alt)
+                if (static_cast<unsigned char>(key[1]) == a.scan) queued = std::string(1, a.letter);
+        }
+        p.input.key = queued;
+        p.menus.queued = true;
+        p.menus.queued_key = queued;
+    }
+    p.input.left = p.input.right = 0;
+}
+
+}  // namespace ui
