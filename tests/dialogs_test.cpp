@@ -360,7 +360,9 @@ TEST_F(DialogTest, HelpSections) {
             return false;
         };
         EXPECT_EQ(row_has(50 + 56, 15), c.shows_body);
-        if (c.section == 1) EXPECT_FALSE(row_has(50 + 70, 15)) << "a line starting with 3 ends the section";
+        if (c.section == 1) {
+            EXPECT_FALSE(row_has(50 + 70, 15)) << "a line starting with 3 ends the section";
+        }
     }
 }
 

@@ -30,8 +30,8 @@ bool search_from(Program& p, const std::string& text) {
         if (upper(rec.name).find(text) == std::string::npos) continue;
         p.view.centre_east = rec.east;
         p.view.centre_north = rec.north;
-        if (scenery::file_name(cat.records[1]) != scenery::file_name(rec)) {
-            scenery::swap_file_order(p, 1, i);
+        if (scenery::record_file_name(cat.records[1]) != scenery::record_file_name(rec)) {
+            scenery::file_order_swap(p, 1, i);
             scenery::exchange_records(p, 1, i);
         }
         p.view.search_start = static_cast<std::int16_t>(i + 1);
