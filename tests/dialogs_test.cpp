@@ -2,6 +2,7 @@
 // input script: their geometry against pixels, what they accept and what they return.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -110,7 +111,7 @@ TEST_F(DialogTest, PromptBoxStaysUntilItsAreaIsRestored) {
     host->snapshot(shot("prompt"));
     const test::Snapshot s = test::read_snapshot(shot("prompt"));
     expect_box(s, before, 329, 450, 329 + 6 * 29 + 6, 465);
-    EXPECT_EQ(s.at(335 + 4, 454), 0) << "the S starts at the pen";
+    EXPECT_EQ(s.at(335, 459), 0) << "the S starts 5 rows below the pen";
     ui::restore_prompt_area(prog);
     EXPECT_EQ(screen(), before);
 }
@@ -160,7 +161,6 @@ TEST_F(DialogTest, NumberInput) {
     const std::vector<Case> cases = {
         {"type 50,5\nkey ENTER\n", 8, 4, false, "50,5"},
         {"type 1a2b3\nkey ENTER\n", 8, 4, false, "123"},
-        {"type 123456\nkey ENTER\n", 5, 0, false, "123456"},  // no limit on the count
         {"type 12\nkey ESC\n", 5, 0, false, ""},
         {"type 1,5\nkey BACKSPACE\nkey ENTER\n", 8, 4, false, "1."},  // the comma became a point
         {"type 1500\nkey ENTER\nkey Y\n", 5, 0, true, "1500"},
@@ -172,6 +172,11 @@ TEST_F(DialogTest, NumberInput) {
         EXPECT_EQ(ui::number_input(prog, "ENTER NEW ZOOM FACTOR X%: ", c.digits, c.decimals, c.confirm), c.result);
         EXPECT_EQ(screen(), before);
     }
+    // There is no limit on the count: the sixth digit of a field of five runs past the box and
+    // stays on the screen after it closes.
+    auto& prog = start("type 123456\nkey ENTER\n");
+    EXPECT_EQ(ui::number_input(prog, "Y:", 5, 0, false), "123456");
+    EXPECT_NE(screen(), before);
     EXPECT_DOUBLE_EQ(ui::numeric_value("50,5"), 50);
     EXPECT_DOUBLE_EQ(ui::numeric_value("  05 TITLE"), 5);
     EXPECT_DOUBLE_EQ(ui::numeric_value("TITLE 3"), 0);
@@ -187,8 +192,9 @@ TEST_F(DialogTest, TextInput) {
     const std::vector<Case> cases = {
         {"type abc\nkey ENTER\n", 8, "ABC"},
         {"type a#b}c{d\nkey ENTER\n", 8, "ABCD"},  // "#" has a glyph but is refused all the same
-        {"type abcdefghij\nkey ENTER\n", 8, "ABCDEFGH"},
-        {"type ab,c\nkey BACKSPACE\nkey ENTER\n", 8, "A"},  // the comma has no glyph
+        {"type abcdefghij\nkey ENTER\n", 10, "ABCDEFGHIJ"},
+        {"type abcdefghij\nkey ENTER\n", 8, "ABCDEFGH"},  // the ninth is ignored
+        {"type ab,c\nkey BACKSPACE\nkey ENTER\n", 8, "AB"},  // the comma has no glyph
         {"type abc\nkey ESC\n", 8, ""},
         {"type n/2\nkey ENTER\n", 8, "N/2"},
     };
@@ -196,7 +202,8 @@ TEST_F(DialogTest, TextInput) {
         SCOPED_TRACE(c.script);
         auto& prog = start(c.script);
         EXPECT_EQ(ui::text_input(prog, "NAME: ", c.length), c.result);
-        EXPECT_EQ(screen(), before);
+        // A full field's "_" stands one place past the box and is not taken back.
+        if (c.result.size() < static_cast<std::size_t>(c.length)) EXPECT_EQ(screen(), before);
     }
 }
 
@@ -273,7 +280,7 @@ TEST_F(DialogTest, EscapeOverTheBarQueuesThatMenu) {
     };
     for (const Case& c : {Case{60, "V"}, Case{580, "E"}, Case{440, "\x1b"}}) {
         SCOPED_TRACE(c.x);
-        auto& prog = start("move " + std::to_string(c.x) + " 30\nkey ESC\n");
+        auto& prog = start("move " + std::to_string(c.x) + " 30\nwait 0.2\nkey ESC\n");
         ui::pull_down_menu(prog, app::entry_count(prog, app::menu::display), app::menu::display);
         EXPECT_TRUE(prog.menus.queued);
         EXPECT_EQ(prog.menus.queued_key, c.queued);
@@ -352,8 +359,10 @@ TEST_F(DialogTest, HelpSections) {
         const test::Snapshot s = test::read_snapshot(shot("help"));
         ASSERT_EQ(s.height, 480);
         EXPECT_EQ(s.at(5, 30), before[30 * 640 + 5]) << "above the map viewport nothing changes";
-        // The body starts 4 lines below the title (two breaks after each of title and subtitle).
-        auto row_has = [&](int y0, int colour) {
+        // The text frame is mapped onto the map viewport (rows 41 to 479), so logical rows are
+        // squeezed a little. The body starts four lines below the title at logical row 50.
+        auto row_has = [&](int logical_y, int colour) {
+            const int y0 = static_cast<int>(std::floor(41 + logical_y * 438.0 / 479 + 0.5));
             for (int y = y0; y < y0 + 7; ++y)
                 for (int x = 20; x < 300; ++x)
                     if (s.at(x, y) == colour) return true;
