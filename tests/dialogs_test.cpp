@@ -203,7 +203,9 @@ TEST_F(DialogTest, TextInput) {
         auto& prog = start(c.script);
         EXPECT_EQ(ui::text_input(prog, "NAME: ", c.length), c.result);
         // A full field's "_" stands one place past the box and is not taken back.
-        if (c.result.size() < static_cast<std::size_t>(c.length)) EXPECT_EQ(screen(), before);
+        if (c.result.size() < static_cast<std::size_t>(c.length)) {
+            EXPECT_EQ(screen(), before);
+        }
     }
 }
 
