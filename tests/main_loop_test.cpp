@@ -1,0 +1,453 @@
+// Scenarios of the interactive loop on a headless host: the program runs from its start with an
+// input script, and the test looks at the program state, the files and the snapshots it left.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/error_handler.h"
+#include "app/program_state.h"
+#include "app/startup.h"
+#include "platform/host.h"
+#include "snapshot_reader.h"
+#include "startup_fake_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using startup_test::sc1_header;
+using startup_test::TempDir;
+using startup_test::write_bytes;
+
+// Map records of four singles.
+std::string map_records(const std::vector<std::array<float, 4>>& records) {
+    std::string b;
+    for (const auto& r : records) b.append(reinterpret_cast<const char*>(r.data()), 16);
+    return b;
+}
+
+std::int32_t raw(double map_units) { return static_cast<std::int32_t>(std::lround((map_units - 16384) * 65536)); }
+
+class MainLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        write_bytes(tmp.path() / "PROG" / "EUR.MAP",
+                    map_records({{10000, 10000, 30000, 26000}, {12000, 12000, 20000, 20000}, {20000, 20000, 28000, 14000}}));
+        std::string help;
+        for (int s : {99, 1, 2, 3, 4, 5, 6, 7, 8, 10})
+            help += std::to_string(s) + "\r\nTITLE " + std::to_string(s) + "\r\nSUB\r\nBODY\r\n";
+        write_bytes(tmp.path() / "PROG" / "TOPOVU.HLP", help);
+        fs::create_directories(tmp.path() / "SC");
+    }
+    void scenery(const std::string& name, double east, double north, std::int16_t radius, const std::string& desc) {
+        write_bytes(tmp.path() / "SC" / (name + ".SC1"), sc1_header(raw(east), raw(north), radius, desc));
+    }
+    // Runs the whole program: the intro key first, then the script; the exit status.
+    int run(const std::string& script, const std::string& command_line = "SD=C:\\SC") {
+        platform::HostSettings hs;
+        hs.display = platform::HostSettings::Display::headless;
+        hs.input_script_text = "key X\n" + script;
+        hs.drive_map = "C=" + tmp.str();
+        p.reset();
+        host = platform::make_host(hs, terminal);
+        host->command_line = command_line;
+        host->environment = {{"TOPOVU", "C:\\PROG"}};
+        p = std::make_unique<app::Program>(*host);
+        try {
+            app::start(*p);
+        } catch (const platform::EndOfRun& end) {
+            return end.status;
+        }
+        ADD_FAILURE() << "the run did not end";
+        return -1;
+    }
+    std::string shot(const std::string& name) const { return tmp.str() + "/" + name + ".png"; }
+    std::string snap(const std::string& name) const { return "snapshot " + shot(name) + "\n"; }
+    bool transcript_has(const std::string& text) const {
+        for (const auto& l : host->text().transcript())
+            if (l.text == text) return true;
+        return false;
+    }
+    bool ini_exists() const { return fs::exists(tmp.path() / "SC" / "topovu.ini"); }
+
+    TempDir tmp;
+    std::ostringstream terminal;
+    std::unique_ptr<platform::Host> host;
+    std::unique_ptr<app::Program> p;
+};
+
+const std::string k_quit = "key ESC\nkey ESC\n";
+
+TEST_F(MainLoopTest, ZoomKeys) {
+    struct Case {
+        std::string keys;
+        double zoom, previous;
+    };
+    const std::vector<Case> cases = {
+        {"+", 0.7, 1},
+        {"-", 1 / 0.7, 1},
+        {"5", 0.05, 1},
+        {"56", 0.1, 0.05},
+        {"50", 1, 1},  // "0" leaves the previous factor as it was
+        {"9", 0.75, 1},
+        {"---", 2, 2 / 0.7 * 0.7 * 0.7 / 0.7 / 0.7 * 0.7 * 0.7},  // clamped at 2 after the third
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        std::string script;
+        for (char k : c.keys) script += std::string("key ") + k + "\n";
+        EXPECT_EQ(run(script + k_quit), 0);
+        EXPECT_NEAR(p->view.zoom, c.zoom, 1e-12);
+        if (c.keys != "---") EXPECT_NEAR(p->view.previous_zoom, c.previous, 1e-12);
+    }
+}
+
+TEST_F(MainLoopTest, ZoomClampsAndTheStatusLineShowsIt) {
+    std::string in = "key 1\n";
+    for (int i = 0; i < 16; ++i) in += "key +\n";
+    EXPECT_EQ(run(in + k_quit), 0);
+    EXPECT_DOUBLE_EQ(p->view.zoom, 0.00001);
+    EXPECT_NE(p->driver.shown_status.find("ZOOM =000.0011%"), std::string::npos) << p->driver.shown_status;
+    EXPECT_EQ(run("key -\nkey -\nkey -\n" + k_quit), 0);
+    EXPECT_DOUBLE_EQ(p->view.zoom, 2);
+    EXPECT_NE(p->driver.shown_status.find("ZOOM =200.0001%"), std::string::npos) << p->driver.shown_status;
+}
+
+TEST_F(MainLoopTest, CursorKeysMoveAThousandUnitsTimesTheZoom) {
+    EXPECT_EQ(run("key RIGHT\nkey RIGHT\nkey UP\n" + k_quit), 0);
+    EXPECT_DOUBLE_EQ(p->view.centre_east, 18384);
+    EXPECT_DOUBLE_EQ(p->view.centre_north, 17384);
+    EXPECT_EQ(run("key 5\nkey LEFT\nkey DOWN\n" + k_quit), 0);
+    EXPECT_DOUBLE_EQ(p->view.centre_east, 16384 - 50);
+    EXPECT_DOUBLE_EQ(p->view.centre_north, 16384 - 50);
+}
+
+TEST_F(MainLoopTest, ClickOnTheMapInEachViewMode) {
+    const double u = 20000.0 / 480;
+    struct Case {
+        std::string script;
+        double east, north, zoom;
+        app::ViewMode mode;
+    };
+    const std::vector<Case> cases = {
+        {"click 420 140\n", 16384 + 100 * u, 16384 + 100 * u, 1, app::ViewMode::position},
+        {"key TAB\nclick 420 140\n", 16384 + 100 * u, 16384 + 100 * u, 0.7, app::ViewMode::zoom},
+        {"key TAB\nclick 420 140 right\n", 16384 + 100 * u, 16384 + 100 * u, 1 / 0.7, app::ViewMode::zoom},
+        {"key TAB\nkey TAB\nclick 420 140\n", 16384, 16384, 1, app::ViewMode::window},
+        {"key TAB\nkey TAB\nkey TAB\nclick 420 140 right\n", 16384, 16384, 1, app::ViewMode::distance},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(run(c.script + k_quit), 0);
+        EXPECT_NEAR(p->view.centre_east, c.east, 1e-6);
+        EXPECT_NEAR(p->view.centre_north, c.north, 1e-6);
+        EXPECT_NEAR(p->view.zoom, c.zoom, 1e-12);
+        EXPECT_EQ(app::view_mode(*p), c.mode);
+    }
+    // In DISTANCE a left click is the first point of a measurement.
+    EXPECT_EQ(run("key TAB\nkey TAB\nkey TAB\nclick 420 140\n" + k_quit), 0);
+    EXPECT_NEAR(p->view.first_east, 16384 + 100 * u, 1e-6);
+}
+
+TEST_F(MainLoopTest, TabStepsTheViewMode) {
+    const app::ViewMode after[] = {app::ViewMode::zoom, app::ViewMode::window, app::ViewMode::distance,
+                                   app::ViewMode::position};
+    std::string tabs;
+    for (int n = 1; n <= 4; ++n) {
+        tabs += "key TAB\n";
+        EXPECT_EQ(run(tabs + k_quit), 0);
+        EXPECT_EQ(app::view_mode(*p), after[n - 1]) << n << " tabs";
+    }
+}
+
+TEST_F(MainLoopTest, ClicksOnTheMenuBarOpenTheirMenus) {
+    struct Case {
+        int x;
+        int box_left;  // where the menu's box starts, or -1 when no menu opens
+    };
+    const std::vector<Case> cases = {{10, 0}, {60, 54}, {120, 108}, {170, 162}, {230, 216}, {280, 270},
+                                     {330, 324}, {400, 378}, {570, 567}, {440, -1}, {458, -1}, {432, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        // "Q" is no hot key of any menu: it closes an open menu and means nothing otherwise.
+        EXPECT_EQ(run("click " + std::to_string(c.x) + " 35\n" + snap("bar") + "key Q\nmove 320 300\nwait 0.2\n" + k_quit), 0);
+        const test::Snapshot s = test::read_snapshot(shot("bar"));
+        ASSERT_EQ(s.height, 480);
+        if (c.box_left >= 0) {
+            EXPECT_EQ(s.at(c.box_left, 42), 8) << "menu box corner";
+            EXPECT_EQ(s.at(c.box_left + 2, 44), 7) << "menu box fill";
+        } else {
+            for (int x : {0, 54, 108, 162, 216, 270, 324, 378, 567}) EXPECT_NE(s.at(x + 2, 44), 7) << x;
+        }
+        EXPECT_EQ(p->view.centre_east, 16384) << "a bar click never moves the map";
+    }
+}
+
+TEST_F(MainLoopTest, StatusFieldsChooseTheViewMode) {
+    struct Case {
+        int x;
+        app::ViewMode mode;
+    };
+    for (const Case& c : {Case{470, app::ViewMode::position}, Case{500, app::ViewMode::zoom},
+                          Case{545, app::ViewMode::distance}}) {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(run("key TAB\nkey TAB\nkey TAB\nkey TAB\nclick " + std::to_string(c.x) + " 35\n" + k_quit), 0);
+        EXPECT_EQ(app::view_mode(*p), c.mode);
+    }
+    // "  WIN" runs the window command at once; ESC aborts it and leaves ZOOM.
+    EXPECT_EQ(run("click 530 35\n" + snap("win") + "key ESC\n" + k_quit), 0);
+    EXPECT_EQ(app::view_mode(*p), app::ViewMode::zoom);
+    const test::Snapshot s = test::read_snapshot(shot("win"));
+    EXPECT_EQ(s.at(329, 450), 8) << "the prompt box of the window command";
+}
+
+TEST_F(MainLoopTest, WithoutTheHeaderBarTheTopRowsStillActAsTheBar) {
+    // [D]ISPLAY, H[E]ADER off (a switch: the menu stays open), then Q closes it.
+    EXPECT_EQ(run("key D\nkey E\nkey Q\n" + snap("noheader") + "click 300 20\nclick 60 35\n" + snap("view") +
+                  "key Q\nmove 320 300\nwait 0.2\n" + k_quit),
+              0);
+    EXPECT_EQ(p->menus.state(app::menu::display, 22), app::entry::off);
+    EXPECT_EQ(p->view.centre_east, 16384);
+    EXPECT_EQ(p->view.centre_north, 16384);
+    const test::Snapshot none = test::read_snapshot(shot("noheader"));
+    EXPECT_NE(none.at(100, 5), 7) << "no header bar";
+    const test::Snapshot view = test::read_snapshot(shot("view"));
+    EXPECT_EQ(view.at(54, 42), 8) << "the [V]IEW menu opened from the hidden bar";
+}
+
+TEST_F(MainLoopTest, EndsOfTheRunAndTheSettingsFile) {
+    struct Case {
+        std::string script;
+        bool saved;
+    };
+    const std::vector<Case> cases = {
+        {"key ESC\nkey ESC\n", false},
+        {"key ESC\nkey U\n", true},
+        {"key u\n", true},
+        {"key E\nkey E\n", false},
+        {"key E\nkey S\n", true},
+        {"key ESC\nclick 300 300\nkey ESC\nkey ESC\n", false},  // a click continues
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        fs::remove(tmp.path() / "SC" / "topovu.ini");
+        EXPECT_EQ(run(c.script), 0);
+        EXPECT_EQ(ini_exists(), c.saved);
+        EXPECT_EQ(transcript_has("NEW SETTINGS SAVED"), c.saved);
+        if (c.saved) EXPECT_EQ(fs::file_size(tmp.path() / "SC" / "topovu.ini"), 101u);
+    }
+}
+
+TEST_F(MainLoopTest, EscapeInAMenuOverABarLabelOpensThatMenu) {
+    // The [D]ISPLAY menu is closed by ESC with the pointer on " [V]IEW": the [V]IEW menu opens,
+    // where D chooses DISTANCE.
+    EXPECT_EQ(run("key D\nmove 60 30\nwait 0.2\nkey ESC\nkey D\nmove 320 300\nwait 0.2\n" + k_quit), 0);
+    EXPECT_EQ(app::view_mode(*p), app::ViewMode::distance);
+}
+
+TEST_F(MainLoopTest, ZoomFactorInput) {
+    struct Case {
+        std::string answers;
+        double zoom;
+    };
+    const std::vector<Case> cases = {
+        {"type 100\nkey ENTER\n", 1},
+        {"type 200\nkey ENTER\n", 2},
+        {"type 250\nkey ENTER\ntype 50,5\nkey ENTER\n", 0.5},  // 250 is asked again
+        {"type 0.001\nkey ENTER\ntype 10\nkey ENTER\n", 0.1},
+        {"key ESC\n", 0.05},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers);
+        EXPECT_EQ(run("key 4\nkey V\nkey X\n" + c.answers + k_quit), 0);
+        EXPECT_DOUBLE_EQ(p->view.zoom, c.zoom);
+    }
+}
+
+TEST_F(MainLoopTest, ViewResetKeepsThePreviousZoom) {
+    EXPECT_EQ(run("key 5\nkey 6\nkey RIGHT\nkey V\nkey C\n" + k_quit), 0);
+    EXPECT_DOUBLE_EQ(p->view.zoom, 1);
+    EXPECT_DOUBLE_EQ(p->view.previous_zoom, 0.05);
+    EXPECT_DOUBLE_EQ(p->view.centre_east, 16384);
+}
+
+TEST_F(MainLoopTest, WindowCommand) {
+    // 48 x 24 pixels at zoom 1 is 2000 x 1000 map units: the height ratio gives 0.05.
+    EXPECT_EQ(run("key V\nkey W\nclick 100 100\nclick 148 124\n" + k_quit), 0);
+    EXPECT_NEAR(p->view.zoom, 0.05, 1e-12);
+    EXPECT_NEAR(p->view.centre_east, 16384 + (124 - 320) * 20000.0 / 480, 1e-6);
+    EXPECT_NEAR(p->view.centre_north, 16384 + (240 - 112) * 20000.0 / 480, 1e-6);
+    EXPECT_EQ(app::view_mode(*p), app::ViewMode::zoom);
+    // Two corners at the same x only move the centre.
+    EXPECT_EQ(run("key V\nkey W\nclick 100 100\nclick 100 300\n" + k_quit), 0);
+    EXPECT_DOUBLE_EQ(p->view.zoom, 1);
+    EXPECT_NEAR(p->view.centre_north, 16384 + (240 - 200) * 20000.0 / 480, 1e-6);
+    // ESC after the first corner: nothing changes but the view mode.
+    EXPECT_EQ(run("key V\nkey W\nclick 100 100\nkey ESC\n" + k_quit), 0);
+    EXPECT_DOUBLE_EQ(p->view.zoom, 1);
+    EXPECT_DOUBLE_EQ(p->view.centre_east, 16384);
+    EXPECT_EQ(app::view_mode(*p), app::ViewMode::zoom);
+}
+
+TEST_F(MainLoopTest, MapOverviewShowsTheWholeMapAndTheWindow) {
+    EXPECT_EQ(run("key SPACE\n" + snap("overview") + "key X\n" + k_quit), 0);
+    const test::Snapshot s = test::read_snapshot(shot("overview"));
+    // Extent 20000 wide and 16000 high: w = 20000, east 10000..30000 across 640 pixels and
+    // north 11000..26000 down 480; the world window at zoom 1 runs east 3050.67..29717.33.
+    auto px = [](double east) { return static_cast<int>(std::floor((east - 10000) * 639 / 20000 + 0.5)); };
+    auto py = [](double north) { return static_cast<int>(std::floor((26000 - north) * 479 / 15000 + 0.5)); };
+    EXPECT_EQ(s.at(px(29717.33), py(16384)), 10) << "right edge of the world window";
+    EXPECT_EQ(s.at(px(16000), py(16000)), 2) << "a map segment";
+}
+
+TEST_F(MainLoopTest, DistanceMeasurement) {
+    // At zoom 0.048 one pixel is two map units. First point (100, 440), second 150 pixels right
+    // and 200 up: dE 300, dN 400, 128 km, heading 37.
+    const std::string zoom = "key V\nkey X\ntype 4.8\nkey ENTER\n";
+    const std::string measure = "key TAB\nkey TAB\nkey TAB\nclick 100 440\nclick 250 240\n";
+    EXPECT_EQ(run(zoom + measure + snap("km") + "key X\n" + k_quit), 0);
+    EXPECT_DOUBLE_EQ(p->view.distance_km, 128);
+    EXPECT_DOUBLE_EQ(p->view.distance_nm, 69.1145);
+    EXPECT_EQ(p->view.heading, 37);
+    EXPECT_EQ(p->view.first_east, 0) << "the measurement is over";
+    const test::Snapshot s = test::read_snapshot(shot("km"));
+    EXPECT_EQ(s.at(9, 450), 8) << "the distance message box";
+
+    struct Heading {
+        int x2, y2, heading;
+    };
+    for (const Heading& h : {Heading{100, 240, 0}, Heading{100, 460, 180}, Heading{300, 440, 90}, Heading{50, 440, 270}}) {
+        SCOPED_TRACE(h.heading);
+        EXPECT_EQ(run(zoom + "key TAB\nkey TAB\nkey TAB\nclick 100 440\nclick " + std::to_string(h.x2) + " " +
+                      std::to_string(h.y2) + "\nkey X\n" + k_quit),
+                  0);
+        EXPECT_EQ(p->view.heading, h.heading);
+    }
+}
+
+TEST_F(MainLoopTest, SearchAndRepeat) {
+    const char* names[] = {"AA", "BB", "CC", "DD", "EE", "FF", "GG", "HH"};
+    for (int i = 0; i < 8; ++i)
+        scenery(names[i], 12000 + 1000 * i, 15000, 50, i == 2 || i == 6 ? "HAS MARK" : "PLAIN");
+    const std::string goto_mark = "key F\nkey G\ntype mark\nkey ENTER\n";
+    const std::string repeat = "key ALT+R\n";
+    EXPECT_EQ(run(goto_mark + k_quit), 0);
+    EXPECT_EQ(p->view.centre_east, 14000);
+    EXPECT_EQ(p->view.search_start, 4);
+    EXPECT_EQ(p->catalogue.records[1].name.substr(0, 2), "CC");
+    EXPECT_EQ(run(goto_mark + repeat + k_quit), 0);
+    EXPECT_EQ(p->view.centre_east, 18000);
+    EXPECT_EQ(p->view.search_start, 8);
+    EXPECT_EQ(run(goto_mark + repeat + repeat + k_quit), 0);
+    EXPECT_EQ(p->view.centre_east, 18000) << "found again from record 1";
+    EXPECT_TRUE(p->view.search_key.empty());
+    EXPECT_EQ(p->view.search_start, 2);
+
+    EXPECT_EQ(run("key F\nkey G\ntype zzz\nkey ENTER\n" + snap("notfound") + "key X\n" + k_quit), 0);
+    EXPECT_EQ(p->view.centre_east, 16384);
+    EXPECT_GE(host->text().bells(), 2) << "a bell for the search and one for ESC";
+    const test::Snapshot s = test::read_snapshot(shot("notfound"));
+    EXPECT_EQ(s.at(9 + 6 * 20 + 6, 465), 8) << "the box of SEARCH KEY NOT FOUND";
+}
+
+TEST_F(MainLoopTest, RepeatBeforeAnySearchOnlyRedraws) {
+    EXPECT_EQ(run("key ALT+R\n" + k_quit), 0);
+    EXPECT_EQ(p->view.centre_east, 16384);
+}
+
+TEST_F(MainLoopTest, OutputFileNameInput) {
+    struct Case {
+        std::string typed;
+        std::string name;
+    };
+    const std::vector<Case> cases = {{"plan.dxf", "PLAN"}, {"a:b", "B"}, {"x\\y", "Y"}, {"../up", "OUT"}, {"a/b", "B"}, {"", "OUT"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string type = c.typed.empty() ? "" : "type " + c.typed + "\n";
+        EXPECT_EQ(run("key O\nkey F\n" + type + "key ENTER\nkey X\n" + k_quit), 0);
+        EXPECT_EQ(p->settings.output_name, c.name);
+    }
+}
+
+TEST_F(MainLoopTest, HelpFromEveryMenu) {
+    struct Case {
+        std::string keys;
+        int section;
+    };
+    const std::vector<Case> cases = {{"H", 99}, {"DH", 1}, {"VH", 2}, {"SH", 3}, {"MH", 4}, {"FH", 5},
+                                     {"IH", 6}, {"CH", 7}, {"OH", 8}, {"EH", 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        std::string script;
+        for (char k : c.keys) script += std::string("key ") + k + "\n";
+        EXPECT_EQ(run(script + snap("help") + "key X\nkey Q\n" + k_quit), 0);
+        const test::Snapshot s = test::read_snapshot(shot("help"));
+        // The title "TITLE n" at double size from logical (20, 50): its T bar is colour 14.
+        const int y = static_cast<int>(std::floor(41 + 50 * 438.0 / 479 + 0.5));
+        EXPECT_EQ(s.at(21, y), 14);
+        // The digits of the section: "TITLE " is 6 characters of 12 pixels; a 9 for 99, a 1 for 1.
+        bool digit = false;
+        for (int yy = y; yy < y + 12; ++yy)
+            for (int x = 20 + 72; x < 20 + 72 + 12; ++x) digit |= s.at(x, yy) == 14;
+        EXPECT_TRUE(digit);
+    }
+}
+
+TEST_F(MainLoopTest, CommandsStillToComeSayNotAvailable) {
+    EXPECT_EQ(run("key O\nkey D\n" + snap("na") + "key X\n" + k_quit), 0);
+    const test::Snapshot s = test::read_snapshot(shot("na"));
+    EXPECT_EQ(s.at(9 + 6 * 17 + 6, 450), 8) << "NOT AVAILABLE YET";
+}
+
+TEST_F(MainLoopTest, SendWhileOfflineRingsAndSays) {
+    EXPECT_EQ(run("key C\nkey S\n" + snap("offline") + "key X\n" + k_quit), 0);
+    const test::Snapshot s = test::read_snapshot(shot("offline"));
+    EXPECT_EQ(s.at(123, 450), 8) << "YOU ARE NOT ONLINE covers x 9 to 123";
+    EXPECT_NE(s.at(124, 450), 8);
+}
+
+TEST_F(MainLoopTest, OverflowGoesBackToThePreviousZoom) {
+    // A corrupt map segment far outside the plane: the overview cannot place it on the screen.
+    write_bytes(tmp.path() / "PROG" / "EUR.MAP",
+                map_records({{10000, 10000, 30000, 26000}, {1e9f, 1e9f, 2e9f, 2e9f}}));
+    EXPECT_EQ(run("key 5\nkey 6\nkey SPACE\n" + k_quit), 0);
+    EXPECT_DOUBLE_EQ(p->view.zoom, 0.05);
+}
+
+TEST_F(MainLoopTest, FinalErrorScreen) {
+    EXPECT_EQ(run("key ESC\nkey ESC\n"), 0);
+    struct Case {
+        float allowance;
+        bool vga_lines;
+    };
+    for (const Case& c : {Case{2, false}, Case{-1, true}}) {
+        p->errors.illegal_call_allowance = c.allowance;
+        int status = -1;
+        try {
+            app::fatal_error(*p, 10);
+        } catch (const platform::EndOfRun& end) {
+            status = end.status;
+        }
+        EXPECT_EQ(status, 1);
+        EXPECT_TRUE(transcript_has("Oh really ... what do we have here???"));
+        EXPECT_TRUE(transcript_has("AFFR: 30 "));
+        EXPECT_EQ(transcript_has("my VGA or EGA commands (and who knows what else)!"), c.vga_lines);
+        EXPECT_TRUE(transcript_has("Sorry for the trouble..."));
+    }
+}
+
+TEST_F(MainLoopTest, TheFifthRefusalEndsTheRun) {
+    EXPECT_EQ(run("key ESC\nkey ESC\n"), 0);
+    p->errors.illegal_call_allowance = 3;
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(p->host.surface.refused_hook());
+    EXPECT_THROW(p->host.surface.refused_hook(), platform::EndOfRun);
+    EXPECT_TRUE(transcript_has("Look's like you're not up to date... your PC does not support"));
+    EXPECT_TRUE(transcript_has("AFFR: 15 "));
+}
+
+}  // namespace
