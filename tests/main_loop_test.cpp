@@ -91,11 +91,11 @@ TEST_F(MainLoopTest, ZoomKeys) {
     const std::vector<Case> cases = {
         {"+", 0.7, 1},
         {"-", 1 / 0.7, 1},
-        {"5", 0.05, 1},
-        {"56", 0.1, 0.05},
+        {"4", 0.05, 1},
+        {"56", 0.25, 0.1},
         {"50", 1, 1},  // "0" leaves the previous factor as it was
         {"9", 0.75, 1},
-        {"---", 2, 2 / 0.7 * 0.7 * 0.7 / 0.7 / 0.7 * 0.7 * 0.7},  // clamped at 2 after the third
+        {"---", 2, 1 / 0.7 / 0.7},  // clamped at 2 after the third
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -103,7 +103,7 @@ TEST_F(MainLoopTest, ZoomKeys) {
         for (char k : c.keys) script += std::string("key ") + k + "\n";
         EXPECT_EQ(run(script + k_quit), 0);
         EXPECT_NEAR(p->view.zoom, c.zoom, 1e-12);
-        if (c.keys != "---") EXPECT_NEAR(p->view.previous_zoom, c.previous, 1e-12);
+        EXPECT_NEAR(p->view.previous_zoom, c.previous, 1e-12);
     }
 }
 
@@ -122,7 +122,7 @@ TEST_F(MainLoopTest, CursorKeysMoveAThousandUnitsTimesTheZoom) {
     EXPECT_EQ(run("key RIGHT\nkey RIGHT\nkey UP\n" + k_quit), 0);
     EXPECT_DOUBLE_EQ(p->view.centre_east, 18384);
     EXPECT_DOUBLE_EQ(p->view.centre_north, 17384);
-    EXPECT_EQ(run("key 5\nkey LEFT\nkey DOWN\n" + k_quit), 0);
+    EXPECT_EQ(run("key 4\nkey LEFT\nkey DOWN\n" + k_quit), 0);
     EXPECT_DOUBLE_EQ(p->view.centre_east, 16384 - 50);
     EXPECT_DOUBLE_EQ(p->view.centre_north, 16384 - 50);
 }
@@ -239,7 +239,9 @@ TEST_F(MainLoopTest, EndsOfTheRunAndTheSettingsFile) {
         EXPECT_EQ(run(c.script), 0);
         EXPECT_EQ(ini_exists(), c.saved);
         EXPECT_EQ(transcript_has("NEW SETTINGS SAVED"), c.saved);
-        if (c.saved) EXPECT_EQ(fs::file_size(tmp.path() / "SC" / "topovu.ini"), 101u);
+        if (c.saved) {
+            EXPECT_EQ(fs::file_size(tmp.path() / "SC" / "topovu.ini"), 101u);
+        }
     }
 }
 
@@ -270,7 +272,7 @@ TEST_F(MainLoopTest, ZoomFactorInput) {
 }
 
 TEST_F(MainLoopTest, ViewResetKeepsThePreviousZoom) {
-    EXPECT_EQ(run("key 5\nkey 6\nkey RIGHT\nkey V\nkey C\n" + k_quit), 0);
+    EXPECT_EQ(run("key 4\nkey 5\nkey RIGHT\nkey V\nkey C\n" + k_quit), 0);
     EXPECT_DOUBLE_EQ(p->view.zoom, 1);
     EXPECT_DOUBLE_EQ(p->view.previous_zoom, 0.05);
     EXPECT_DOUBLE_EQ(p->view.centre_east, 16384);
@@ -415,7 +417,7 @@ TEST_F(MainLoopTest, OverflowGoesBackToThePreviousZoom) {
     // A corrupt map segment far outside the plane: the overview cannot place it on the screen.
     write_bytes(tmp.path() / "PROG" / "EUR.MAP",
                 map_records({{10000, 10000, 30000, 26000}, {1e9f, 1e9f, 2e9f, 2e9f}}));
-    EXPECT_EQ(run("key 5\nkey 6\nkey SPACE\n" + k_quit), 0);
+    EXPECT_EQ(run("key 4\nkey 5\nkey SPACE\n" + k_quit), 0);
     EXPECT_DOUBLE_EQ(p->view.zoom, 0.05);
 }
 

@@ -124,7 +124,9 @@ void pull_down_menu(app::Program& p, int n, int m) {
             }
         }
         in_question = matched ? matched : clicked;
-        if (in_question > 0 && is_switch(p.menus.state(m, in_question))) {
+        // [W]INDOW is a view-mode switch that also starts the window command: the menu closes on it.
+        const bool starts_window = m == app::menu::view && in_question == 3;
+        if (in_question > 0 && is_switch(p.menus.state(m, in_question)) && !starts_window) {
             hide_pointer(p);
             render::set_text_frame(p);
             draw_entries(p, m, n, x0);
