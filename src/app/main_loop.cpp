@@ -9,7 +9,6 @@
 #include "render/coords.h"
 #include "render/map_driver.h"
 #include "render/stroke_font.h"
-#include "settings/settings_file.h"
 #include "ui/menu_bar.h"
 #include "ui/mouseuse.h"
 
@@ -97,23 +96,6 @@ void loop_top(Program& p) {
     }
     p.view.redraw = false;
     p.view.bar_refresh = false;
-}
-
-// One frame, then the first key or click ends the run without saving the settings; the
-// dispatch of keys and clicks takes over this wait in the full loop.
-void run_main_loop(Program& p) {
-    full_rebuild(p);
-    loop_top(p);
-    if (p.input.key.empty()) {
-        ui::set_full_pointer_range(p);
-        ui::show_pointer(p);
-    }
-    while (p.input.key.empty()) {
-        ui::full_poll(p);
-        if (p.input.key.empty()) ui::wait_turn(p);
-    }
-    if (p.input.key == "U" || p.input.key == "u") p.input.key.clear();
-    settings::exit_run(p);
 }
 
 }  // namespace app

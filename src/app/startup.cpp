@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "app/error_handler.h"
 #include "app/main_loop.h"
 #include "app/menu_tree.h"
+#include "render/background_map.h"
 #include "render/coords.h"
 #include "render/stroke_font.h"
 #include "scenery/catalogue.h"
@@ -13,10 +15,6 @@
 #include "settings/settings_file.h"
 #include "ui/mouseuse.h"
 
-#if __has_include("render/background_map.h")
-#include "render/background_map.h"
-#define TOPOVU_HAVE_BACKGROUND_MAP 1
-#endif
 
 namespace app {
 
@@ -26,31 +24,12 @@ const std::string k_crlf = Program::k_crlf;
 constexpr double k_margin_x = 20;
 constexpr double k_top_y = 10;
 
-// The error handler's rule for a refused operation, in force from step 8 on: absorbed while
-// the allowance lasts (which is how the video mode is found), fatal afterwards.
-void install_refusal_rule(Program& p) {
-    p.host.surface.refused_hook = [&p]() {
-        if (p.errors.illegal_call_allowance > -1) {
-            p.errors.video_failure = true;
-            p.errors.illegal_call_allowance -= 1;
-            return true;
-        }
-        return false;
-    };
-}
-
 // Until the mode-file reader takes this place at start-up, the run knows only the name of
 // its mode file; the aircraft's position and the mode record keep their initial values.
 void load_mode_file_at_start(Program& p) {
     std::string& name = p.settings.mode_file_name;
     if (name.empty()) name = "TOPOVU";
     name += ".MOD";
-}
-
-void load_map_at_start([[maybe_unused]] Program& p) {
-#ifdef TOPOVU_HAVE_BACKGROUND_MAP
-    render::load_background_map(p);
-#endif
 }
 
 void choose_video_mode(Program& p) {
@@ -140,7 +119,7 @@ void fetch_map(Program& p) {
     render::write_text(p, k_crlf + "Fetching the map ...");
     double x = 0, y = 0;
     s.cursor(x, y);
-    load_map_at_start(p);
+    render::load_background_map(p);
     render::set_text_frame(p);
     s.set_cursor(x, y);
     p.screen.text_colour = 14;
@@ -178,7 +157,7 @@ void start(Program& p) {
     load_mode_file_at_start(p);
 
     p.host.text().clear();
-    install_refusal_rule(p);
+    install_error_handler(p);
     p.errors.illegal_call_allowance = 3;
     p.errors.video_failure = false;
     choose_video_mode(p);
