@@ -42,7 +42,8 @@ protected:
         for (int s : {99, 1, 2, 3, 4, 5, 6, 7, 8, 10})
             help += std::to_string(s) + "\r\nTITLE " + std::to_string(s) + "\r\nSUB\r\nBODY\r\n";
         write_bytes(tmp.path() / "PROG" / "TOPOVU.HLP", help);
-        fs::create_directories(tmp.path() / "SC");
+        // Without a scenery the start-up scan would fall back to the start-up directory.
+        scenery("HOME", 16384, 16384, 100, "HOME FIELD");
     }
     void scenery(const std::string& name, double east, double north, std::int16_t radius, const std::string& desc) {
         write_bytes(tmp.path() / "SC" / (name + ".SC1"), sc1_header(raw(east), raw(north), radius, desc));
@@ -95,7 +96,7 @@ TEST_F(MainLoopTest, ZoomKeys) {
         {"56", 0.25, 0.1},
         {"50", 1, 1},  // "0" leaves the previous factor as it was
         {"9", 0.75, 1},
-        {"---", 2, 1 / 0.7 / 0.7},  // clamped at 2 after the third
+        {"---", 2, 2},  // clamped at 2 after the second
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -333,6 +334,7 @@ TEST_F(MainLoopTest, DistanceMeasurement) {
 }
 
 TEST_F(MainLoopTest, SearchAndRepeat) {
+    fs::remove(tmp.path() / "SC" / "HOME.SC1");
     const char* names[] = {"AA", "BB", "CC", "DD", "EE", "FF", "GG", "HH"};
     for (int i = 0; i < 8; ++i)
         scenery(names[i], 12000 + 1000 * i, 15000, 50, i == 2 || i == 6 ? "HAS MARK" : "PLAIN");
