@@ -44,7 +44,8 @@ bool search_from(Program& p, const std::string& text) {
     return false;
 }
 
-void search(Program& p, const std::string& text) {
+// The text is taken by value: the search clears the search key it may have come from.
+void search(Program& p, const std::string text) {
     if (!search_from(p, text)) {
         bool found = false;
         if (!p.view.search_key.empty()) {
