@@ -258,7 +258,7 @@ TEST_F(MainLoopTest, EndsOfTheRunAndTheSettingsFile) {
 TEST_F(MainLoopTest, EscapeInAMenuOverABarLabelOpensThatMenu) {
     // The [D]ISPLAY menu is closed by ESC with the pointer on " [V]IEW": the [V]IEW menu opens,
     // where D chooses DISTANCE.
-    EXPECT_EQ(run("key D\nmove 60 30\nwait 0.2\nkey ESC\nkey D\nmove 320 300\nwait 0.2\n" + k_quit), 0);
+    EXPECT_EQ(run("key D\nmove 60 30\nwait 0.2\nkey ESC\nkey D\nkey Q\n" + k_quit), 0);
     EXPECT_EQ(app::view_mode(*p), app::ViewMode::distance);
 }
 
