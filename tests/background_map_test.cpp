@@ -182,7 +182,9 @@ TEST(DrawMap, SegmentsFromTheSecondOnInColour2) {
 }
 
 TEST(DrawMap, AKeyStopsTheDrawingAndStaysPending) {
-    Rig rig("after 3 key X\n");
+    // The first poll reads the mouse and the keyboard, each later one (within 0.12 s) only the
+    // keyboard: the key comes at the third poll, after the third segment.
+    Rig rig("after 4 key X\n");
     app::Program& p = rig.prog();
     std::string file = map_record(5000, 8000, 28000, 25000);
     for (int i = 0; i < 10; ++i) file += map_record(10000 + 100 * i, 10000, 11000 + 100 * i, 20000);

@@ -72,10 +72,13 @@ void text_at(app::Program& p, double x, double y, const std::string& t, float co
     render::write_text(p, t);
 }
 
+// The world window comes from the program's own rule: the scenery at the view centre falls on a
+// pixel boundary, where the last bit of the window's edges decides the rounding.
 void map_frame(app::Program& p) {
     platform::Surface& s = p.host.surface;
+    render::world_window(p);
     s.set_viewport(0, 41, 639, 479);
-    s.set_window(16384 - 40000.0 / 3, 6384, 16384 + 40000.0 / 3, 26384, true);
+    s.set_window(p.view.east_min, p.view.north_min, p.view.east_max, p.view.north_max, true);
 }
 
 // A scenery's circle and its name in a black box with a border in the colour.
@@ -147,7 +150,7 @@ TEST(FrameScenario, FirstFrameAfterTheIntroKey) {
     hs.display = platform::HostSettings::Display::headless;
     hs.drive_map = "C=" + dir.string();
     hs.mouse_absent = true;
-    hs.input_script_text = "key SPACE\nsnapshot " + shot.string() + "\nkey Q\n";
+    hs.input_script_text = "key SPACE\nsnapshot " + shot.string() + "\nkey ESC\nkey ESC\n";
     std::ostringstream terminal;
     const fs::path here = fs::current_path();
     fs::current_path(dir);  // the run starts in the directory that holds its files

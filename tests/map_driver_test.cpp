@@ -187,8 +187,9 @@ TEST(SceneryPass, CirclesAndNamesOnTheScreen) {
 // ---- A key during the scenery pass ---------------------------------------------------------
 
 TEST(SceneryPass, AKeyEndsThePassAndStaysPending) {
-    // The key arrives at the second poll of the pass, after record 2.
-    Rig rig("after 2 key X\n");
+    // The key arrives at the second poll of the pass, after record 2: the first poll reads the
+    // mouse and the keyboard, the second only the keyboard.
+    Rig rig("after 3 key X\n");
     app::Program& p = rig.prog();
     for (int i = 1; i <= 5; ++i) add_record(p, "S" + std::to_string(i) + "       s", 10000 + 2000 * i, 16384, i == 4 ? 9000 : 50);
     p.catalogue.active = 0;
