@@ -425,6 +425,16 @@ TEST_F(MainLoopTest, SendWhileOfflineRingsAndSays) {
     EXPECT_FALSE(box_edge_at(s, 124));
 }
 
+TEST_F(MainLoopTest, ShellLeavesAndComesBackToARebuiltScreen) {
+    // Headless, the command interpreter reads no terminal and returns at once.
+    EXPECT_EQ(run("key 4\nkey E\nkey L\n" + snap("back") + k_quit), 0);
+    EXPECT_TRUE(transcript_has("TYPE EXIT TO RETURN TO TOPOVU"));
+    const test::Snapshot s = test::read_snapshot(shot("back"));
+    EXPECT_EQ(s.at(100, 5), 7) << "the header bar is drawn anew";
+    EXPECT_DOUBLE_EQ(p->view.zoom, 0.05) << "the view is as it was";
+    EXPECT_EQ(p->host.drives.current_drive(), 'C');
+}
+
 TEST_F(MainLoopTest, OverflowGoesBackToThePreviousZoom) {
     // A corrupt map segment far outside the plane: the overview cannot place it on the screen.
     write_bytes(tmp.path() / "PROG" / "EUR.MAP",
