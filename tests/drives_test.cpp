@@ -343,6 +343,19 @@ TEST_F(DrivesTest, LengthRemoveRename) {
     EXPECT_EQ(error_code_of([&] { drives_.remove("\\NODIR\\X"); }), err::path_not_found);
 }
 
+TEST_F(DrivesTest, ReplacePutsTheNewFileUnderTheOldName) {
+    put(c_ / "Topovu.Ini", "old");
+    put(c_ / "NEW.TMP", "new");
+    drives_.replace("new.tmp", "TOPOVU.INI");
+    // One file under the host's own spelling, with the new contents.
+    EXPECT_EQ(entries(c_), std::vector<std::string>{"Topovu.Ini"});
+    EXPECT_EQ(get(c_ / "Topovu.Ini"), "new");
+    drives_.replace("TOPOVU.INI", "FRESH.INI");
+    EXPECT_EQ(entries(c_), std::vector<std::string>{"FRESH.INI"});
+    EXPECT_EQ(error_code_of([&] { drives_.replace("NONE.TMP", "FRESH.INI"); }), err::file_not_found);
+    EXPECT_EQ(get(c_ / "FRESH.INI"), "new");
+}
+
 TEST(FreeMemory, IsSomethingPositive) { EXPECT_GT(Drives::free_memory(), 0); }
 
 // ---------------------------------------------------------------------------------------------

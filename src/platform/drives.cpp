@@ -387,6 +387,15 @@ void Drives::rename(std::string_view from, std::string_view to) {
         fail_errno(errno, err::file_not_found, "cannot rename " + source);
 }
 
+void Drives::replace(std::string_view from, std::string_view to) {
+    const std::string source = host_path(from);
+    const std::string target = host_path(to);
+    struct stat st {};
+    if (::stat(source.c_str(), &st) != 0) fail_errno(errno, err::file_not_found, "cannot find " + source);
+    if (::rename(source.c_str(), target.c_str()) != 0)
+        fail_errno(errno, err::path_access, "cannot replace " + target);
+}
+
 std::int64_t Drives::free_memory() {
     // MemAvailable counts what the host can hand out without swapping; older kernels lack it.
     std::ifstream meminfo("/proc/meminfo");

@@ -61,6 +61,9 @@ public:
     std::int64_t length(std::string_view path) const;  // err::file_not_found when missing
     void remove(std::string_view path);                 // KILL
     void rename(std::string_view from, std::string_view to);  // NAME ... AS ...
+    // Put a complete new file in place of an existing one in one step: the old file is there
+    // until the new one has its name, so nothing is lost if the run stops in between.
+    void replace(std::string_view from, std::string_view to);
     // Free memory of the host in bytes.
     static std::int64_t free_memory();
 

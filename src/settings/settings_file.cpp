@@ -100,8 +100,7 @@ void write_settings(app::Program& p) {
         f.close();
         if (d.length(k_ini_new) != static_cast<std::int64_t>(k_ini_size))
             throw platform::RuntimeError(platform::err::disk_full, "settings file incomplete");
-        if (file_exists(p, k_ini)) d.remove(k_ini);
-        d.rename(k_ini_new, k_ini);
+        d.replace(k_ini_new, k_ini);
     } catch (...) {
         try {
             if (file_exists(p, k_ini_new)) d.remove(k_ini_new);
@@ -178,8 +177,7 @@ void copy_file(app::Program& p, const std::string& source, const std::string& de
         }
         if (d.length(temp) != length)
             throw platform::RuntimeError(platform::err::disk_full, "copy incomplete " + destination);
-        if (file_exists(p, destination)) d.remove(destination);
-        d.rename(temp, destination);
+        d.replace(temp, destination);
     } catch (...) {
         try {
             if (file_exists(p, temp)) d.remove(temp);
