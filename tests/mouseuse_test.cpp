@@ -50,6 +50,24 @@ TEST_F(MouseTest, TabStepsTheViewModeAndNeverReachesTheCaller) {
     }
 }
 
+TEST_F(MouseTest, StepTakesTheFirstRuleThatApplies) {
+    auto& st = p->menus.states[app::menu::view];
+    // "+" leaves WINDOW as it was: with ZOOM and WINDOW both on, WINDOW's rule comes first.
+    st = {};
+    st[2] = st[3] = app::entry::on;
+    ui::step_view_mode(*p);
+    EXPECT_EQ(st[2], app::entry::on);
+    EXPECT_EQ(st[3], app::entry::off);
+    EXPECT_EQ(st[4], app::entry::on);
+    // Without a mouse [W]INDOW is an information line and stays one.
+    st = {};
+    st[2] = app::entry::on;
+    st[3] = app::entry::info;
+    ui::step_view_mode(*p);
+    EXPECT_EQ(st[3], app::entry::info);
+    EXPECT_EQ(app::view_mode(*p), ViewMode::distance);
+}
+
 TEST_F(MouseTest, MiddleButtonStepsTooAndOtherKeysClearIt) {
     host->mouse_.buttons = 4;
     later();

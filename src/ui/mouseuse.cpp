@@ -144,11 +144,22 @@ void button_poll(app::Program& p) {
 }
 
 void step_view_mode(app::Program& p) {
-    switch (app::view_mode(p)) {
-        case app::ViewMode::window: app::set_view_mode(p, app::ViewMode::distance); break;
-        case app::ViewMode::zoom: app::set_view_mode(p, app::ViewMode::window); break;
-        case app::ViewMode::distance: app::set_view_mode(p, app::ViewMode::position); break;
-        case app::ViewMode::position: app::set_view_mode(p, app::ViewMode::zoom); break;
+    // The first rule that applies wins: after "+" both ZOOM and WINDOW may be on.
+    auto& st = p.menus.states[app::menu::view];
+    constexpr int position = 1, zoom = 2, window = 3, distance = 4;
+    auto step = [&](int from, int to) {
+        st[from] = app::entry::off;
+        st[to] = app::entry::on;
+    };
+    if (st[window] == app::entry::on) {
+        step(window, distance);
+    } else if (st[zoom] == app::entry::on) {
+        // Without a mouse [W]INDOW is an information line and is stepped over.
+        step(zoom, st[window] == app::entry::info ? distance : window);
+    } else if (st[distance] == app::entry::on) {
+        step(distance, position);
+    } else {
+        step(position, zoom);
     }
 }
 
