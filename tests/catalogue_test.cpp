@@ -9,16 +9,16 @@
 #include "render/stroke_font.h"
 #include "scenery/catalogue.h"
 #include "settings/environ.h"
-#include "startup_fake_host.h"
+#include "test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using startup_test::FakeHost;
-using startup_test::read_bytes;
-using startup_test::sc1_header;
-using startup_test::TempDir;
-using startup_test::write_bytes;
+using test::FakeHost;
+using test::read_bytes;
+using test::sc1_header;
+using test::TempDir;
+using test::write_bytes;
 
 class CatalogueTest : public ::testing::Test {
 protected:

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/menu_tree.h"
-#include "fake_host.h"
+#include "test_support.h"
 #include "render/coords.h"
 
 namespace {
@@ -54,7 +54,7 @@ TEST(Fixed, AFractionThatReachesOneCarriesIntoTheWholePart) {
 }
 
 struct ProgramFixture : ::testing::Test {
-    test::FakeHost host;
+    test::FakeHost host{"", "/"};
     app::Program p{host};
     void SetUp() override { app::build_menu_tables(p); }
 };

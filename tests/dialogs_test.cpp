@@ -15,15 +15,15 @@
 #include "render/coords.h"
 #include "render/stroke_font.h"
 #include "snapshot_reader.h"
-#include "startup_fake_host.h"
+#include "test_support.h"
 #include "ui/dialogs.h"
 #include "ui/help.h"
 #include "ui/pulldown.h"
 
 namespace {
 
-using startup_test::TempDir;
-using startup_test::write_bytes;
+using test::TempDir;
+using test::write_bytes;
 
 class DialogTest : public ::testing::Test {
 protected:

@@ -9,14 +9,14 @@
 
 #include "app/program_state.h"
 #include "settings/environ.h"
-#include "startup_fake_host.h"
+#include "test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using startup_test::FakeHost;
-using startup_test::TempDir;
-using startup_test::write_bytes;
+using test::FakeHost;
+using test::TempDir;
+using test::write_bytes;
 
 struct Line {
     std::string text;

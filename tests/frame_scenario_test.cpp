@@ -16,6 +16,7 @@
 #include "app/program_state.h"
 #include "app/startup.h"
 #include "frame_test_support.h"
+#include "snapshot_reader.h"
 #include "platform/host.h"
 #include "render/coords.h"
 #include "render/stroke_font.h"
@@ -175,8 +176,7 @@ TEST(FrameScenario, FirstFrameAfterTheIntroKey) {
     ASSERT_TRUE(fs::exists(shot));
 
     // The snapshot holds the screen at the wait as palette indices.
-    std::vector<std::uint8_t> got;
-    ASSERT_TRUE(frame_test::read_indexed_png(shot.string(), got));
+    const std::vector<std::uint8_t> got = test::read_snapshot(shot.string()).pixels;
 
     Rig want;
     expected_screen(want.prog(), attribution);

@@ -2,7 +2,6 @@
 // the world window of the view, and capture of what the export forms write.
 #pragma once
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -158,31 +157,6 @@ struct CaseName {
         return n;
     }
 };
-
-// The palette indices of an indexed PNG (a snapshot of the screen).
-inline bool read_indexed_png(const std::string& path, std::vector<std::uint8_t>& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    bool ok = false;
-    std::vector<png_bytep> rows;  // outside the jump scope: nothing to unwind on a libpng error
-    if (setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, f);
-        png_read_info(png, info);
-        const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-        if (png_get_bit_depth(png, info) < 8) png_set_packing(png);
-        png_read_update_info(png, info);
-        out.assign(static_cast<std::size_t>(w) * h, 0);
-        rows.resize(h);
-        for (png_uint_32 y = 0; y < h; ++y) rows[y] = out.data() + static_cast<std::size_t>(y) * w;
-        png_read_image(png, rows.data());
-        ok = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return ok;
-}
 
 inline void set_switch(app::Program& p, int menu, int entry, bool on) {
     p.menus.state(menu, entry) = on ? app::entry::on : app::entry::off;

@@ -15,14 +15,14 @@
 #include "app/startup.h"
 #include "platform/host.h"
 #include "snapshot_reader.h"
-#include "startup_fake_host.h"
+#include "test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using startup_test::sc1_header;
-using startup_test::TempDir;
-using startup_test::write_bytes;
+using test::sc1_header;
+using test::TempDir;
+using test::write_bytes;
 
 // Map records of four singles.
 std::string map_records(const std::vector<std::array<float, 4>>& records) {

@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "app/menu_tree.h"
-#include "fake_host.h"
+#include "test_support.h"
 
 namespace {
 
 using namespace app;
 
 struct MenuTree : ::testing::Test {
-    test::FakeHost host;
+    test::FakeHost host{"", "/"};
     Program p{host};
     void SetUp() override { build_menu_tables(p); }
 };

@@ -8,15 +8,15 @@
 #include "app/program_state.h"
 #include "render/stroke_font.h"
 #include "settings/environ.h"
-#include "startup_fake_host.h"
+#include "test_support.h"
 #include "ui/mouseuse.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using app::ViewMode;
-using startup_test::FakeHost;
-using startup_test::TempDir;
+using test::FakeHost;
+using test::TempDir;
 
 class MouseTest : public ::testing::Test {
 protected:

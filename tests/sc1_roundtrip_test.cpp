@@ -9,7 +9,7 @@
 #include "app/menu_tree.h"
 #include "render/stroke_font.h"
 #include "scenery/catalogue.h"
-#include "startup_fake_host.h"
+#include "test_support.h"
 #include "build.h"
 #include "description.h"
 
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 TEST(Sc1RoundTrip, DemoDirectoryThroughTheCatalogue) {
     const fs::path demo = fs::path(TOPOVU_SOURCE_DIR) / "data" / "demo";
-    startup_test::FakeHost host("C=" + demo.string(), demo.string());
+    test::FakeHost host("C=" + demo.string(), demo.string());
     app::Program p(host);
     render::build_glyph_table(p);
     app::build_menu_tables(p);

@@ -9,15 +9,15 @@
 #include "app/program_state.h"
 #include "settings/environ.h"
 #include "settings/settings_file.h"
-#include "startup_fake_host.h"
+#include "test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using startup_test::FakeHost;
-using startup_test::read_bytes;
-using startup_test::TempDir;
-using startup_test::write_bytes;
+using test::FakeHost;
+using test::read_bytes;
+using test::TempDir;
+using test::write_bytes;
 
 // Working directory C:\TOPOVU with the program's files, scenery directory C:\FS.
 class SettingsFileTest : public ::testing::Test {

@@ -14,15 +14,15 @@
 #include "platform/host.h"
 #include "render/coords.h"
 #include "render/stroke_font.h"
-#include "startup_fake_host.h"
+#include "test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using startup_test::FakeHost;
-using startup_test::sc1_header;
-using startup_test::TempDir;
-using startup_test::write_bytes;
+using test::FakeHost;
+using test::sc1_header;
+using test::TempDir;
+using test::write_bytes;
 
 const std::string k_crlf = "\r\n";
 

@@ -6,13 +6,13 @@
 #include <initializer_list>
 #include <map>
 
-#include "fake_host.h"
+#include "test_support.h"
 #include "render/stroke_font.h"
 
 namespace {
 
 struct Font : ::testing::Test {
-    test::FakeHost host;
+    test::FakeHost host{"", "/"};
     app::Program p{host};
     void SetUp() override { render::build_glyph_table(p); }
 };

@@ -1,4 +1,4 @@
-// A host for unit tests of the start-up modules: drives on a temporary directory, a clock that
+// A host for unit tests that need a Program: drives on a temporary directory, a clock that
 // moves only when told, a mouse driver whose answers the test sets, keys from a queue and a
 // text screen that keeps what was written.
 #pragma once
@@ -14,7 +14,7 @@
 
 #include "platform/host.h"
 
-namespace startup_test {
+namespace test {
 
 namespace fs = std::filesystem;
 
@@ -173,4 +173,4 @@ public:
     void finish() override {}
 };
 
-}  // namespace startup_test
+}  // namespace test
