@@ -328,6 +328,53 @@ TEST_F(DialogTest, RectangleSelection) {
     }
 }
 
+TEST_F(DialogTest, RubberBandFollowsThePointerAndStays) {
+    // The key lets one poll see the moved pointer before the snapshot; the selection drops it.
+    auto& prog = start("click 100 100\nmove 200 300\nwait 0.2\nkey A\n" + std::string("snapshot ") + shot("band") +
+                       "\nclick 200 300\n");
+    ui::prompt_box(prog, "SELECT FIRST CORNER OF WINDOW");
+    const ui::Rectangle r = ui::rectangle_selection(prog);
+    EXPECT_NE(r.east_min, 0);
+    const test::Snapshot s = test::read_snapshot(shot("band"));
+    for (auto [x, y] : {std::pair{150, 100}, {150, 300}, {100, 200}, {200, 200}, {100, 100}, {200, 300}})
+        EXPECT_EQ(s.at(x, y), 15) << "band at " << x << "," << y;
+    EXPECT_EQ(s.at(150, 200), before[200 * 640 + 150]) << "inside the band nothing changes";
+    // The last band stays on the screen for the caller's redraw.
+    EXPECT_EQ(at(150, 100), 15);
+}
+
+TEST_F(DialogTest, CentrePickDrawsCircleAndCrossAndNeedsTwoYes) {
+    struct Case {
+        std::string answers;
+        std::string result;
+    };
+    const std::vector<Case> cases = {
+        {"key Y\nkey Y\n", " 16384       16384      "},
+        {"key Y\nkey N\n", ""},
+        {"key N\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers);
+        // The click that closes the message box is the pick itself.
+        auto& prog = start("click 320 240\n" + std::string("snapshot ") + shot("centre") + "\n" + c.answers);
+        prog.catalogue.count = 1;
+        prog.catalogue.active = 1;
+        prog.catalogue.records[1].radius = 240;  // 240 map units are 5.76 pixels at zoom 1
+        ui::message_box(prog, "CLICK ON NEW CENTER [ESC to ABORT]");
+        EXPECT_EQ(ui::centre_pick(prog), c.result);
+        const test::Snapshot s = test::read_snapshot(shot("centre"));
+        // The pointer's logical row 240 is the view centre, which the map view of mode 12 with
+        // the header bar puts on pixel row 260 (the map is squeezed under the bar).
+        EXPECT_EQ(s.at(320 - 6, 260), 15) << "cross, left arm";
+        EXPECT_EQ(s.at(320 + 6, 260), 15) << "cross, right arm";
+        EXPECT_EQ(s.at(320, 260 - 6), 15) << "cross, top";
+        EXPECT_EQ(s.at(320, 260 + 6), 15) << "cross, bottom";
+    }
+    auto& prog = start("key ESC\n");
+    ui::message_box(prog, "CLICK ON NEW CENTER [ESC to ABORT]");
+    EXPECT_EQ(ui::centre_pick(prog), "");
+}
+
 TEST_F(DialogTest, PointPickMarksThePoint) {
     auto& prog = start("click 320 240\n");
     ui::prompt_box(prog, "PICK");

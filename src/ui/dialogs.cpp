@@ -192,6 +192,9 @@ Rectangle rectangle_selection(app::Program& p) {
     Rectangle r;
     p.input.key.clear();
     render::set_text_frame(p);
+    // The band is drawn in the frame the selection started in, also after the map view below.
+    const int vl = surface.view_left(), vt = surface.view_top(), vr = surface.view_right(),
+              vb = surface.view_bottom();
     double first_east = 0, first_north = 0, first_x = 0, first_y = 0;
     bool band = false;
     double xa = 0, ya = 0, xb = 0, yb = 0;
@@ -205,7 +208,7 @@ Rectangle rectangle_selection(app::Program& p) {
             full_poll(p);
             if (first_east != 0 && first_north != 0 && p.input.y > 44 && p.input.x != rx && p.input.y != ry) {
                 hide_pointer(p);
-                // The band lives in the text frame; the map view set below must not move it.
+                surface.set_viewport(vl, vt, vr, vb);
                 render::set_text_frame(p);
                 if (band) {
                     surface.put_block(xa, ya, strips[0]);
