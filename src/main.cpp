@@ -34,6 +34,11 @@ int main(int argc, char** argv) {
         app::start(p);
     } catch (const platform::EndOfRun& end) {
         status = end.status;
+    } catch (const std::exception& e) {
+        // Nothing should get here; if it does, the terminal and the window are still restored.
+        host->finish();
+        std::cerr << "topovu: " << e.what() << "\n";
+        return 1;
     }
     host->finish();
     if (status == 3) std::cerr << "input script exhausted\n";

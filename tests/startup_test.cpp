@@ -289,3 +289,32 @@ TEST_F(StartupTest, AKeyAtTheIntroStartsInPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// A keyboard that fails as a device: the error reaches no operation that handles its own, so
+// the run ends on the final error screen (status 1) instead of escaping from the program.
+struct FailingKeyboardHost : test::FakeHost {
+    using test::FakeHost::FakeHost;
+    std::string read_key() override { throw platform::RuntimeError(platform::err::device_io, "keyboard gone"); }
+};
+
+TEST(StartupErrors, ADeviceErrorAtTheIntroEndsOnTheFinalScreen) {
+    test::TempDir tmp;
+    test::write_bytes(tmp.path() / "EUR.MAP", "");
+    test::write_bytes(tmp.path() / "TOPOVU.HLP", "help");
+    FailingKeyboardHost host("C=" + tmp.str(), tmp.str());
+    app::Program p(host);
+    int status = -1;
+    try {
+        app::start(p);
+    } catch (const platform::EndOfRun& end) {
+        status = end.status;
+    }
+    EXPECT_EQ(status, 1);
+    bool coded = false;
+    for (const auto& line : host.text().transcript()) coded |= line.text == "AFFR: 171 ";
+    EXPECT_TRUE(coded) << "error 57 shown times 3";
+}
+
+}  // namespace

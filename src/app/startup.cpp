@@ -2,6 +2,7 @@
 // intro screen while the sceneries are scanned and the map is loaded, then the main loop.
 #include "app/startup.h"
 
+#include <new>
 #include <string>
 
 #include "app/error_handler.h"
@@ -139,25 +140,8 @@ void wait_at_intro(Program& p) {
     if (p.input.right != 0) set_view_mode(p, ViewMode::zoom);
 }
 
-}  // namespace
-
-void start(Program& p) {
-    // Steps 1 and 2: the fixed texts and arrays come with the Program; the tables are filled.
-    render::build_glyph_table(p);
-    build_menu_tables(p);
-    p.catalogue.active = 1;
-    set_view_mode(p, ViewMode::position);
-    p.view.redraw = false;
-    p.version_text = "V 0.92";
-    if (p.view.zoom == 0) p.view.zoom = 1;
-
-    settings::read_environment(p);
-    settings::startup_check(p);
-    settings::make_drive_current(p, p.settings.scenery_dir);
-    load_mode_file_at_start(p);
-
-    p.host.text().clear();
-    install_error_handler(p);
+// Steps 8 to 19: the video mode, the intro with the scan and the map, then the main loop.
+void graphics_start(Program& p) {
     p.errors.illegal_call_allowance = 3;
     p.errors.video_failure = false;
     choose_video_mode(p);
@@ -193,6 +177,35 @@ void start(Program& p) {
     p.host.surface.clear_screen();
     render::world_window(p);
     run_main_loop(p);
+}
+
+}  // namespace
+
+void start(Program& p) {
+    // Steps 1 and 2: the fixed texts and arrays come with the Program; the tables are filled.
+    render::build_glyph_table(p);
+    build_menu_tables(p);
+    p.catalogue.active = 1;
+    set_view_mode(p, ViewMode::position);
+    p.view.redraw = false;
+    p.version_text = "V 0.92";
+    if (p.view.zoom == 0) p.view.zoom = 1;
+
+    settings::read_environment(p);
+    settings::startup_check(p);
+    settings::make_drive_current(p, p.settings.scenery_dir);
+    load_mode_file_at_start(p);
+
+    p.host.text().clear();
+    install_error_handler(p);
+    try {
+        graphics_start(p);
+    } catch (const platform::RuntimeError& e) {
+        // From here on every error that no operation handled itself ends on the final screen.
+        fatal_error(p, e.code);
+    } catch (const std::bad_alloc&) {
+        fatal_error(p, platform::err::out_of_memory);
+    }
 }
 
 }  // namespace app
