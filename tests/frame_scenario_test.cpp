@@ -132,7 +132,7 @@ void expected_screen(app::Program& p, const std::string& attribution) {
     s.pset(320, 240, 0);
     s.draw("C7BU4E3BG3F3BL3BU3R160G3BE3H3BR5");
     p.screen.text_colour = 14;
-    render::write_text(p, " 1706.667 KM");
+    render::write_text(p, " 1706.6667 KM");
 }
 
 TEST(FrameScenario, FirstFrameAfterTheIntroKey) {

@@ -37,9 +37,9 @@ void aim_cross(Program& p) {
     p.view.distance_nm = four_decimals(p.view.distance_km / 1.852);
     p.screen.text_colour = 14;
     if (p.switch_on(menu::display, k_km_nm))
-        render::write_text(p, output::number_text_single(static_cast<float>(p.view.distance_km)) + " KM");
+        render::write_text(p, output::number_text_double(p.view.distance_km) + " KM");
     else
-        render::write_text(p, output::number_text_single(static_cast<float>(p.view.distance_nm)) + " NM");
+        render::write_text(p, output::number_text_double(p.view.distance_nm) + " NM");
     s.set_colour(15);
     p.screen.default_colour = 15;
 }

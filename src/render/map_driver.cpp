@@ -139,6 +139,13 @@ void scenery_pass(app::Program& p) {
 void show_all_pass(app::Program& p) {
     app::Catalogue& cat = p.catalogue;
     const std::int16_t kept = cat.active;
+    // An overflow while drawing leaves for the main loop: the active scenery must not stay the
+    // one that happened to be drawn, since the scenery commands act on it.
+    struct KeepActive {
+        app::Catalogue& cat;
+        std::int16_t kept;
+        ~KeepActive() { cat.active = kept; }
+    } keep{cat, kept};
     const bool close = objects_close_enough(p);
     for (int i = 1; i <= cat.count; ++i) {
         cat.active = static_cast<std::int16_t>(i);
@@ -176,13 +183,18 @@ void loaded_objects_pass(app::Program& p) {
     if (display_on(p, k_label) && display_on(p, k_scn_data) &&
         settings::file_exists(p, p.settings.working_dir + p.settings.map_name + ".LBL")) {
         // The map's own label file lives in the working directory.
-        const std::string kept_name = p.driver.current_scenery;
-        const std::string kept_dir = p.settings.label_dir;
+        // Both come back also when the drawing leaves early with an overflow.
+        struct Keep {
+            app::Program& p;
+            std::string name, dir;
+            ~Keep() {
+                p.driver.current_scenery = name;
+                p.settings.label_dir = dir;
+            }
+        } keep{p, p.driver.current_scenery, p.settings.label_dir};
         p.driver.current_scenery = p.settings.map_name + ".LBL";
         p.settings.label_dir = p.settings.working_dir;
         labels::draw_labels(p, 0);
-        p.driver.current_scenery = kept_name;
-        p.settings.label_dir = kept_dir;
     }
 }
 
