@@ -88,6 +88,20 @@ TEST_F(CatalogueTest, SelectionPatternTakesOnlyMatchingFiles) {
     EXPECT_EQ(p->catalogue.total_bytes, 0);
 }
 
+TEST_F(CatalogueTest, ASelectionInAnotherDirectoryCreatesNoFiles) {
+    // The search lists C:\OTHER, but the files are opened in the current directory, where they
+    // are not: that is a file error for the error handler, and nothing may appear on the disk.
+    write_bytes(tmp.path() / "OTHER" / "B1.SC1", sc1_header(0, 0, 5, "ELSEWHERE"));
+    p->settings.file_selection = "C:\\OTHER\\B*";
+    try {
+        scenery::catalogue_scan(*p);
+        ADD_FAILURE() << "the missing file went unnoticed";
+    } catch (const platform::RuntimeError& e) {
+        EXPECT_EQ(e.code, platform::err::file_not_found);
+    }
+    EXPECT_FALSE(fs::exists(dir / "B1.SC1"));
+}
+
 TEST_F(CatalogueTest, RadiusZeroAndTheAreaSelection) {
     sc1("A.SC1", 0, "", 0, 0);
     sc1("B.SC1", 5, "", 65536, 65536);

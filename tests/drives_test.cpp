@@ -343,6 +343,19 @@ TEST_F(DrivesTest, LengthRemoveRename) {
     EXPECT_EQ(error_code_of([&] { drives_.remove("\\NODIR\\X"); }), err::path_not_found);
 }
 
+TEST_F(DrivesTest, RawReadNeverCreatesOrWrites) {
+    EXPECT_EQ(error_code_of([&] { File f(drives_, "MISSING.SC1", File::Mode::raw_read); }), err::file_not_found);
+    EXPECT_FALSE(fs::exists(c_ / "MISSING.SC1"));
+    put(c_ / "HEAD.SC1", "0123456789");
+    File f(drives_, "head.sc1", File::Mode::raw_read);
+    char b[4] = {};
+    EXPECT_EQ(f.read_at(6, b, 4), 4u);
+    EXPECT_EQ(std::string(b, 4), "6789");
+    EXPECT_EQ(error_code_of([&] { f.write_at(0, "x", 1); }), err::bad_file_mode);
+    f.close();
+    EXPECT_EQ(get(c_ / "HEAD.SC1"), "0123456789");
+}
+
 TEST_F(DrivesTest, ReplacePutsTheNewFileUnderTheOldName) {
     put(c_ / "Topovu.Ini", "old");
     put(c_ / "NEW.TMP", "new");

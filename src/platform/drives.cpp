@@ -423,6 +423,7 @@ File::File(const Drives& drives, std::string_view path, Mode mode)
     case Mode::output: flags |= O_WRONLY | O_CREAT | O_TRUNC; fmode = "wb"; break;
     case Mode::append: flags |= O_WRONLY | O_CREAT | O_APPEND; fmode = "ab"; break;
     case Mode::binary: flags |= O_RDWR | O_CREAT; fmode = "r+b"; break;
+    case Mode::raw_read: flags |= O_RDONLY; break;
     }
     int fd = ::open(host_path_.c_str(), flags, 0666);
     if (fd < 0 && mode == Mode::binary && (errno == EACCES || errno == EROFS) &&
@@ -514,7 +515,7 @@ std::string File::read_line() {
 }
 
 void File::write(std::string_view bytes) {
-    need(mode_ != Mode::input);
+    need(mode_ != Mode::input && mode_ != Mode::raw_read);
     if (read_only_) fail(err::permission_denied, "write-protected: " + host_path_);
     if (mode_ == Mode::binary && std::fseek(fp_, 0, SEEK_END) != 0)
         fail_errno(errno, err::device_io, "cannot position in " + host_path_);
@@ -522,7 +523,7 @@ void File::write(std::string_view bytes) {
 }
 
 std::size_t File::read_at(std::int64_t pos, void* data, std::size_t n) {
-    need(mode_ == Mode::binary);
+    need(mode_ == Mode::binary || mode_ == Mode::raw_read);
     if (pos < 0) fail(err::refused, "negative file position");
     if (::fseeko(fp_, static_cast<off_t>(pos), SEEK_SET) != 0)
         fail_errno(errno, err::device_io, "cannot position in " + host_path_);

@@ -87,7 +87,8 @@ private:
 // append write bytes as given; binary reads and writes bytes at 0-based positions.
 class File {
 public:
-    enum class Mode { input, output, append, binary };
+    // raw_read: the raw bytes of an existing file, never created, never written.
+    enum class Mode { input, output, append, binary, raw_read };
     File() = default;
     File(const Drives& drives, std::string_view path, Mode mode);
     ~File();

@@ -35,7 +35,7 @@ std::vector<unsigned char> read_map_file(app::Program& p) {
     try {
         // Opening for raw bytes would create a missing file; a missing map stays missing.
         if (!p.host.drives.file_exists(path)) return bytes;
-        platform::File f(p.host.drives, path, platform::File::Mode::binary);
+        platform::File f(p.host.drives, path, platform::File::Mode::raw_read);
         if (!f.is_open()) return bytes;
         const std::int64_t length = f.length();
         if (length <= 0) return bytes;

@@ -52,7 +52,7 @@ bool accepted(const app::Catalogue& c, const app::CatalogueRecord& r) {
 // header yields zeros for the numbers and only the description bytes it has.
 bool read_record(app::Program& p, const std::string& file, const std::string& base,
                  app::CatalogueRecord& r) {
-    platform::File f(p.host.drives, file, platform::File::Mode::binary);
+    platform::File f(p.host.drives, file, platform::File::Mode::raw_read);
     const std::int64_t length = f.length();
     if (length == 0) {
         f.close();

@@ -59,7 +59,7 @@ void read_settings(app::Program& p) {
     std::array<unsigned char, k_ini_size> bytes{};
     std::size_t got = 0;
     {
-        platform::File f(p.host.drives, k_ini, platform::File::Mode::binary);
+        platform::File f(p.host.drives, k_ini, platform::File::Mode::raw_read);
         got = f.read_at(0, bytes.data(), bytes.size());
         f.close();
     }
@@ -160,7 +160,7 @@ void copy_file(app::Program& p, const std::string& source, const std::string& de
         if (file_exists(p, temp)) d.remove(temp);
         std::int64_t length = 0;
         {
-            platform::File s(d, source, platform::File::Mode::binary);
+            platform::File s(d, source, platform::File::Mode::raw_read);
             platform::File t(d, temp, platform::File::Mode::binary);
             length = s.length();
             std::vector<unsigned char> buffer(k_block);
