@@ -114,6 +114,19 @@ TEST_F(DialogTest, PromptBoxStaysUntilItsAreaIsRestored) {
     EXPECT_EQ(s.at(335, 459), 0) << "the S starts 5 rows below the pen";
     ui::restore_prompt_area(prog);
     EXPECT_EQ(screen(), before);
+
+    // A drawing broken off by a key leaves the map view in force: the prompt area still comes
+    // back on its own pixels, and nothing is refused.
+    ui::prompt_box(prog, "SELECT SECOND POINT");
+    render::set_map_view(prog);
+    const float allowance = prog.errors.illegal_call_allowance;
+    host->surface.refused_hook = [&prog] {
+        prog.errors.illegal_call_allowance -= 1;
+        return true;
+    };
+    ui::restore_prompt_area(prog);
+    EXPECT_EQ(screen(), before);
+    EXPECT_EQ(prog.errors.illegal_call_allowance, allowance);
 }
 
 TEST_F(DialogTest, MessageBoxLeavesTheClosingInput) {

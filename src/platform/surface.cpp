@@ -573,6 +573,8 @@ void Surface::get_block(double x1, double y1, double x2, double y2, BlockBuffer&
     }
     buf.width_px = w;
     buf.height_px = h;
+    buf.left_px = ax;
+    buf.top_px = ay;
     buf.pixels.resize(static_cast<std::size_t>(w) * h);
     for (int row = 0; row < h; ++row)
         std::memcpy(&buf.pixels[static_cast<std::size_t>(row) * w],
@@ -581,8 +583,8 @@ void Surface::get_block(double x1, double y1, double x2, double y2, BlockBuffer&
 
 void Surface::put_block(double x, double y, const BlockBuffer& buf) {
     if (!graphics_ready()) return;
-    const int w = buf.width_px, h = buf.height_px;
-    if (w <= 0 || h <= 0 || buf.pixels.size() != static_cast<std::size_t>(w) * h) {
+    const int h = buf.height_px;
+    if (buf.width_px <= 0 || h <= 0 || buf.pixels.size() != static_cast<std::size_t>(buf.width_px) * h) {
         refuse("block buffer holds no block");
         return;
     }
@@ -590,6 +592,21 @@ void Surface::put_block(double x, double y, const BlockBuffer& buf) {
     to_pixel(x, y, px, py);
     const int left = px_int(px);
     const int top = y_up() ? px_int(py) - (h - 1) : px_int(py);
+    put_pixels(buf, left, top);
+}
+
+void Surface::restore_block(const BlockBuffer& buf) {
+    if (!graphics_ready()) return;
+    if (buf.width_px <= 0 || buf.height_px <= 0 ||
+        buf.pixels.size() != static_cast<std::size_t>(buf.width_px) * buf.height_px) {
+        refuse("block buffer holds no block");
+        return;
+    }
+    put_pixels(buf, buf.left_px, buf.top_px);
+}
+
+void Surface::put_pixels(const BlockBuffer& buf, int left, int top) {
+    const int w = buf.width_px, h = buf.height_px;
     if (left < 0 || top < 0 || left + w > k_width || top + h > height_) {
         refuse("block leaves the screen");
         return;

@@ -20,6 +20,8 @@ struct BlockBuffer {
     int capacity_units;
     int width_px = 0;
     int height_px = 0;
+    int left_px = 0, top_px = 0;  // where the block was taken from
+
     std::vector<std::uint8_t> pixels;  // width_px * height_px colour indices, rows top down
 };
 
@@ -100,6 +102,8 @@ public:
     // Put a saved block back, placed by its top-left corner when y grows downward and by its
     // bottom-left corner when y grows upward. Refused when it leaves the screen.
     void put_block(double x, double y, const BlockBuffer& buf);
+    // Put a saved block back on the pixels it was taken from, whatever mapping is in force now.
+    void restore_block(const BlockBuffer& buf);
     // Capacity in 4-byte units that a block of w x h pixels needs.
     static int block_units(int w, int h);
 
@@ -118,6 +122,7 @@ private:
               std::int64_t i0, std::int64_t i1, std::int64_t m, std::int64_t rem, int c);
     bool clip_rect(int& x1, int& y1, int& x2, int& y2) const;
     void touch() { ++generation_; }
+    void put_pixels(const BlockBuffer& buf, int left, int top);
 
     std::vector<int> accepted_;
     std::vector<std::uint8_t> fb_;

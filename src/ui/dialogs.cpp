@@ -40,7 +40,9 @@ char next_key(app::Program& p, std::string& key) {
     }
 }
 
-void put_back(app::Program& p, double x, double y) { p.host.surface.put_block(x, y, p.screen.save_under); }
+// Every box goes back on the pixels it was taken from: a frame changed meanwhile (the map view
+// after a drawing broken off by a key) must not send it elsewhere or off the screen.
+void put_back(app::Program& p) { p.host.surface.restore_block(p.screen.save_under); }
 
 }  // namespace
 
@@ -88,7 +90,7 @@ void message_box(app::Program& p, const std::string& t) {
     p.input.key.clear();
     poll_until_input(p);
     hide_pointer(p);
-    put_back(p, 9, 450);
+    put_back(p);
     show_pointer(p);
 }
 
@@ -100,7 +102,7 @@ void prompt_box(app::Program& p, const std::string& t) {
     write_at(p, 335, 454, 0, t);
 }
 
-void restore_prompt_area(app::Program& p) { put_back(p, 329, 450); }
+void restore_prompt_area(app::Program& p) { put_back(p); }
 
 std::string yes_no(app::Program& p, const std::string& question) {
     render::set_text_frame(p);
@@ -117,7 +119,7 @@ std::string yes_no(app::Program& p, const std::string& question) {
         p.input.y <= 475)
         p.input.key = "Y";
     const bool yes = p.input.key == "Y" || p.input.key == "y";
-    put_back(p, 9, 450);
+    put_back(p);
     return yes ? "Y" : "";
 }
 
@@ -149,7 +151,7 @@ std::string number_input(app::Program& p, const std::string& prompt, int digits,
             write_at(p, xs, 454, 0, s);
         }
     }
-    put_back(p, 9, 450);
+    put_back(p);
     if (c == k_esc) return "";
     if (confirm) return yes_no(p, "confirm new value: " + s) == "Y" ? s : "";
     return s;
@@ -182,7 +184,7 @@ std::string text_input(app::Program& p, const std::string& prompt, int max_lengt
             show(0);
         }
     }
-    put_back(p, 9, 450);
+    put_back(p);
     return c == k_esc ? "" : s;
 }
 
@@ -210,12 +212,8 @@ Rectangle rectangle_selection(app::Program& p) {
                 hide_pointer(p);
                 surface.set_viewport(vl, vt, vr, vb);
                 render::set_text_frame(p);
-                if (band) {
-                    surface.put_block(xa, ya, strips[0]);
-                    surface.put_block(xa, ya, strips[1]);
-                    surface.put_block(xa, yb, strips[2]);
-                    surface.put_block(xb, ya, strips[3]);
-                }
+                if (band)
+                    for (const auto& strip : strips) surface.restore_block(strip);
                 const double x2 = p.input.x, y2 = p.input.y;
                 xa = std::min(first_x, x2), xb = std::max(first_x, x2);
                 ya = std::min(first_y, y2), yb = std::max(first_y, y2);

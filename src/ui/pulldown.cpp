@@ -139,11 +139,10 @@ void pull_down_menu(app::Program& p, int n, int m) {
         p.input.key.clear();
     }
     hide_pointer(p);
-    // Put the block back where it was taken, in the frame it was taken in, before the viewport
-    // changes: in the shorter video modes the two frames do not agree on pixel rows.
-    render::set_text_frame(p);
-    surface.put_block(x0, 42, p.screen.save_under);
     render::set_map_viewport_with_header(p);
+    // Back on the pixels it was taken from: the frame of the new viewport would place it lower
+    // in the shorter video modes.
+    surface.restore_block(p.screen.save_under);
 
     const std::string& key = p.input.key;
     if (p.input.mouse_switch && p.input.y < 42 && key.size() == 1 && key[0] == k_esc) {
