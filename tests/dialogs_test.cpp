@@ -194,6 +194,8 @@ TEST_F(DialogTest, NumberInput) {
     EXPECT_DOUBLE_EQ(ui::numeric_value("  05 TITLE"), 5);
     EXPECT_DOUBLE_EQ(ui::numeric_value("TITLE 3"), 0);
     EXPECT_DOUBLE_EQ(ui::numeric_value(""), 0);
+    EXPECT_DOUBLE_EQ(ui::numeric_value("0 5"), 5) << "blanks inside a number are skipped";
+    EXPECT_DOUBLE_EQ(ui::numeric_value("3 ROADS"), 3);
 }
 
 TEST_F(DialogTest, TextInput) {
@@ -299,6 +301,7 @@ TEST_F(DialogTest, EscapeOverTheBarQueuesThatMenu) {
         ui::pull_down_menu(prog, app::entry_count(prog, app::menu::display), app::menu::display);
         EXPECT_TRUE(prog.menus.queued);
         EXPECT_EQ(prog.menus.queued_key, c.queued);
+        EXPECT_EQ(prog.input.key, c.queued) << "the letter is the input key too";
     }
     auto& prog = start("key ALT+V\n");
     ui::pull_down_menu(prog, app::entry_count(prog, app::menu::display), app::menu::display);

@@ -164,6 +164,22 @@ TEST_F(MainLoopTest, ClickOnTheMapInEachViewMode) {
     EXPECT_NEAR(p->view.first_east, 16384 + 100 * u, 1e-6);
 }
 
+TEST_F(MainLoopTest, EnterInWindowModeMeasuresWithWindowLeftOn) {
+    // Enter switches DISTANCE on and leaves [W]INDOW as it was; the next left click on the map is
+    // the second point all the same.
+    EXPECT_EQ(run("key TAB\nkey TAB\nkey ENTER\nclick 320 140\nkey X\n" + k_quit), 0);
+    EXPECT_EQ(p->menus.state(app::menu::view, 3), app::entry::on);
+    EXPECT_EQ(p->menus.state(app::menu::view, 4), app::entry::on);
+    EXPECT_EQ(p->view.first_east, 0) << "the measurement ended";
+    EXPECT_EQ(p->view.heading, 0);
+    EXPECT_NEAR(p->view.distance_km, 100 * 20000.0 / 480 * 0.256, 1e-4);
+}
+
+TEST_F(MainLoopTest, OnlineSwitchGoesBackOffWithoutTheLink) {
+    EXPECT_EQ(run("key C\nkey O\nkey Q\nkey X\n" + k_quit), 0);
+    EXPECT_EQ(p->menus.state(app::menu::comm, 1), app::entry::off);
+}
+
 TEST_F(MainLoopTest, TabStepsTheViewMode) {
     const app::ViewMode after[] = {app::ViewMode::zoom, app::ViewMode::window, app::ViewMode::distance,
                                    app::ViewMode::position};

@@ -56,25 +56,21 @@ bool click_translation(Program& p) {
     auto& in = p.input;
     ui::hide_pointer(p);
     p.view.redraw = false;
-    if ((key_is(p, "+") || key_is(p, "-")) && view_mode(p) == ViewMode::zoom && in.y > 44) move_to_pointer(p);
+    if ((key_is(p, "+") || key_is(p, "-")) && p.switch_on(menu::view, 2) && in.y > 44) move_to_pointer(p);
     p.menus.chosen.clear();
     if (in.key != "$" || (in.left == 0 && in.right == 0)) return false;
     if (in.y > 44) {
-        switch (view_mode(p)) {
-            case ViewMode::position:
-                p.view.redraw = true;
-                move_to_pointer(p);
-                break;
-            case ViewMode::zoom:
-                in.key = in.left != 0 ? "+" : "-";
-                p.view.redraw = true;
-                move_to_pointer(p);
-                break;
-            case ViewMode::distance:
-                if (in.left != 0) in.key = std::string(1, k_enter);
-                break;
-            case ViewMode::window: break;
+        // Each view-mode switch acts on its own: "+" and Enter leave [W]INDOW as it was.
+        if (p.switch_on(menu::view, 1)) {
+            p.view.redraw = true;
+            move_to_pointer(p);
         }
+        if (p.switch_on(menu::view, 2)) {
+            in.key = in.left != 0 ? "+" : "-";
+            p.view.redraw = true;
+            move_to_pointer(p);
+        }
+        if (p.switch_on(menu::view, 4) && in.left != 0) in.key = std::string(1, k_enter);
     }
     if (in.y < 27 && in.x > 580) in.key = "H";
     if (in.y > 27 && in.y < 44) {
@@ -124,14 +120,13 @@ void mode_menu(Program& p) {
 void comm_menu(Program& p) {
     open_menu(p, menu::comm);
     auto& link = p.serial;
-    const std::string kept = link.port_text;
     std::string port = p.switch_on(menu::comm, 2) ? "COM1:" : p.switch_on(menu::comm, 3) ? "COM2:" : "";
     static constexpr const char* k_speeds[] = {"300", "1200", "2400", "4800", "9600"};
     for (int e = 4; e <= 8; ++e)
         if (p.switch_on(menu::comm, e)) port += k_speeds[e - 4];
     link.port_text = port;
-    if (p.switch_on(menu::comm, 1) && (p.menus.chosen == "[O]NLINE" || link.port_text != kept)) {
-        // Without the link the switch stays off, so the idle wait never polls a port.
+    if (p.switch_on(menu::comm, 1)) {
+        // Without the link the switch goes back off, so the idle wait never polls a port.
         not_available(p);
         p.menus.state(menu::comm, 1) = entry::off;
     }
@@ -342,6 +337,13 @@ void run_main_loop(Program& p) {
                 case Station::dispatch: next = dispatch(p); break;
             }
         } catch (const platform::RuntimeError& e) {
+            if (e.code == platform::err::refused) {
+                // A refused operation outside the surface: absorbed while the allowance lasts.
+                if (!absorb_refused(p)) fatal_error(p, e.code);
+                p.input.key.clear();
+                next = Station::idle_wait;
+                continue;
+            }
             if (e.code != platform::err::overflow) fatal_error(p, e.code);
             // A redraw at the earlier zoom factor on a screen built anew.
             recover_overflow(p);
@@ -351,6 +353,8 @@ void run_main_loop(Program& p) {
             next = Station::loop_top;
         } catch (const std::bad_alloc&) {
             fatal_error(p, platform::err::out_of_memory);
+        } catch (const std::exception&) {
+            fatal_error(p, platform::err::internal);
         }
     }
 }

@@ -65,14 +65,20 @@ void pointer_map_position(const app::Program& p, double& east, double& north) {
     north = p.view.centre_north + (480 - y - 240) / 480 * 20000 * p.view.zoom;
 }
 
+// Blanks are skipped wherever they stand, as the numeric value of a text has always done.
 double numeric_value(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    auto blank = [&] { return i < text.size() && (text[i] == ' ' || text[i] == '\t'); };
+    while (blank()) ++i;
     std::string number;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) number += text[i++];
     bool point = false;
     while (i < text.size()) {
         char c = text[i];
+        if (c == ' ' || c == '\t') {
+            ++i;
+            continue;
+        }
         if (std::isdigit(static_cast<unsigned char>(c))) number += c;
         else if (c == '.' && !point) { number += c; point = true; }
         else break;
@@ -191,6 +197,7 @@ std::string text_input(app::Program& p, const std::string& prompt, int max_lengt
 Rectangle rectangle_selection(app::Program& p) {
     auto& surface = p.host.surface;
     p.input.left = p.input.right = p.input.middle = 0;
+    surface.set_colour(15);
     Rectangle r;
     p.input.key.clear();
     render::set_text_frame(p);

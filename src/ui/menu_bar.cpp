@@ -46,11 +46,12 @@ void draw_menu_bar(app::Program& p) {
     hide_pointer(p);
     render::set_text_frame(p);
     for (const BarItem& item : k_bar) write_at(p, item.column, item.label, 0);
-    const app::ViewMode active = app::view_mode(p);
     for (const StatusField& f : k_fields) {
         // The window field needs the mouse to draw the window.
         if (f.mode == app::ViewMode::window && !p.input.mouse_switch) continue;
-        write_at(p, f.column, f.label, f.mode == active ? 14 : 0);
+        // Each field follows its own [V]IEW entry: "+" can leave WINDOW on beside ZOOM.
+        const int e = static_cast<int>(f.mode) + 1;
+        write_at(p, f.column, f.label, p.switch_on(app::menu::view, e) ? 14 : 0);
     }
     show_pointer(p);
 }

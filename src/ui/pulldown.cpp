@@ -32,6 +32,7 @@ void draw_entries(app::Program& p, int m, int n, double x0) {
         p.screen.text_colour = static_cast<float>(entry_colour(p.menus.state(m, i)));
         render::write_text(p, " " + p.menus.label(m, i) + "\r\n");
     }
+    p.host.surface.set_colour(7);
 }
 
 // Exactly one entry of a radio group is on: the chosen one, also when it was on already.
@@ -147,8 +148,9 @@ void pull_down_menu(app::Program& p, int n, int m) {
     const std::string& key = p.input.key;
     if (p.input.mouse_switch && p.input.y < 42 && key.size() == 1 && key[0] == k_esc) {
         const char letter = bar_letter(p.input.x);
+        if (letter) p.input.key = std::string(1, letter);
         p.menus.queued = true;
-        p.menus.queued_key = letter ? std::string(1, letter) : key;
+        p.menus.queued_key = p.input.key;
     }
     if (!key.empty() && key[0] == 0) {
         std::string queued = "$";
