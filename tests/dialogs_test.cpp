@@ -441,3 +441,28 @@ TEST_F(DialogTest, HelpSections) {
 }
 
 }  // namespace
+
+namespace {
+
+// The one-line inputs read the keyboard alone; closing the window still ends the run there, as
+// [E]XIT does, without saving the settings.
+TEST(DialogClose, ClosingTheWindowDuringATextInputEndsTheRun) {
+    test::TempDir tmp;
+    test::FakeHost host("C=" + tmp.str(), tmp.str());
+    app::Program p(host);
+    render::build_glyph_table(p);
+    app::build_menu_tables(p);
+    host.set_mode(12);
+    p.settings.startup_dir = p.settings.working_dir = p.settings.scenery_dir = "C:\\";
+    host.close = true;
+    int status = -1;
+    try {
+        ui::text_input(p, "NAME: ", 8);
+    } catch (const platform::EndOfRun& end) {
+        status = end.status;
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(std::filesystem::exists(tmp.path() / "topovu.ini"));
+}
+
+}  // namespace

@@ -34,6 +34,7 @@ void poll_until_input(app::Program& p) {
 // The one-line inputs read the keyboard alone.
 char next_key(app::Program& p, std::string& key) {
     for (;;) {
+        close_if_requested(p);
         key = p.host.read_key();
         if (!key.empty()) return key[0];
         wait_turn(p);

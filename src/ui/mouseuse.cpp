@@ -46,13 +46,6 @@ void upper_case(std::string& key) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
 
-// The window's close button ends the run as [E]XIT does: without saving the settings.
-void close_if_requested(app::Program& p) {
-    if (!p.host.close_requested()) return;
-    p.input.key = "E";
-    settings::exit_run(p);
-}
-
 // The timed mouse read shared by both polls; false when it was too early for one (the button
 // flags and the input key are cleared then). With the mouse switch off everything reads 0.
 bool timed_read(app::Program& p, int& buttons, int& x, int& y) {
@@ -75,6 +68,13 @@ bool timed_read(app::Program& p, int& buttons, int& x, int& y) {
 }
 
 }  // namespace
+
+// The window's close button ends the run as [E]XIT does: without saving the settings.
+void close_if_requested(app::Program& p) {
+    if (!p.host.close_requested()) return;
+    p.input.key = "E";
+    settings::exit_run(p);
+}
 
 void show_pointer(app::Program& p) {
     if (mouse_usable(p)) p.host.mouse().show();

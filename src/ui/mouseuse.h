@@ -17,6 +17,9 @@ void full_poll(app::Program& p);
 void button_poll(app::Program& p);
 // Step the view mode: WINDOW->DISTANCE, ZOOM->WINDOW, DISTANCE->POSITION, POSITION->ZOOM.
 void step_view_mode(app::Program& p);
+// The window's close button (or an interrupt) ends the run as [E]XIT does; the one-line inputs,
+// which read the keyboard alone, ask here too.
+void close_if_requested(app::Program& p);
 // Wait loops call this between polls: it tells the platform the program is waiting.
 void wait_turn(app::Program& p, bool has_time_limit = false);
 
