@@ -43,6 +43,174 @@ Bytes read_file(const fs::path& p) {
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// A reader of its own for the read-back tests, following the viewer's rules byte for byte: the
+// navigation and runway scans, the mountain parser and the tower and fuel scan. A read past the
+// end of the file ends the pattern without a match.
+struct Decoded {
+    struct Nav {
+        int kind = 0; // 1 NDB, 2 VOR, 3 ILS, 4 COM
+        double frequency = 0, east = 0, north = 0;
+        long course = 0;
+        std::string name;
+    };
+    struct Rwy {
+        double east = 0, north = 0, heading = 0;
+        int altitude = 0, number = 0, side = 0, width = 0, length = 0;
+    };
+    struct Point {
+        int index = 0;
+        double east = 0, north = 0;
+    };
+    struct Mount {
+        std::vector<Point> points; // the point list as it stands after the "%"
+        double precision = 0;      // one offset step in map units
+        int triangles = 0;         // triangles whose corners are all in the list
+    };
+    std::vector<Nav> nav;
+    std::vector<Rwy> runways;
+    std::vector<Mount> mountains;
+    std::vector<std::pair<bool, sc1::MapPoint>> towers; // true: tower, false: fuel
+};
+
+int bcd_value(int byte) {
+    const int hi = byte >> 4, lo = byte & 15;
+    if (hi > 9) return 0;
+    return lo > 9 ? hi : hi * 10 + lo;
+}
+
+Decoded decode(const Bytes& b) {
+    Decoded d;
+    const auto at = [&](std::int64_t i) { return i >= 0 && i < static_cast<std::int64_t>(b.size()) ? b[i] : -1; };
+    const auto in = [&](std::int64_t i, int n) { return i >= 0 && i + n <= static_cast<std::int64_t>(b.size()); };
+    const auto n = static_cast<std::int64_t>(b.size());
+    for (std::int64_t q = u16(b, 8) - 1; q <= u16(b, 10) - 1 && q < n;) {
+        const int k = at(q + 9);
+        if (b[q] == 0x3E && (k == 0x05 || k == 0x1D || k == 0x4F) && in(q, 22 - (k != 0x4F) * 2)) {
+            Decoded::Nav e;
+            e.kind = k == 0x05 ? 1 : k == 0x1D ? 2 : 3;
+            const int lo = bcd_value(b[q + 10]), hi = bcd_value(b[q + 11]);
+            e.frequency = k == 0x05 ? hi * 100 + lo : 100 + hi + lo / 100.0;
+            e.east = map_units(s32(b, q + 12));
+            e.north = map_units(s32(b, q + 16));
+            if (k == 0x4F) e.course = std::lround(s16(b, q + 20) / 3.0);
+            d.nav.push_back(e);
+            q += 8;
+        } else if (b[q] == 0x3C && at(q - 2) == '7' && at(q - 1) == 'R' && in(q - 23, 4)) {
+            Decoded::Nav e;
+            e.kind = 4;
+            e.frequency = 100 + bcd_value(b[q - 8]) + bcd_value(b[q - 9]) / 100.0;
+            e.north = s16(b, q - 23) + 16384;
+            e.east = s16(b, q - 21) + 16384;
+            for (++q; q < n && b[q] != 0x3E; ++q) e.name += static_cast<char>(b[q]);
+            d.nav.push_back(e);
+            ++q;
+        } else {
+            ++q;
+        }
+    }
+    for (std::int64_t q = u16(b, 18) - 1; q <= u16(b, 20) - 1 && q < n; ++q) {
+        if (b[q] != 0x3E || at(q + 1) < 0x3A) continue;
+        const std::int64_t base = q + b[q + 1] - 58;
+        if (!in(base, 58) || b[base + 29] != 0 || b[base + 30] != 0 || b[base + 31] != 0) continue;
+        d.runways.push_back({map_units(s32(b, base + 24)), map_units(s32(b, base + 32)),
+                             u16(b, base + 52) * 360.0 / 65536.0, s16(b, base + 21), b[base + 44], b[base + 45],
+                             s16(b, base + 54), s16(b, base + 56)});
+    }
+    for (std::int64_t q = u16(b, 20); q <= u16(b, 22) - 1 && q < n; ++q) {
+        if (b[q] != 0x24 || at(q + 14) != 0x31 || !in(q, 14)) continue;
+        Decoded::Mount m;
+        const double scale = std::pow(4.0, b[q + 1] > 8 ? 4 : b[q + 1]) / 256.0;
+        m.precision = scale / 256.0;
+        const double oe = map_units(s32(b, q + 2)), on = map_units(s32(b, q + 10));
+        std::int64_t r = q + 1;
+        for (; r < n && b[r] != 0x25; ++r) {
+            if (b[r] != 0x31 || !in(r, 8)) continue;
+            const int i = b[r + 1];
+            m.points.resize(static_cast<std::size_t>(i) + 1);
+            m.points[i] = {i, oe + s16(b, r + 2) * m.precision, on + s16(b, r + 6) * m.precision};
+            r += 7;
+        }
+        for (++r; r < n && b[r] != 0x51; ++r) {
+            if (b[r] != 0x5A || !in(r, 10)) continue;
+            const auto top = static_cast<int>(m.points.size()) - 1;
+            m.triangles += b[r + 7] <= top && b[r + 8] <= top && b[r + 9] <= top;
+        }
+        d.mountains.push_back(m);
+        q = r;
+    }
+    for (std::int64_t q = u16(b, 24) - 1; q <= u16(b, 0) - 2 && q < n; ++q) {
+        if (b[q] != 0x3E || !in(q, 3)) continue;
+        const int len = s16(b, q + 1);
+        if (at(q + len - 1) != 0x19 || len <= 0 || !in(q, 31)) continue;
+        d.towers.push_back({b[q + 15] == 0x1F, {map_units(s32(b, q + 19)), map_units(s32(b, q + 27))}});
+        q += len - 1;
+    }
+    return d;
+}
+
+// A raw position is rounded to the nearest 1/65536 map unit.
+constexpr double k_raw_step = 1.0 / 65536;
+
+// Everything a description holds comes back from its file through the viewer's rules.
+void expect_reads_back(const sc1::Scenery& s, const Bytes& b) {
+    const Decoded d = decode(b);
+    ASSERT_EQ(d.nav.size(), s.nav_aids.size() + s.coms.size());
+    for (std::size_t i = 0; i < s.nav_aids.size(); ++i) {
+        SCOPED_TRACE("nav aid " + std::to_string(i + 1));
+        const sc1::NavAid& a = s.nav_aids[i];
+        const Decoded::Nav& e = d.nav[i];
+        EXPECT_EQ(e.kind, static_cast<int>(a.kind) + 1);
+        EXPECT_NEAR(e.frequency, a.frequency, 1e-9);
+        EXPECT_NEAR(e.east, a.position.east, k_raw_step / 2);
+        EXPECT_NEAR(e.north, a.position.north, k_raw_step / 2);
+        if (a.kind == sc1::NavKind::ils) EXPECT_LE(std::fabs(e.course - a.course_deg), 0.5 + 1e-9);
+    }
+    for (std::size_t i = 0; i < s.coms.size(); ++i) {
+        SCOPED_TRACE("COM " + s.coms[i].name);
+        const Decoded::Nav& e = d.nav[s.nav_aids.size() + i];
+        EXPECT_EQ(e.kind, 4);
+        EXPECT_NEAR(e.frequency, s.coms[i].frequency_mhz, 1e-9);
+        EXPECT_EQ(e.east, std::round(s.coms[i].position.east));
+        EXPECT_EQ(e.north, std::round(s.coms[i].position.north));
+        EXPECT_EQ(e.name, s.coms[i].name);
+    }
+    ASSERT_EQ(d.runways.size(), s.runways.size());
+    for (std::size_t i = 0; i < s.runways.size(); ++i) {
+        SCOPED_TRACE("runway " + std::to_string(i + 1));
+        const sc1::Runway& r = s.runways[i];
+        const Decoded::Rwy& e = d.runways[i];
+        EXPECT_NEAR(e.east, r.position.east, k_raw_step / 2);
+        EXPECT_NEAR(e.north, r.position.north, k_raw_step / 2);
+        EXPECT_EQ(e.altitude, r.altitude_m);
+        EXPECT_EQ(e.number, r.number);
+        EXPECT_EQ(e.side, r.side);
+        const double turn = std::fmod(e.heading - r.heading_deg + 720.0 + 180.0, 360.0) - 180.0;
+        EXPECT_LE(std::fabs(turn), 180.0 / 65536 + 1e-9);
+        EXPECT_EQ(e.width, r.width_m);
+        EXPECT_EQ(e.length, r.length_m);
+    }
+    ASSERT_EQ(d.mountains.size(), s.mountains.size());
+    for (std::size_t i = 0; i < s.mountains.size(); ++i) {
+        SCOPED_TRACE("mountain " + std::to_string(i + 1));
+        const Decoded::Mount& m = d.mountains[i];
+        int top = 0;
+        for (const sc1::MountainPoint& p : s.mountains[i].points) {
+            top = std::max(top, p.index);
+            ASSERT_LT(static_cast<std::size_t>(p.index), m.points.size()) << "point " << p.index << " dropped";
+            EXPECT_NEAR(m.points[p.index].east, p.position.east, m.precision / 2 + 1e-9) << p.index;
+            EXPECT_NEAR(m.points[p.index].north, p.position.north, m.precision / 2 + 1e-9) << p.index;
+        }
+        EXPECT_EQ(m.points.size(), static_cast<std::size_t>(top) + 1);
+        EXPECT_EQ(m.triangles, static_cast<int>(s.mountains[i].triangles.size()));
+    }
+    ASSERT_EQ(d.towers.size(), s.points.size());
+    for (std::size_t i = 0; i < s.points.size(); ++i) {
+        EXPECT_EQ(d.towers[i].first, s.points[i].kind == sc1::PointKind::tower) << i;
+        EXPECT_NEAR(d.towers[i].second.east, s.points[i].position.east, k_raw_step / 2) << i;
+        EXPECT_NEAR(d.towers[i].second.north, s.points[i].position.north, k_raw_step / 2) << i;
+    }
+}
+
 TEST(Sc1Header, FieldsAndEmptySections) {
     const Bytes b = scenery_bytes("description DEMO FIELD\ncentre 16385.5 16383\nradius 300\n");
     ASSERT_EQ(b.size(), sc1::k_header_size);
@@ -89,8 +257,10 @@ TEST(Sc1Nav, BeaconRecordBytes) {
         {"vor 16000 15500 113.50", 0x1D, 0x50, 0x13, -1, 20},
         {"vor 16000 15500 108.05", 0x1D, 0x05, 0x08, -1, 20},
         {"ils 16000 15500 110.30 87", 0x4F, 0x30, 0x10, 261, 22},
-        // 106 x 3 = 318 = 0x013E: one more keeps the scan off a false record and reads back as 106
-        {"ils 16000 15500 109.90 106", 0x4F, 0x90, 0x09, 319, 22},
+        // 106 x 3 = 318 = 0x013E: the ">" is followed by no kind byte, so it stays
+        {"ils 16000 15500 109.90 106", 0x4F, 0x90, 0x09, 318, 22},
+        // 105.3 x 3 rounds to 316, which reads back as 105: written as it comes
+        {"ils 16000 15500 109.90 105.3", 0x4F, 0x90, 0x09, 316, 22},
     };
     for (const BeaconCase& c : cases) {
         SCOPED_TRACE(c.line);
@@ -104,10 +274,7 @@ TEST(Sc1Nav, BeaconRecordBytes) {
         EXPECT_EQ(b[q + 11], c.high);
         EXPECT_EQ(s32(b, q + 12), (16000 - 16384) * 65536);
         EXPECT_EQ(s32(b, q + 16), (15500 - 16384) * 65536);
-        if (c.course_x3 >= 0) {
-            EXPECT_EQ(s16(b, q + 20), c.course_x3);
-            EXPECT_EQ(std::lround(s16(b, q + 20) / 3.0), std::lround(c.course_x3 / 3.0));
-        }
+        if (c.course_x3 >= 0) EXPECT_EQ(s16(b, q + 20), c.course_x3);
         EXPECT_EQ(b[q + c.size], 0); // the pad after the last record
     }
 }
@@ -131,32 +298,73 @@ TEST(Sc1Nav, ComRecordBytes) {
     EXPECT_EQ(u16(b, 10), static_cast<int>(q2 + 15));
 }
 
-// Data bytes that the scanners would take for the start of a record are moved up.
-TEST(Sc1Nav, PositionsAvoidRecordBytes) {
+// A value is moved only where the viewer's scanners would take its bytes for a record, and then
+// to the nearest value they read correctly.
+TEST(Sc1Scan, MovesOnlyWhatTheScannersMisread) {
     struct Case {
-        std::string line;
-        std::size_t offset; // field offset from the record start
+        const char* what;
+        std::string lines;
+        std::size_t record; // which record of the section: its n-th 0x3E / the nav section start
+        std::size_t offset; // field offset from there
         int width;
-        std::int64_t at_least;
+        std::int64_t given, written;
     };
+    const std::int64_t east16000 = (16000 - 16384) * 65536;
     const Case cases[] = {
-        {"ndb 16446 15500 350", 12, 4, static_cast<std::int64_t>(0x3E) << 16},      // whole units 0x3E
-        {"ndb 16384.000946 15500 350", 12, 4, 0x3E},                                // fraction byte 0x3E
-        {"vor 16000 16444 113.50", 16, 4, static_cast<std::int64_t>(0x3C) << 16},   // "<" too
-        {"com 16446 15500 118.10 TWR", 2, 2, 0x3E},                                 // COM east
+        {"0x3E in the whole units, no kind byte after it", "ndb 16446 15500 350\n", 0, 12, 4, 0x3E << 16, 0x3E << 16},
+        {"0x3C without 7R before it", "vor 16000 16444 113.50\n", 0, 16, 4, 0x3C << 16, 0x3C << 16},
+        {"COM east 0x3E", "com 16446 15500 118.10 TWR\n", 0, 2, 2, 0x3E, 0x3E},
+        // The COM's north high byte 0x05 lies 9 bytes after the NDB's east low byte 0x3E: a false NDB.
+        {"false NDB: one raw step", "ndb 16000.000946 15500 350\ncom 16001 17700 118.10 TWR\n", 0, 12, 4,
+         east16000 + 0x3E, east16000 + 0x3F},
+        {"same NDB, COM elsewhere", "ndb 16000.000946 15500 350\ncom 16001 15500 118.10 TWR\n", 0, 12, 4,
+         east16000 + 0x3E, east16000 + 0x3E},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        const Bytes b = scenery_bytes(k_frame + c.line + "\n");
+        SCOPED_TRACE(c.what);
+        const Bytes b = scenery_bytes(k_frame + c.lines);
         const std::size_t at = u16(b, 8) + c.offset;
-        const std::int64_t v = c.width == 4 ? s32(b, at) : s16(b, at);
-        EXPECT_GT(v, c.at_least);
-        EXPECT_LE(v - c.at_least, c.width == 4 ? 65536 : 1); // moved by at most one map unit
-        for (int i = 0; i < c.width; ++i) {
-            EXPECT_NE(b[at + i], 0x3E);
-            EXPECT_NE(b[at + i], 0x3C);
-        }
+        EXPECT_EQ(c.width == 4 ? s32(b, at) : s16(b, at), c.written);
+        const Decoded d = decode(b);
+        EXPECT_EQ(d.nav.size(), static_cast<std::size_t>(std::count(c.lines.begin(), c.lines.end(), '\n')));
     }
+}
+
+TEST(Sc1Scan, RunwayBytesStayUnlessAFalseRunwayWouldBeRead) {
+    // 88 degrees is 0x3E94 and 62 m, 3902 m hold 0x3E too, but what follows each ">" is below 0x3A
+    // or leaves non-zero bytes where a runway needs zeros: all go out as given.
+    const std::string quiet = "runway 16001 15500 62 8 - 88 45 3902\nrunway 16384.2 15500 62 26 - 268 45 1086\n";
+    const Bytes b = scenery_bytes(k_frame + quiet);
+    expect_reads_back(sc1::parse_scenery(k_frame + quiet), b);
+    EXPECT_EQ(u16(b, u16(b, 18) + 52), 0x3E94);
+
+    // With 60 m (0x3C) after the heading's 0x3E the scan would look for zeros 31 to 33 bytes on, in
+    // the next runway's east, and find them. One metre less width breaks it at the least cost.
+    const Bytes w = scenery_bytes(k_frame + "runway 16001 15500 62 8 - 88 60 3902\n"
+                                            "runway 16384.2 15500 62 26 - 268 45 1086\n");
+    const Decoded d = decode(w);
+    ASSERT_EQ(d.runways.size(), 2u);
+    EXPECT_EQ(d.runways[0].width, 59);
+    EXPECT_EQ(u16(w, u16(w, 18) + 52), 0x3E94);
+    EXPECT_EQ(d.runways[0].altitude, 62);
+    EXPECT_EQ(d.runways[1].east, 16384.0 + 13107.0 / 65536);
+    EXPECT_EQ(d.runways[1].length, 1086);
+}
+
+TEST(Sc1Scan, FirstMisreadingNamesTheBytes) {
+    Bytes b = scenery_bytes(k_frame + "runway 16001 15500 62 8 - 88 60 3902\nrunway 16000 15500 62 26 - 268 45 1086\n");
+    const std::size_t q = u16(b, 18);
+    const std::vector<std::size_t> records{q, q + 58};
+    EXPECT_FALSE(sc1::first_misreading(b, sc1::Scan::runway, records));
+    b[q + 58 + 26] = b[q + 58 + 27] = 0; // the next east near 16384: zeros where the pattern needs them
+    const auto m = sc1::first_misreading(b, sc1::Scan::runway, records);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->at, q + 53);
+    EXPECT_EQ(m->bytes, (std::vector<std::size_t>{q + 53, q + 54, q + 84, q + 85, q + 86}));
+    // A pattern that needs bytes beyond the end of the file is not taken.
+    const Bytes last = scenery_bytes(k_frame + "runway 16001 15500 62 8 - 88 250 3902\n");
+    EXPECT_EQ(s16(last, u16(last, 18) + 54), 250);
+    EXPECT_FALSE(sc1::first_misreading(last, sc1::Scan::runway, {static_cast<std::size_t>(u16(last, 18))}));
 }
 
 TEST(Sc1Runway, RecordFieldsAtBaseOffsets) {
@@ -178,15 +386,11 @@ TEST(Sc1Runway, RecordFieldsAtBaseOffsets) {
     const std::size_t r = q + 58;
     EXPECT_EQ(b[r + 44], 36);
     EXPECT_EQ(b[r + 45], 3);
-    // 62 m would be 0x3E; 1086 m is 0x043E: both move one metre up
-    EXPECT_EQ(s16(b, r + 21), 63);
-    EXPECT_EQ(s16(b, r + 56), 1087);
+    // 62 m is 0x3E and 1086 m 0x043E, but no false runway starts there: both stay
+    EXPECT_EQ(s16(b, r + 21), 62);
+    EXPECT_EQ(s16(b, r + 56), 1086);
     EXPECT_NEAR(u16(b, r + 52) * 360.0 / 65536.0, 358.0, 0.01);
-    for (std::size_t i = 1; i < 116; ++i) {
-        if (i != 58) {
-            EXPECT_NE(b[q + i], 0x3E) << "runway byte " << i;
-        }
-    }
+    EXPECT_EQ(decode(b).runways.size(), 2u);
 }
 
 TEST(Sc1Lines, ObjectHeaderOriginAndOpcodes) {
@@ -265,6 +469,18 @@ TEST(Sc1Mountain, PointsPercentTrianglesQ) {
     EXPECT_EQ(b[z + 10], 0x51);
 }
 
+// The viewer cuts its point list back to each index it reads: points given out of order still all
+// reach it, with every triangle.
+TEST(Sc1Mountain, PointsGoOutInIndexOrder) {
+    const std::string d = k_frame + "mountain\n point 7 16000 15500 900\n point 2 15990 15490\n point 4 16010 15490\n"
+                                    " point 0 16000 15480\n colour 3\n triangle 7 2 4\n triangle 0 2 4\nend\n";
+    const Bytes b = scenery_bytes(d);
+    expect_reads_back(sc1::parse_scenery(d), b);
+    std::vector<int> order;
+    for (std::size_t r = u16(b, 20) + 14; b[r] == 0x31; r += 8) order.push_back(b[r + 1]);
+    EXPECT_EQ(order, (std::vector<int>{0, 2, 4, 7}));
+}
+
 TEST(Sc1TowerFuel, RecordsWithLengthAndEndByte) {
     const Bytes b = scenery_bytes(k_frame + "tower 16001 15501\nfuel 16002.5 15499\n");
     const std::size_t q = u16(b, 24);
@@ -319,6 +535,7 @@ TEST(Sc1Description, RefusedInputs) {
         "centre 16000 15500\nradius 10\ncom 16000 15500 99.00 TOWER\n",
         "centre 16000 15500\nradius 10\ncom 16000 15500 118.00 A>B\n",
         "centre 16000 15500\nradius 10\nmountain\n point 81 16000 15500\nend\n",
+        "centre 16000 15500\nradius 10\nmountain\n point 3 16000 15500\n point 3 16001 15500\nend\n",
         "centre 16000 15500\nradius 10\npolygon\n move 16000 15500\n",
         "centre 16000 15500\nradius 10\nbeacon 16000 15500\n",
         "centre 16000 15500\nradius 10\ntower 50.1N 16000\n",
@@ -419,6 +636,19 @@ TEST(DemoData, RegeneratesIdentically) {
             EXPECT_TRUE(made.count(e.path().filename().string())) << e.path() << " has no source";
         }
     }
+}
+
+TEST(DemoData, EverySceneryReadsBackAsDescribed) {
+    int read = 0;
+    for (const auto& item : sc1::build_items((k_data / "demo" / "src").string(), (k_data / "demo").string())) {
+        if (fs::path(item.output).extension() != ".SC1") continue;
+        SCOPED_TRACE(item.output);
+        const sc1::Scenery s = sc1::parse_scenery(sc1::read_text(item.source));
+        if (s.zero_length) continue;
+        expect_reads_back(s, read_file(item.output));
+        ++read;
+    }
+    EXPECT_GE(read, 30);
 }
 
 TEST(DemoData, CatalogueCases) {

@@ -112,6 +112,18 @@ inline constexpr std::size_t k_runway_record_size = 58;
 inline constexpr std::size_t k_point_record_size = 32;  // tower and fuel
 inline constexpr int k_max_mountain_index = 80;         // higher indices could read as "Q" or "Z"
 
+// The viewer's pattern scanners over a whole file, and what each one takes for a record: the byte
+// it stands on (`at`) and every byte that made the pattern match.
+enum class Scan { nav, runway, tower, mountain };
+struct ScanMatch {
+    std::size_t at = 0;
+    std::vector<std::size_t> bytes;
+};
+std::vector<ScanMatch> scan_matches(const Bytes& file, Scan scan);
+// The first match that is not one of `expected` (record starts in scan order), or, when the scan
+// passes over an expected one, that one alone. Nothing when the scan reads exactly the records.
+std::optional<ScanMatch> first_misreading(const Bytes& file, Scan scan, const std::vector<std::size_t>& expected);
+
 std::uint8_t bcd(int two_digits);
 // raw 32-bit position: (value - 16384) x 65536, to the nearest integer.
 std::int32_t raw_position(double map_units);

@@ -1,9 +1,12 @@
-// Writes SC1 files whose every byte the viewer's pattern scanners read as intended.
+// Writes SC1 files whose every byte the viewer's pattern scanners read as intended: values go
+// out as given, and one is moved only where the scanners would misread it.
 #include "sc1.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <queue>
+#include <set>
 #include <tuple>
 
 namespace sc1 {
@@ -14,11 +17,8 @@ constexpr double k_cos52 = 0.61566147532565829;
 constexpr double k_km_per_degree = 111.32;
 constexpr double k_km_per_unit = 0.256;
 
-// The navigation scan takes 0x3E for a beacon record and "7R<" for a COM record anywhere in its
-// section; the runway scan takes 0x3E for a runway. Data bytes there keep clear of both.
-const std::vector<std::uint8_t> k_nav_avoid{0x3E, 0x3C};
-const std::vector<std::uint8_t> k_runway_avoid{0x3E};
-// The mountain parser reads the origin record byte by byte looking for "1" and "%".
+// The mountain parser reads the origin record byte by byte looking for "1" and "%"; moving the
+// origin moves no point, so its bytes keep clear of both outright.
 const std::vector<std::uint8_t> k_mountain_avoid{0x31, 0x25};
 
 void put16(Bytes& b, std::int64_t v) {
@@ -48,9 +48,53 @@ std::int64_t checked16(std::int64_t v, const char* what) {
     return v;
 }
 
-std::int64_t position32(double map_units, const std::vector<std::uint8_t>& avoid) {
-    return avoid_bytes(raw_position(map_units), 4, avoid);
+constexpr std::int64_t k_min32 = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t k_max32 = std::numeric_limits<std::int32_t>::max();
+constexpr double k_metres_per_raw = 256.0 / 65536.0;
+// A heading step turns a runway's far end about this far round its middle.
+constexpr double k_metres_per_heading_step = 2000.0 * 3.14159265358979 / 65536.0;
+
+// A value the scanners read straight from the bytes, which may be moved when those bytes would
+// make a scanner take them for a record.
+struct Field {
+    std::size_t at = 0; // in its section until the file is put together, then in the file
+    int width = 4;
+    std::int64_t value = 0;
+    std::int64_t lo = k_min32, hi = k_max32;
+    std::vector<std::int64_t> choices; // when not empty: the only values it may take, in order
+    std::string what;
+    double metres_per_step = 1;        // how far one step of the value moves the object on the ground
+};
+
+void put_value(Bytes& b, std::size_t at, int width, std::int64_t v) {
+    for (int i = 0; i < width; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
 }
+
+// One section as it is written: its bytes, the values in them, and where each scanner has to find
+// a record (offsets in the section, in scan order).
+struct Section {
+    Bytes b;
+    std::vector<Field> fields;
+    std::vector<std::size_t> expect[4];
+
+    void expect_at(Scan s, std::size_t at) { expect[static_cast<int>(s)].push_back(at); }
+    Field& field(std::size_t at, int width, std::int64_t v, std::int64_t lo, std::int64_t hi, std::string what,
+                 double metres_per_step) {
+        if (v < lo || v > hi) throw Error(what + " out of range: " + std::to_string(v));
+        put_value(b, at, width, v);
+        fields.push_back({at, width, v, lo, hi, {}, std::move(what), metres_per_step});
+        return fields.back();
+    }
+    Field& push_field(int width, std::int64_t v, std::int64_t lo, std::int64_t hi, std::string what,
+                      double metres_per_step) {
+        const std::size_t at = b.size();
+        zeros(b, static_cast<std::size_t>(width));
+        return field(at, width, v, lo, hi, std::move(what), metres_per_step);
+    }
+    Field& position(std::size_t at, double map_units, const char* what) {
+        return field(at, 4, raw_position(map_units), k_min32, k_max32, what, k_metres_per_raw);
+    }
+};
 
 // Frequencies in hundredths of a MHz above 100 MHz, as the two BCD bytes (low, high).
 std::pair<std::uint8_t, std::uint8_t> mhz_bcd(double mhz, const char* what) {
@@ -59,8 +103,9 @@ std::pair<std::uint8_t, std::uint8_t> mhz_bcd(double mhz, const char* what) {
     return {bcd(static_cast<int>(h % 100)), bcd(static_cast<int>(h / 100))};
 }
 
-void write_beacon(Bytes& out, const NavAid& n) {
-    Bytes r;
+void write_beacon(Section& s, const NavAid& n) {
+    Bytes& r = s.b;
+    s.expect_at(Scan::nav, r.size());
     r.push_back(0x3E);
     zeros(r, 8);
     std::uint8_t lo = 0, hi = 0;
@@ -85,25 +130,28 @@ void write_beacon(Bytes& out, const NavAid& n) {
     }
     r.push_back(lo);
     r.push_back(hi);
-    put32(r, position32(n.position.east, k_nav_avoid));
-    put32(r, position32(n.position.north, k_nav_avoid));
+    zeros(r, 8);
+    s.position(r.size() - 8, n.position.east, "nav east");
+    s.position(r.size() - 4, n.position.north, "nav north");
     if (n.kind == NavKind::ils) {
-        // One third of a degree more still reads back as the same course.
-        const std::int64_t c = avoid_bytes(std::llround(n.course_deg * 3.0), 2, k_nav_avoid);
-        put16(r, checked16(c, "ILS course"));
+        // The viewer shows course x 3 / 3 rounded: the two neighbours that read back as the same
+        // course are the only other values the field may take.
+        const std::int64_t x3 = checked16(std::llround(n.course_deg * 3.0), "ILS course");
+        const std::int64_t shown = std::llround(static_cast<double>(x3) / 3.0);
+        std::vector<std::int64_t> same{x3};
+        for (std::int64_t d : {1, -1, 2, -2})
+            if (std::llround(static_cast<double>(x3 + d) / 3.0) == shown) same.push_back(x3 + d);
+        // Every choice reads back the same course: choosing among them costs nothing on the ground.
+        s.push_field(2, x3, -32768, 32767, "ILS course", 0).choices = same;
     }
-    out.insert(out.end(), r.begin(), r.end());
 }
 
-void write_com(Bytes& out, const ComStation& c) {
+void write_com(Section& s, const ComStation& c) {
     for (unsigned char ch : c.name)
         if (ch == '>' || ch < 0x20 || ch > 0x7E) throw Error("COM name may hold printable characters except >: " + c.name);
-    Bytes r;
-    const auto whole = [](double v, const char* what) {
-        return checked16(avoid_bytes(std::llround(v) - 16384, 2, k_nav_avoid), what);
-    };
-    put16(r, whole(c.position.north, "COM north"));
-    put16(r, whole(c.position.east, "COM east"));
+    Bytes& r = s.b;
+    s.push_field(2, std::llround(c.position.north) - 16384, -32768, 32767, "COM north", 256);
+    s.push_field(2, std::llround(c.position.east) - 16384, -32768, 32767, "COM east", 256);
     zeros(r, 10);
     const auto [lo, hi] = mhz_bcd(c.frequency_mhz, "COM");
     r.push_back(lo);
@@ -111,10 +159,10 @@ void write_com(Bytes& out, const ComStation& c) {
     zeros(r, 5);
     r.push_back('7');
     r.push_back('R');
+    s.expect_at(Scan::nav, r.size());
     r.push_back('<');
     r.insert(r.end(), c.name.begin(), c.name.end());
     r.push_back('>');
-    out.insert(out.end(), r.begin(), r.end());
 }
 
 // An offset counts S / 256 map units, S = 4^s / 256.
@@ -196,69 +244,171 @@ void write_line_object(Bytes& out, const LineObject& obj) {
     out.push_back(0x79);
 }
 
-void write_mountain(Bytes& out, const Mountain& m) {
+void write_mountain(Section& s, const Mountain& m) {
     if (m.points.empty()) throw Error("a mountain needs points");
+    // The viewer cuts its point list back to each index it reads, so a point written after a
+    // higher index would drop that one: points go out in index order, each index once.
+    std::vector<MountainPoint> points = m.points;
+    std::stable_sort(points.begin(), points.end(),
+                     [](const MountainPoint& a, const MountainPoint& b) { return a.index < b.index; });
     std::vector<MapPoint> pts;
-    for (const MountainPoint& p : m.points) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const MountainPoint& p = points[i];
         if (p.index < 0 || p.index > k_max_mountain_index)
             throw Error("mountain point index must be 0 to " + std::to_string(k_max_mountain_index));
+        if (i > 0 && points[i - 1].index == p.index)
+            throw Error("mountain point index " + std::to_string(p.index) + " given twice");
         pts.push_back(p.position);
     }
+    Bytes& out = s.b;
     const MapPoint origin = choose_origin(pts, k_mountain_avoid);
     const int scale = choose_scale(pts, origin);
+    s.expect_at(Scan::mountain, out.size());
     origin_record(out, origin, scale);
-    for (const MountainPoint& p : m.points) {
+    for (const MountainPoint& p : points) {
+        s.expect_at(Scan::mountain, out.size());
         out.push_back(0x31);
         out.push_back(static_cast<std::uint8_t>(p.index));
         put16(out, offset16(p.position.east, origin.east, scale));
         put16(out, checked16(p.height_m, "mountain height"));
         put16(out, offset16(p.position.north, origin.north, scale));
     }
+    s.expect_at(Scan::mountain, out.size());
     out.push_back(0x25);
     for (const Triangle& t : m.triangles) {
         if (t.colour < 0 || t.colour > 15) throw Error("colour must be 0 to 15");
         for (int i : {t.a, t.b, t.c})
             if (i < 0 || i > k_max_mountain_index) throw Error("triangle corner out of range");
         out.push_back(static_cast<std::uint8_t>(t.colour));
+        s.expect_at(Scan::mountain, out.size());
         out.push_back(0x5A);
         zeros(out, 6);
         out.push_back(static_cast<std::uint8_t>(t.a));
         out.push_back(static_cast<std::uint8_t>(t.b));
         out.push_back(static_cast<std::uint8_t>(t.c));
     }
+    s.expect_at(Scan::mountain, out.size());
     out.push_back(0x51);
 }
 
-void write_runway(Bytes& out, const Runway& rw) {
+void write_runway(Section& s, const Runway& rw) {
     if (rw.number < 1 || rw.number > 36) throw Error("runway number must be 1 to 36");
     if (rw.side < 0 || rw.side > 3) throw Error("runway side must be 0 to 3");
-    Bytes r(k_runway_record_size, 0);
-    r[0] = 0x3E;
-    r[1] = static_cast<std::uint8_t>(k_runway_record_size); // fields start right at the ">"
-    const auto safe16 = [](std::int64_t v, const char* what) {
-        return checked16(avoid_bytes(v, 2, k_runway_avoid), what);
-    };
-    set16(r, 21, safe16(rw.altitude_m, "runway altitude"));
-    set32(r, 24, position32(rw.position.east, k_runway_avoid));
-    set32(r, 32, position32(rw.position.north, k_runway_avoid));
-    r[44] = static_cast<std::uint8_t>(rw.number);
-    r[45] = static_cast<std::uint8_t>(rw.side);
+    const std::size_t q = s.b.size();
+    s.expect_at(Scan::runway, q);
+    s.b.resize(q + k_runway_record_size, 0);
+    s.b[q] = 0x3E;
+    s.b[q + 1] = static_cast<std::uint8_t>(k_runway_record_size); // fields start right at the ">"
+    s.field(q + 21, 2, rw.altitude_m, -32768, 32767, "runway altitude", 1);
+    s.position(q + 24, rw.position.east, "runway east");
+    s.position(q + 32, rw.position.north, "runway north");
+    s.b[q + 44] = static_cast<std::uint8_t>(rw.number);
+    s.b[q + 45] = static_cast<std::uint8_t>(rw.side);
+    // The heading is a fraction of a turn: moving it below 0 or past 65535 wraps round the circle.
     const std::int64_t heading = std::llround(rw.heading_deg * 65536.0 / 360.0) & 0xFFFF;
-    set16(r, 52, avoid_bytes(heading, 2, k_runway_avoid) & 0xFFFF);
-    set16(r, 54, safe16(rw.width_m, "runway width"));
-    set16(r, 56, safe16(rw.length_m, "runway length"));
-    out.insert(out.end(), r.begin(), r.end());
+    s.field(q + 52, 2, heading, heading - 32768, heading + 32767, "runway heading", k_metres_per_heading_step);
+    s.field(q + 54, 2, rw.width_m, -32768, 32767, "runway width", 1);
+    s.field(q + 56, 2, rw.length_m, -32768, 32767, "runway length", 1);
 }
 
-void write_point(Bytes& out, const PointObject& p) {
-    Bytes r(k_point_record_size, 0);
-    r[0] = 0x3E;
-    set16(r, 1, static_cast<std::int64_t>(k_point_record_size));
-    r[15] = p.kind == PointKind::tower ? 0x1F : 0x2F;
-    set32(r, 19, raw_position(p.position.east));
-    set32(r, 27, raw_position(p.position.north));
-    r[k_point_record_size - 1] = 0x19;
-    out.insert(out.end(), r.begin(), r.end());
+void write_point(Section& s, const PointObject& p) {
+    const std::size_t q = s.b.size();
+    s.expect_at(Scan::tower, q);
+    s.b.resize(q + k_point_record_size, 0);
+    s.b[q] = 0x3E;
+    set16(s.b, q + 1, static_cast<std::int64_t>(k_point_record_size));
+    s.b[q + 15] = p.kind == PointKind::tower ? 0x1F : 0x2F;
+    s.position(q + 19, p.position.east, "tower or fuel east");
+    s.position(q + 27, p.position.north, "tower or fuel north");
+    s.b[q + k_point_record_size - 1] = 0x19;
+}
+
+using Expected = std::vector<std::size_t>[4];
+
+bool owns(const Field& f, std::size_t at) { return at >= f.at && at < f.at + static_cast<std::size_t>(f.width); }
+
+// The first misreading of every scan that this field's bytes take part in.
+std::vector<ScanMatch> misreadings_of(const Bytes& file, const Field& f, const Expected& expect) {
+    std::vector<ScanMatch> out;
+    for (Scan s : {Scan::nav, Scan::runway, Scan::tower, Scan::mountain}) {
+        auto m = first_misreading(file, s, expect[static_cast<int>(s)]);
+        if (m && std::any_of(m->bytes.begin(), m->bytes.end(), [&](std::size_t at) { return owns(f, at); }))
+            out.push_back(std::move(*m));
+    }
+    return out;
+}
+
+// The value nearest to the field's own that none of the scanners misreads through its bytes; the
+// file is left as it was. Every value closer than the nearest change of a byte a misreading rests
+// on keeps that byte and so the misreading: those changes are the only candidates worth trying.
+std::optional<std::int64_t> nearest_clean(Bytes& file, const Field& f, const Expected& expect) {
+    const std::int64_t given = f.value;
+    const auto clean = [&](std::int64_t v) {
+        put_value(file, f.at, f.width, v);
+        const bool ok = misreadings_of(file, f, expect).empty();
+        put_value(file, f.at, f.width, given);
+        return ok;
+    };
+    if (!f.choices.empty()) {
+        for (std::int64_t v : f.choices)
+            if (clean(v)) return v;
+        return std::nullopt;
+    }
+    using Candidate = std::pair<std::int64_t, std::int64_t>; // distance from the given value (upward
+    const auto order = [&](std::int64_t v) {                  // first on a tie), then the value
+        return Candidate{std::llabs(v - given) * 2 + (v < given ? 1 : 0), v};
+    };
+    std::priority_queue<Candidate, std::vector<Candidate>, std::greater<>> next;
+    std::set<std::int64_t> tried{given};
+    const auto expand = [&](std::int64_t v) {
+        put_value(file, f.at, f.width, v);
+        const auto ms = misreadings_of(file, f, expect);
+        put_value(file, f.at, f.width, given);
+        for (const ScanMatch& m : ms)
+            for (std::size_t at : m.bytes) {
+                if (!owns(f, at)) continue;
+                const int shift = 8 * static_cast<int>(at - f.at);
+                const std::int64_t block = (v >> shift) << shift;
+                for (std::int64_t c : {block + (std::int64_t{1} << shift), block - 1})
+                    if (c >= f.lo && c <= f.hi && !tried.count(c)) next.push(order(c));
+            }
+        return ms.empty();
+    };
+    expand(given);
+    for (int tries = 0; !next.empty() && tries < 4096; ++tries) {
+        const std::int64_t v = next.top().second;
+        next.pop();
+        if (!tried.insert(v).second) continue;
+        if (expand(v)) return v;
+    }
+    return std::nullopt;
+}
+
+// Runs the viewer's scanners over the finished file and moves a value only where they would take
+// its bytes for a record that is not there. Of the values a misreading rests on, the one that
+// moves least on the ground is moved.
+void keep_scanners_on_records(Bytes& file, std::vector<Field>& fields, const Expected& expect) {
+    for (std::size_t round = 0; round <= 2 * fields.size(); ++round) {
+        std::optional<ScanMatch> m;
+        for (Scan s : {Scan::nav, Scan::runway, Scan::tower, Scan::mountain})
+            if (!m) m = first_misreading(file, s, expect[static_cast<int>(s)]);
+        if (!m) return;
+        Field* best = nullptr;
+        std::int64_t best_value = 0;
+        double best_cost = 0;
+        for (Field& f : fields) {
+            if (std::none_of(m->bytes.begin(), m->bytes.end(), [&](std::size_t at) { return owns(f, at); })) continue;
+            const auto v = nearest_clean(file, f, expect);
+            const double cost = v ? static_cast<double>(std::llabs(*v - f.value)) * f.metres_per_step : 0;
+            if (v && (!best || cost < best_cost)) best = &f, best_value = *v, best_cost = cost;
+        }
+        if (!best)
+            throw Error("the viewer would misread the bytes at offset " + std::to_string(m->at) +
+                        " and no value there can move to prevent it");
+        best->value = best_value;
+        put_value(file, best->at, best->width, best_value);
+    }
+    throw Error("values keep the viewer's scanners off the records however they are moved");
 }
 
 } // namespace
@@ -299,37 +449,44 @@ Bytes write_sc1(const Scenery& s) {
             throw Error("description may hold printable characters except < and >");
     checked16(s.radius, "radius");
 
-    Bytes nav;
+    Section nav;
     for (const NavAid& n : s.nav_aids) write_beacon(nav, n);
     for (const ComStation& c : s.coms) write_com(nav, c);
     // A COM record ends in ">"; the pad keeps the scan of the next section from starting on it.
-    if (!nav.empty()) nav.push_back(0);
+    if (!nav.b.empty()) nav.b.push_back(0);
 
-    Bytes line_sections[4];
+    Section line_sections[4];
     for (const LineObject& o : s.lines)
-        write_line_object(line_sections[static_cast<int>(o.line_class) - 1], o);
-    Bytes runways;
+        write_line_object(line_sections[static_cast<int>(o.line_class) - 1].b, o);
+    Section runways;
     for (const Runway& r : s.runways) write_runway(runways, r);
-    Bytes mountains;
+    Section mountains;
     for (const Mountain& m : s.mountains) write_mountain(mountains, m);
-    Bytes points;
+    Section points;
     for (const PointObject& p : s.points) write_point(points, p);
 
     Bytes out(k_header_size, 0);
-    std::size_t at = k_header_size;
-    const auto section = [&](const Bytes& b, std::size_t word) {
+    std::vector<Field> fields;
+    Expected expect;
+    const auto section = [&](const Section& sec, std::size_t word) {
+        const std::size_t at = out.size();
         set16(out, word, static_cast<std::int64_t>(at));
-        out.insert(out.end(), b.begin(), b.end());
-        at += b.size();
+        out.insert(out.end(), sec.b.begin(), sec.b.end());
+        for (Field f : sec.fields) {
+            f.at += at;
+            fields.push_back(std::move(f));
+        }
+        for (int k = 0; k < 4; ++k)
+            for (std::size_t e : sec.expect[k]) expect[k].push_back(e + at);
     };
     section(nav, 8);
     for (int k = 0; k < 4; ++k) section(line_sections[k], 10 + 2 * k);
     section(runways, 18);
     section(mountains, 20);
-    set16(out, 22, static_cast<std::int64_t>(at));
+    set16(out, 22, static_cast<std::int64_t>(out.size()));
     section(points, 24);
-    if (at > 0xFFFF) throw Error("sections end beyond the first 64 KB");
-    set16(out, 0, static_cast<std::int64_t>(at));
+    if (out.size() > 0xFFFF) throw Error("sections end beyond the first 64 KB");
+    set16(out, 0, static_cast<std::int64_t>(out.size()));
 
     set32(out, 26, raw_position(s.centre.east));
     set32(out, 30, raw_position(s.centre.north));
@@ -337,6 +494,7 @@ Bytes write_sc1(const Scenery& s) {
     std::string desc = s.description;
     desc.resize(k_description_size, ' ');
     std::copy(desc.begin(), desc.end(), out.begin() + k_description_offset);
+    keep_scanners_on_records(out, fields, expect);
     return out;
 }
 
