@@ -163,7 +163,9 @@ void expect_reads_back(const sc1::Scenery& s, const Bytes& b) {
         EXPECT_NEAR(e.frequency, a.frequency, 1e-9);
         EXPECT_NEAR(e.east, a.position.east, k_raw_step / 2);
         EXPECT_NEAR(e.north, a.position.north, k_raw_step / 2);
-        if (a.kind == sc1::NavKind::ils) EXPECT_LE(std::fabs(e.course - a.course_deg), 0.5 + 1e-9);
+        if (a.kind == sc1::NavKind::ils) {
+            EXPECT_LE(std::fabs(e.course - a.course_deg), 0.5 + 1e-9);
+        }
     }
     for (std::size_t i = 0; i < s.coms.size(); ++i) {
         SCOPED_TRACE("COM " + s.coms[i].name);
@@ -274,7 +276,9 @@ TEST(Sc1Nav, BeaconRecordBytes) {
         EXPECT_EQ(b[q + 11], c.high);
         EXPECT_EQ(s32(b, q + 12), (16000 - 16384) * 65536);
         EXPECT_EQ(s32(b, q + 16), (15500 - 16384) * 65536);
-        if (c.course_x3 >= 0) EXPECT_EQ(s16(b, q + 20), c.course_x3);
+        if (c.course_x3 >= 0) {
+            EXPECT_EQ(s16(b, q + 20), c.course_x3);
+        }
         EXPECT_EQ(b[q + c.size], 0); // the pad after the last record
     }
 }
