@@ -44,18 +44,27 @@ run() {  # $1: display kind, $2: script file
 script "$tmp/headless.png" 0 > "$tmp/headless.script"
 run headless "$tmp/headless.script" || { echo "FAIL: headless run"; cat "$tmp/headless.err"; exit 1; }
 
-# A private X server, so the test never touches the user's display.
-Xvfb :97 -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+# A private X server on a free display number, so the test never touches the user's display
+# and runs beside other tests that start their own.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
 xpid=$!
-export DISPLAY=:97
+i=0
+until [ -s "$tmp/display" ]; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && { echo "SKIP: the X server did not start"; exit 77; }
+    sleep 0.1
+done
+DISPLAY=:$(head -n 1 "$tmp/display")
+export DISPLAY
 i=0
 until xdotool getdisplaygeometry >/dev/null 2>&1; do
     i=$((i + 1))
-    [ $i -gt 50 ] && { echo "SKIP: the X server did not start"; exit 77; }
+    [ $i -gt 100 ] && { echo "SKIP: the X server does not answer"; exit 77; }
     sleep 0.1
 done
 
-script "$tmp/window_fb.png" 4 > "$tmp/window.script"
+# The window holds its picture long enough for the screenshot even on a busy machine.
+script "$tmp/window_fb.png" 10 > "$tmp/window.script"
 run window "$tmp/window.script" &
 prog=$!
 i=0
@@ -65,7 +74,7 @@ until [ -s "$tmp/window_fb.png" ]; do
     sleep 0.1
 done
 sleep 1
-win=$(xdotool search --name '^TOPOVU$' | head -n 1)
+win=$(xdotool search --sync --name '^TOPOVU$' | head -n 1)
 [ -n "$win" ] || { echo "FAIL: no TOPOVU window"; exit 1; }
 import -window "$win" "$tmp/xshot.png"
 wait $prog || { echo "FAIL: the window run ended badly"; cat "$tmp/window.err"; exit 1; }
