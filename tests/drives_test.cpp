@@ -1,10 +1,14 @@
 // Drives and files on host directories: two temporary directories mapped as C: and D:.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -477,6 +481,44 @@ TEST_F(DrivesTest, WriteFailuresAreReported) {
     }
 }
 
+// A FIFO or a device named like a file is not a file to read: nothing waits for its other end.
+TEST_F(DrivesTest, FifosAndDevicesAreNoFilesAndNeverBlock) {
+    ASSERT_EQ(::mkfifo((c_ / "Pipe.Sc1").c_str(), 0666), 0);
+    Drives dev("C=" + c_.string() + ";D=/dev");
+    for (const char* name : {"PIPE.SC1", "D:\\NULL", "D:\\ZERO"}) {
+        EXPECT_FALSE(dev.file_exists(name)) << name;
+        for (File::Mode mode : {File::Mode::input, File::Mode::raw_read})
+            EXPECT_EQ(error_code_of([&] { File(dev, name, mode); }), err::path_access) << name;
+    }
+    // Writing to a FIFO nobody reads fails at once instead of waiting for a reader.
+    EXPECT_NE(error_code_of([&] { File(dev, "PIPE.SC1", File::Mode::output); }), 0);
+    EXPECT_EQ(dev.find("*.SC1"), std::vector<std::string>{});
+    // A device still takes output as before.
+    File full(dev, "D:\\FULL", File::Mode::output);
+    EXPECT_TRUE(full.is_open());
+}
+
+// A create the host refuses is a permission fault whatever the mode, even though the file is
+// also missing. Root may create files anywhere permissions are concerned, but not in /sys.
+TEST_F(DrivesTest, RefusedCreateIsAPermissionFault) {
+    const std::string probe = "/sys/TOPOVU.BIN";
+    int fd = ::open(probe.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.c_str());
+        GTEST_SKIP() << "this host lets a file be created in /sys";
+    }
+    if (errno != EACCES && errno != EROFS && errno != EPERM)
+        GTEST_SKIP() << "a create in /sys fails for another reason: " << std::strerror(errno);
+    Drives sys("C=" + c_.string() + ";D=/sys");
+    for (File::Mode mode : {File::Mode::binary, File::Mode::output, File::Mode::append})
+        EXPECT_EQ(error_code_of([&] { File(sys, "D:\\TOPOVU.BIN", mode); }),
+                  err::permission_denied)
+            << static_cast<int>(mode);
+    EXPECT_EQ(error_code_of([&] { File(sys, "D:\\TOPOVU.BIN", File::Mode::raw_read); }),
+              err::file_not_found);
+}
+
 TEST_F(DrivesTest, PermissionDenied) {
     if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
     put(c_ / "RO.BIN", "abc");
@@ -486,8 +528,9 @@ TEST_F(DrivesTest, PermissionDenied) {
 
     EXPECT_EQ(error_code_of([&] { File(drives_, "RO.BIN", File::Mode::output); }),
               err::permission_denied);
-    EXPECT_EQ(error_code_of([&] { File(drives_, "\\LOCKED\\NEW.TXT", File::Mode::output); }),
-              err::permission_denied);
+    for (File::Mode mode : {File::Mode::output, File::Mode::binary})
+        EXPECT_EQ(error_code_of([&] { File(drives_, "\\LOCKED\\NEW.TXT", mode); }),
+                  err::permission_denied);
     // Raw bytes of a write-protected file are still readable; writing them is refused.
     File f(drives_, "ro.bin", File::Mode::binary);
     char buf[3];

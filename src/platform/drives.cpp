@@ -319,10 +319,13 @@ std::string Drives::host_path(std::string_view path) const {
 bool Drives::file_exists(std::string_view path) const {
     try {
         const std::string host = host_path(path);
-        int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
+        // A FIFO or a device named like a file would hold an open for reading until someone
+        // writes to it: only a regular file counts, and the open itself never waits.
         struct stat st {};
-        bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+        if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+        int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
         ::close(fd);
         return ok;
     } catch (const RuntimeError&) {
@@ -425,20 +428,34 @@ File::File(const Drives& drives, std::string_view path, Mode mode)
     case Mode::binary: flags |= O_RDWR | O_CREAT; fmode = "r+b"; break;
     case Mode::raw_read: flags |= O_RDONLY; break;
     }
-    int fd = ::open(host_path_.c_str(), flags, 0666);
-    if (fd < 0 && mode == Mode::binary && (errno == EACCES || errno == EROFS) &&
+    // O_NONBLOCK keeps a FIFO from holding the open until its other end comes; the file is
+    // made blocking again once it is known for what it is.
+    int fd = ::open(host_path_.c_str(), flags | O_NONBLOCK, 0666);
+    int open_errno = errno;
+    if (fd < 0 && mode == Mode::binary && (open_errno == EACCES || open_errno == EROFS) &&
         exists(host_path_)) {
         // Raw bytes of a write-protected file can still be read; a write is refused later.
-        fd = ::open(host_path_.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(host_path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        open_errno = errno;
         fmode = "rb";
         read_only_ = fd >= 0;
     }
-    if (fd < 0) fail_errno(errno, err::file_not_found, "cannot open " + host_path_);
+    // The open's own reason, not what the look for an existing file left behind: a create
+    // refused in a write-protected directory is a permission fault, not a missing file.
+    if (fd < 0) fail_errno(open_errno, err::file_not_found, "cannot open " + host_path_);
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         fail(err::path_access, "not a file: " + host_path_);
     }
+    // Lines and raw bytes are read from files only: a FIFO or a device would wait for bytes
+    // that may never come, or never end.
+    if ((mode == Mode::input || mode == Mode::raw_read) && !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fail(err::path_access, "not a regular file: " + host_path_);
+    }
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
     fp_ = ::fdopen(fd, fmode);
     if (!fp_) {
         int e = errno;
