@@ -3,16 +3,15 @@
 // lower case, so every name is matched without regard to case.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "platform/drives.h"
 
@@ -32,13 +31,6 @@ public:
             std::snprintf(name, sizeof name, "f%05d.sc1", i);
             std::ofstream(dir_ / name, std::ios::binary) << "scenery bytes";
         }
-        // A scenery directory is written once and read for years: date it back an hour, as
-        // the directory of a real installation would be.
-        struct timespec times[2];
-        ::clock_gettime(CLOCK_REALTIME, &times[0]);
-        times[0].tv_sec -= 3600;
-        times[1] = times[0];
-        ::utimensat(AT_FDCWD, dir_.c_str(), times, 0);
     }
     ~SceneryDir() { fs::remove_all(dir_); }
     const fs::path& path() const { return dir_; }
@@ -47,9 +39,22 @@ private:
     fs::path dir_;
 };
 
+// A scenery directory is written once and read for years: the directories are made once per
+// run and given the few seconds after their last change that the drives wait before they
+// trust a listing of them.
+const SceneryDir& settled_dir(int count) {
+    static const SceneryDir small(100), large(1000);
+    static const bool waited = [] {
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        return true;
+    }();
+    (void)waited;
+    return count <= 100 ? small : large;
+}
+
 void catalogue_scan_lower_case_files(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    SceneryDir dir(count);
+    const SceneryDir& dir = settled_dir(count);
     platform::Drives drives("C=" + dir.path().string());
     for (auto _ : state) {
         std::int64_t total = 0;
@@ -67,7 +72,7 @@ BENCHMARK(catalogue_scan_lower_case_files)->Arg(100)->Arg(1000)->Unit(benchmark:
 
 // Names spelled as the host spells them: one look at the host per component.
 void exact_names(benchmark::State& state) {
-    SceneryDir dir(1000);
+    const SceneryDir& dir = settled_dir(1000);
     platform::Drives drives("C=" + dir.path().string());
     for (auto _ : state) {
         for (int i = 0; i < 1000; i += 7) {
