@@ -1,14 +1,20 @@
 // Drives and files on host directories: two temporary directories mapped as C: and D:.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/drives.h"
@@ -259,6 +265,93 @@ TEST_F(DrivesTest, ExactNameWinsOverOtherCases) {
     EXPECT_EQ(drives_.find("ABC.*"), std::vector<std::string>{"ABC.TXT"});  // one name, not two
 }
 
+// Siblings that differ only in case: the current directory is the one entered, whatever
+// its upper-case name would find again.
+TEST_F(DrivesTest, CurrentDirectoryStaysTheHostDirectoryEntered) {
+    put(c_ / "Data" / "x.txt", "mixed");
+    put(c_ / "DATA" / "x.txt", "upper");
+    put(c_ / "Data" / "Sub" / "y.txt", "mixed sub");
+    struct Step {
+        const char* change;     // change_dir argument; nullptr: enter the host directory
+        const char* host_dir;   // host directory entered (under C:'s root)
+        const char* current;    // current_dir afterwards
+        const char* x_content;  // what "X.TXT" reads from there, "" when not there
+    };
+    const Step steps[] = {
+        {nullptr, "Data", "\\DATA", "mixed"},
+        {"SUB", nullptr, "\\DATA\\SUB", ""},
+        {"..", nullptr, "\\DATA", "mixed"},  // up again to the very directory entered
+        {"\\DATA", nullptr, "\\DATA", "upper"},  // absolute: spelled as given, exact wins
+        {"\\data", nullptr, "\\DATA", "upper"},  // neither: the first in byte order
+        {nullptr, "DATA", "\\DATA", "upper"},
+        {"..\\Data", nullptr, "\\DATA", "mixed"},
+        {"sub\\..", nullptr, "\\DATA", "mixed"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.change ? s.change : s.host_dir);
+        if (s.change)
+            drives_.change_dir(s.change);
+        else
+            drives_.enter_host_directory((c_ / s.host_dir).string());
+        EXPECT_EQ(drives_.current_dir('C'), s.current);
+        EXPECT_EQ(drives_.file_exists("X.TXT"), *s.x_content != '\0');
+        if (*s.x_content) {
+            File f(drives_, "X.TXT", File::Mode::input);
+            EXPECT_EQ(f.read_line(), s.x_content);
+        }
+    }
+    drives_.enter_host_directory((c_ / "Data" / "Sub").string());
+    EXPECT_EQ(drives_.current_dir('C'), "\\DATA\\SUB");
+    EXPECT_EQ(drives_.host_path("Y.TXT"), (c_ / "Data" / "Sub" / "y.txt").string());
+    EXPECT_EQ(drives_.host_path("..\\X.TXT"), (c_ / "Data" / "x.txt").string());
+}
+
+// A directory listing may be kept between look-ups once the directory has stood unchanged for
+// a while; every later change to its names must still be seen, with the same choice as a
+// fresh search of the host.
+TEST_F(DrivesTest, KeptListingFollowsEveryChangeOfNames) {
+    put(c_ / "Fs" / "abc.sc1", "lower");
+    put(c_ / "Fs" / "Abc.sc1", "capital");
+    put(c_ / "Fs" / "other.sc1", "");
+    fs::create_directories(c_ / "Fs" / "Data");
+    put(c_ / "Fs" / "DATA", "a file before the directory in byte order");
+    // The drives trust a listing only of a directory left alone for a couple of seconds.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3200));
+
+    const fs::path fs_dir = c_ / "Fs";
+    struct Step {
+        const char* what;
+        void (*change)(const fs::path&);
+        const char* chosen;  // the host name "\FS\ABC.SC1" resolves to
+    };
+    const Step steps[] = {
+        {"mixed case before lower case", [](const fs::path&) {}, "Abc.sc1"},
+        {"again from the kept listing", [](const fs::path&) {}, "Abc.sc1"},
+        {"a spelling earlier in byte order appears",
+         [](const fs::path& d) { put(d / "ABc.sc1", "new"); }, "ABc.sc1"},
+        {"it goes again", [](const fs::path& d) { fs::remove(d / "ABc.sc1"); }, "Abc.sc1"},
+        {"renamed away",
+         [](const fs::path& d) { fs::rename(d / "Abc.sc1", d / "zzz.sc1"); }, "abc.sc1"},
+        {"the upper-case spelling appears", [](const fs::path& d) { put(d / "ABC.SC1", ""); },
+         "ABC.SC1"},
+        {"every spelling gone",
+         [](const fs::path& d) {
+             fs::remove(d / "ABC.SC1");
+             fs::remove(d / "abc.sc1");
+         },
+         "ABC.SC1"},  // a missing name stays as given
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change(fs_dir);
+        EXPECT_EQ(drives_.host_path("\\FS\\ABC.SC1"), (fs_dir / s.chosen).string());
+    }
+    // Only a directory is a directory: the file "DATA" is passed over for "Data".
+    drives_.change_dir("\\FS\\data");
+    EXPECT_EQ(drives_.host_path("NEW.TXT"), (fs_dir / "Data" / "NEW.TXT").string());
+    EXPECT_EQ(drives_.host_path("\\FS\\data"), (fs_dir / "DATA").string());
+}
+
 TEST_F(DrivesTest, MissingDirectoriesAndBadNames) {
     put(c_ / "FILE.TXT", "x");
     struct Case {
@@ -477,6 +570,44 @@ TEST_F(DrivesTest, WriteFailuresAreReported) {
     }
 }
 
+// A FIFO or a device named like a file is not a file to read: nothing waits for its other end.
+TEST_F(DrivesTest, FifosAndDevicesAreNoFilesAndNeverBlock) {
+    ASSERT_EQ(::mkfifo((c_ / "Pipe.Sc1").c_str(), 0666), 0);
+    Drives dev("C=" + c_.string() + ";D=/dev");
+    for (const char* name : {"PIPE.SC1", "D:\\NULL", "D:\\ZERO"}) {
+        EXPECT_FALSE(dev.file_exists(name)) << name;
+        for (File::Mode mode : {File::Mode::input, File::Mode::raw_read})
+            EXPECT_EQ(error_code_of([&] { File(dev, name, mode); }), err::path_access) << name;
+    }
+    // Writing to a FIFO nobody reads fails at once instead of waiting for a reader.
+    EXPECT_NE(error_code_of([&] { File(dev, "PIPE.SC1", File::Mode::output); }), 0);
+    EXPECT_EQ(dev.find("*.SC1"), std::vector<std::string>{});
+    // A device still takes output as before.
+    File full(dev, "D:\\FULL", File::Mode::output);
+    EXPECT_TRUE(full.is_open());
+}
+
+// A create the host refuses is a permission fault whatever the mode, even though the file is
+// also missing. Root may create files anywhere permissions are concerned, but not in /sys.
+TEST_F(DrivesTest, RefusedCreateIsAPermissionFault) {
+    const std::string probe = "/sys/TOPOVU.BIN";
+    int fd = ::open(probe.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.c_str());
+        GTEST_SKIP() << "this host lets a file be created in /sys";
+    }
+    if (errno != EACCES && errno != EROFS && errno != EPERM)
+        GTEST_SKIP() << "a create in /sys fails for another reason: " << std::strerror(errno);
+    Drives sys("C=" + c_.string() + ";D=/sys");
+    for (File::Mode mode : {File::Mode::binary, File::Mode::output, File::Mode::append})
+        EXPECT_EQ(error_code_of([&] { File(sys, "D:\\TOPOVU.BIN", mode); }),
+                  err::permission_denied)
+            << static_cast<int>(mode);
+    EXPECT_EQ(error_code_of([&] { File(sys, "D:\\TOPOVU.BIN", File::Mode::raw_read); }),
+              err::file_not_found);
+}
+
 TEST_F(DrivesTest, PermissionDenied) {
     if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
     put(c_ / "RO.BIN", "abc");
@@ -486,8 +617,9 @@ TEST_F(DrivesTest, PermissionDenied) {
 
     EXPECT_EQ(error_code_of([&] { File(drives_, "RO.BIN", File::Mode::output); }),
               err::permission_denied);
-    EXPECT_EQ(error_code_of([&] { File(drives_, "\\LOCKED\\NEW.TXT", File::Mode::output); }),
-              err::permission_denied);
+    for (File::Mode mode : {File::Mode::output, File::Mode::binary})
+        EXPECT_EQ(error_code_of([&] { File(drives_, "\\LOCKED\\NEW.TXT", mode); }),
+                  err::permission_denied);
     // Raw bytes of a write-protected file are still readable; writing them is refused.
     File f(drives_, "ro.bin", File::Mode::binary);
     char buf[3];

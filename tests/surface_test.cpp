@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
@@ -173,6 +174,25 @@ TEST(SurfacePixels, PointReadsInsideAndGivesMinusOneOutsideTheViewport) {
     s.set_viewport_full();
     EXPECT_EQ(s.point(0, 480), -1);  // below the last row
     EXPECT_EQ(s.point(-1, 0), -1);
+}
+
+// A read far outside the 16-bit pixel range is outside the viewport too: -1, no overflow,
+// also through a world window that magnifies a small step into a huge one.
+TEST(SurfacePixels, PointFarOutsideThePixelRangeGivesMinusOne) {
+    const struct {
+        double x, y;
+    } far[] = {{40000, 0}, {0, -32769}, {1e12, 5}, {-1e300, -1e300}, {std::nan(""), 0},
+               {0, std::numeric_limits<double>::infinity()}, {32767, 32767}, {-32768, 0}};
+    for (const auto& p : far) {
+        Surface s = mode12();
+        s.pset(0, 0, 7);
+        EXPECT_EQ(s.point(p.x, p.y), -1) << p.x << "," << p.y;
+    }
+    Surface s = mode12();
+    s.pset(1, 1, 6);
+    s.set_window(0, 0, 0.001, 0.001, false);
+    EXPECT_EQ(s.point(1, 1), -1);  // a pixel near a million, nowhere on the screen
+    EXPECT_EQ(s.point(0.000002, 0.000002), 6);  // rounds onto the pixel drawn before
 }
 
 TEST(SurfacePixels, PsetOutsideTheViewportDrawsNothingButMovesTheCursor) {

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -94,26 +95,6 @@ bool exists(const std::string& host) {
     return ::stat(shown(host).c_str(), &st) == 0;
 }
 
-// The host name in dir matching name without regard to case: the name itself when it exists,
-// else the first such entry in byte order, so that the choice never depends on the order of
-// the host's directory.
-std::optional<std::string> match_entry(const std::string& dir, const std::string& name,
-                                       bool want_dir) {
-    const std::string exact = join_host(dir, name);
-    if (want_dir ? is_dir(exact) : exists(exact)) return name;
-    DIR* d = ::opendir(shown(dir).c_str());
-    if (!d) return std::nullopt;
-    std::optional<std::string> best;
-    while (const dirent* e = ::readdir(d)) {
-        std::string entry = e->d_name;
-        if (entry == "." || entry == ".." || !same_ignoring_case(entry, name)) continue;
-        if (want_dir && !is_dir(join_host(dir, entry))) continue;
-        if (!best || entry < *best) best = entry;
-    }
-    ::closedir(d);
-    return best;
-}
-
 bool has_wildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
 
 // The eleven-character form of a name or pattern: base and extension padded with blanks,
@@ -179,7 +160,7 @@ bool is_short_name(std::string_view name) {
 // Drives
 
 Drives::Drives(std::string_view map) {
-    drives_['C'] = Drive{"", "\\"};
+    drives_['C'] = Drive{"", "\\", {}};
     for (const std::string& entry : split(map, ';')) {
         std::size_t eq = entry.find('=');
         std::string letter_text = eq == std::string::npos ? entry : entry.substr(0, eq);
@@ -195,7 +176,7 @@ Drives::Drives(std::string_view map) {
                                        ec.message());
         std::string root = dir.lexically_normal().string();
         while (!root.empty() && root.back() == '/') root.pop_back();
-        drives_[upper(letter_text[0])] = Drive{root, "\\"};
+        drives_[upper(letter_text[0])] = Drive{root, "\\", {}};
     }
 }
 
@@ -229,7 +210,7 @@ Drives::Parsed Drives::parse(std::string_view path) const {
     const Drive* d = drive(letter);
     if (!d) fail(err::device_unavailable, std::string("drive ") + letter + ": is not mapped");
     Parsed out{d, letter, {}};
-    if (p.empty() || p[0] != '\\') out.parts = split(d->current, '\\');
+    if (p.empty() || p[0] != '\\') out.parts = d->host_current;
     for (std::string& part : split(p, '\\')) {
         if (part == ".") continue;
         if (part == "..") {
@@ -243,20 +224,6 @@ Drives::Parsed Drives::parse(std::string_view path) const {
 
 namespace {
 
-// The host directory of the first n parts; err::path_not_found when one is missing.
-std::string resolve_dir(const std::string& root, const std::vector<std::string>& parts,
-                        std::size_t n, bool check_names) {
-    std::string host = root;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (check_names && has_wildcard(parts[i])) fail(err::bad_file_name, "bad file name " + parts[i]);
-        std::optional<std::string> real = match_entry(host, parts[i], true);
-        if (!real) fail(err::path_not_found, "path not found: " + parts[i]);
-        host = join_host(host, *real);
-    }
-    if (n == 0 && !is_dir(host)) fail(err::path_not_found, "path not found: " + shown(host));
-    return host;
-}
-
 std::string join_system(const std::vector<std::string>& parts) {
     if (parts.empty()) return "\\";
     std::string out;
@@ -266,10 +233,120 @@ std::string join_system(const std::vector<std::string>& parts) {
 
 }  // namespace
 
+namespace {
+
+constexpr std::size_t k_listings_kept = 16;
+// Every change to a directory's names stamps it with the time of the change. A listing read
+// while the last stamp is this many seconds old cannot miss a later change that would leave
+// the same stamp, even on a file server whose clock runs a little apart from ours.
+constexpr std::int64_t k_settle_seconds = 2;
+
+}  // namespace
+
+const Drives::Listing* Drives::listing(const std::string& dir) const {
+    const std::string host = shown(dir);
+    struct stat st {};
+    if (::stat(host.c_str(), &st) != 0) {
+        listings_.erase(dir);
+        return nullptr;
+    }
+    auto it = listings_.find(dir);
+    if (it != listings_.end()) {
+        const Listing& l = it->second;
+        if (l.dev == static_cast<std::int64_t>(st.st_dev) &&
+            l.ino == static_cast<std::int64_t>(st.st_ino) && l.ctime_s == st.st_ctim.tv_sec &&
+            l.ctime_ns == st.st_ctim.tv_nsec && l.mtime_s == st.st_mtim.tv_sec &&
+            l.mtime_ns == st.st_mtim.tv_nsec)
+            return &l;
+    }
+    // A directory changed a moment ago may change again within the same stamp: it is searched
+    // afresh each time until it has settled.
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (!(st.st_ctim.tv_sec < now.tv_sec - k_settle_seconds)) return nullptr;
+    DIR* d = ::opendir(host.c_str());
+    if (!d) return nullptr;
+    // The times are taken before the names, so that a change while reading shows next time.
+    if (::fstat(::dirfd(d), &st) != 0) {
+        ::closedir(d);
+        return nullptr;
+    }
+    Listing l;
+    l.dev = static_cast<std::int64_t>(st.st_dev);
+    l.ino = static_cast<std::int64_t>(st.st_ino);
+    l.ctime_s = st.st_ctim.tv_sec;
+    l.ctime_ns = st.st_ctim.tv_nsec;
+    l.mtime_s = st.st_mtim.tv_sec;
+    l.mtime_ns = st.st_mtim.tv_nsec;
+    while (const dirent* e = ::readdir(d)) {
+        std::string entry = e->d_name;
+        if (entry == "." || entry == "..") continue;
+        l.by_upper[upper(entry)].push_back(std::move(entry));
+    }
+    ::closedir(d);
+    for (auto& [key, names] : l.by_upper) std::sort(names.begin(), names.end());
+    if (listings_.size() >= k_listings_kept && listings_.find(dir) == listings_.end())
+        listings_.clear();
+    return &(listings_[dir] = std::move(l));
+}
+
+// The host name in dir matching name without regard to case: the name itself when it exists,
+// else the first such entry in byte order, so that the choice never depends on the order of
+// the host's directory.
+std::optional<std::string> Drives::match_entry(const std::string& dir, const std::string& name,
+                                               bool want_dir) const {
+    auto fits = [&](const std::string& entry) {
+        const std::string host = join_host(dir, entry);
+        return want_dir ? is_dir(host) : exists(host);
+    };
+    if (fits(name)) return name;
+    // Of all the spellings of a name the upper-case one comes first in byte order, so when
+    // the host has it, it is the entry the search below would choose.
+    const std::string key = upper(name);
+    if (key != name && fits(key)) return key;
+    if (const Listing* l = listing(dir)) {
+        auto it = l->by_upper.find(key);
+        if (it == l->by_upper.end()) return std::nullopt;
+        for (const std::string& entry : it->second)
+            if (!want_dir || is_dir(join_host(dir, entry))) return entry;
+        return std::nullopt;
+    }
+    DIR* d = ::opendir(shown(dir).c_str());
+    if (!d) return std::nullopt;
+    std::optional<std::string> best;
+    while (const dirent* e = ::readdir(d)) {
+        std::string entry = e->d_name;
+        if (entry == "." || entry == ".." || !same_ignoring_case(entry, key)) continue;
+        if (want_dir && !is_dir(join_host(dir, entry))) continue;
+        if (!best || entry < *best) best = entry;
+    }
+    ::closedir(d);
+    return best;
+}
+
+// The host directory of the first n parts; err::path_not_found when one is missing.
+std::string Drives::resolve_dir(const std::string& root, const std::vector<std::string>& parts,
+                                std::size_t n, bool check_names,
+                                std::vector<std::string>* real_parts) const {
+    std::string host = root;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (check_names && has_wildcard(parts[i])) fail(err::bad_file_name, "bad file name " + parts[i]);
+        std::optional<std::string> real = match_entry(host, parts[i], true);
+        if (!real) fail(err::path_not_found, "path not found: " + parts[i]);
+        host = join_host(host, *real);
+        if (real_parts) real_parts->push_back(std::move(*real));
+    }
+    if (n == 0 && !is_dir(host)) fail(err::path_not_found, "path not found: " + shown(host));
+    return host;
+}
+
 void Drives::change_dir(std::string_view path) {
     Parsed p = parse(path);
-    resolve_dir(p.drive->host_root, p.parts, p.parts.size(), true);
-    drives_[p.letter].current = join_system(p.parts);
+    std::vector<std::string> real;
+    resolve_dir(p.drive->host_root, p.parts, p.parts.size(), true, &real);
+    Drive& d = drives_[p.letter];
+    d.current = join_system(p.parts);
+    d.host_current = std::move(real);
 }
 
 void Drives::enter_host_directory(const std::string& host_dir) {
@@ -299,10 +376,13 @@ void Drives::enter_host_directory(const std::string& host_dir) {
     }
     if (best == 0) {
         drives_['C'].current = "\\";
+        drives_['C'].host_current.clear();
         current_ = 'C';
         return;
     }
-    drives_[best].current = join_system(split(std::string_view(dir).substr(best_len), '/'));
+    Drive& d = drives_[best];
+    d.host_current = split(std::string_view(dir).substr(best_len), '/');
+    d.current = join_system(d.host_current);
     current_ = best;
 }
 
@@ -319,10 +399,13 @@ std::string Drives::host_path(std::string_view path) const {
 bool Drives::file_exists(std::string_view path) const {
     try {
         const std::string host = host_path(path);
-        int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
+        // A FIFO or a device named like a file would hold an open for reading until someone
+        // writes to it: only a regular file counts, and the open itself never waits.
         struct stat st {};
-        bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+        if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+        int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
         ::close(fd);
         return ok;
     } catch (const RuntimeError&) {
@@ -425,20 +508,34 @@ File::File(const Drives& drives, std::string_view path, Mode mode)
     case Mode::binary: flags |= O_RDWR | O_CREAT; fmode = "r+b"; break;
     case Mode::raw_read: flags |= O_RDONLY; break;
     }
-    int fd = ::open(host_path_.c_str(), flags, 0666);
-    if (fd < 0 && mode == Mode::binary && (errno == EACCES || errno == EROFS) &&
+    // O_NONBLOCK keeps a FIFO from holding the open until its other end comes; the file is
+    // made blocking again once it is known for what it is.
+    int fd = ::open(host_path_.c_str(), flags | O_NONBLOCK, 0666);
+    int open_errno = errno;
+    if (fd < 0 && mode == Mode::binary && (open_errno == EACCES || open_errno == EROFS) &&
         exists(host_path_)) {
         // Raw bytes of a write-protected file can still be read; a write is refused later.
-        fd = ::open(host_path_.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(host_path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        open_errno = errno;
         fmode = "rb";
         read_only_ = fd >= 0;
     }
-    if (fd < 0) fail_errno(errno, err::file_not_found, "cannot open " + host_path_);
+    // The open's own reason, not what the look for an existing file left behind: a create
+    // refused in a write-protected directory is a permission fault, not a missing file.
+    if (fd < 0) fail_errno(open_errno, err::file_not_found, "cannot open " + host_path_);
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         fail(err::path_access, "not a file: " + host_path_);
     }
+    // Lines and raw bytes are read from files only: a FIFO or a device would wait for bytes
+    // that may never come, or never end.
+    if ((mode == Mode::input || mode == Mode::raw_read) && !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fail(err::path_access, "not a regular file: " + host_path_);
+    }
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
     fp_ = ::fdopen(fd, fmode);
     if (!fp_) {
         int e = errno;

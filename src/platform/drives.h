@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,12 +43,14 @@ public:
     void change_dir(std::string_view path);
     // The start-up drive and directory from the host's working directory: the drive whose
     // host directory is the longest prefix of it becomes current, with the rest as its
-    // current directory (the real case of the host is kept, upper-cased).
+    // current directory (the real case of the host is kept, upper-cased); relative paths then
+    // start from exactly that host directory.
     void enter_host_directory(const std::string& host_dir);
 
     // The host path for a system path (relative to the current drive and directory, "\X\Y"
     // from the drive's root, or "D:..." on another drive). Existing components are found
-    // without regard to case; a missing last component keeps the name as given.
+    // without regard to case (a name spelled as on the host is that name, otherwise the first
+    // spelling in byte order); a missing last component keeps the name as given.
     // Fails with err::device_unavailable for a missing drive, err::path_not_found when a
     // directory on the way does not exist.
     std::string host_path(std::string_view path) const;
@@ -71,16 +74,37 @@ private:
     struct Drive {
         std::string host_root;   // without trailing '/'
         std::string current;     // "\" or "\A\B"
+        // The host's own names of the current directory's components, as they were found
+        // when it was entered: relative paths go on from exactly that directory, even where
+        // a sibling differs from it only in case.
+        std::vector<std::string> host_current;
     };
     struct Parsed {
         const Drive* drive;
         char letter;
-        std::vector<std::string> parts;  // components from the drive's root, as given
+        // Components from the drive's root: for a relative path the current directory's
+        // host names, then the rest as given.
+        std::vector<std::string> parts;
+    };
+    // The names of one settled host directory grouped by their upper-case form, each group in
+    // byte order, with the directory's identity and times when it was read: a listing is used
+    // again only while these are unchanged.
+    struct Listing {
+        std::int64_t dev = 0, ino = 0;
+        std::int64_t ctime_s = 0, ctime_ns = 0, mtime_s = 0, mtime_ns = 0;
+        std::map<std::string, std::vector<std::string>> by_upper;
     };
     const Drive* drive(char letter) const;
     Parsed parse(std::string_view path) const;
+    std::optional<std::string> match_entry(const std::string& dir, const std::string& name,
+                                           bool want_dir) const;
+    const Listing* listing(const std::string& dir) const;  // nullptr: search the host afresh
+    std::string resolve_dir(const std::string& root, const std::vector<std::string>& parts,
+                            std::size_t n, bool check_names,
+                            std::vector<std::string>* real_parts = nullptr) const;
     std::map<char, Drive> drives_;
     char current_ = 'C';
+    mutable std::map<std::string, Listing> listings_;
 };
 
 // A file opened through the drives. Input reads lines ended by CR LF (or LF); output and

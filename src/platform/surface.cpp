@@ -285,7 +285,12 @@ int Surface::point(double x, double y) const {
     if (!graphics_ready()) return -1;
     double px, py;
     to_pixel(x, y, px, py);
-    const int ix = px_int(px), iy = px_int(py);
+    // Reading draws nothing, so a point beyond the 16-bit range is simply one more point
+    // outside the viewport; only the pixels a statement would draw are held to that range.
+    constexpr double k_far = 1e9;
+    if (!(std::fabs(px) < k_far && std::fabs(py) < k_far)) return -1;
+    const int ix = static_cast<int>(std::floor(px + 0.5));
+    const int iy = static_cast<int>(std::floor(py + 0.5));
     if (ix < vx1_ || ix > vx2_ || iy < vy1_ || iy > vy2_) return -1;
     return fb_[static_cast<std::size_t>(iy) * k_width + ix];
 }

@@ -3,7 +3,8 @@
 // block save and restore). Pure software; every display shows its pixels.
 // Until a graphics mode is set, every graphics operation is refused (error 5), as on a display
 // that offers none of the modes; so is a colour outside 0-15. Coordinates whose pixel leaves
-// the 16-bit range throw RuntimeError(err::overflow) at once, without the hook.
+// the 16-bit range throw RuntimeError(err::overflow) at once, without the hook; a pixel read
+// there is outside the viewport like any other and gives -1.
 #pragma once
 #include <cstdint>
 #include <string_view>
