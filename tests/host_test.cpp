@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -78,6 +80,11 @@ TEST(HostSettings, DefaultsAndTheDisplayThatIsReachable) {
               HostSettings::Display::headless);
     EXPECT_EQ(HostSettings::from_environment({{"TOPOVU_DISPLAY", "window"}}).display,
               HostSettings::Display::window);
+    // Only a display named in TOPOVU_DISPLAY must be had; the guessed one may fall back.
+    EXPECT_FALSE(HostSettings::from_environment({{"DISPLAY", ":0"}}).display_explicit);
+    EXPECT_TRUE(HostSettings::from_environment({{"DISPLAY", ":0"}, {"TOPOVU_DISPLAY", "window"}})
+                    .display_explicit);
+    EXPECT_TRUE(HostSettings::from_environment({{"TOPOVU_DISPLAY", "headless"}}).display_explicit);
 }
 
 TEST(HostSettings, ReadsEveryVariable) {
@@ -527,6 +534,77 @@ private:
     std::string display_;
     bool own_ = false;
 };
+
+// Sets environment variables for one test and puts the old values back.
+class EnvOverride {
+public:
+    void set(const char* name, const char* value) {
+        if (!saved_.count(name)) {
+            const char* old = std::getenv(name);
+            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~EnvOverride() {
+        for (const auto& [name, old] : saved_) {
+            if (old) setenv(name.c_str(), old->c_str(), 1);
+            else unsetenv(name.c_str());
+        }
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// A display number no X server answers on.
+std::string dead_display() {
+    for (int n = 77; n < 400; ++n) {
+        std::string num = std::to_string(n);
+        if (!fs::exists("/tmp/.X11-unix/X" + num) && !fs::exists("/tmp/.X" + num + "-lock"))
+            return ":" + num;
+    }
+    return "";
+}
+
+TEST(HostWindow, WithoutAReachableDisplayTheDefaultRunsHeadlessAndAnAskedWindowIsRefused) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the X client libraries SDL loads leave allocations the leak checker reports";
+#endif
+    const std::string dead = dead_display();
+    if (dead.empty()) GTEST_SKIP() << "every display number is taken";
+    // SDL's own fallbacks when X cannot be had: they open "windows" nobody can see.
+    const char* drivers[] = {nullptr, "offscreen", "dummy"};
+    for (const char* driver : drivers) {
+        SCOPED_TRACE(driver ? driver : "SDL's choice");
+        EnvOverride env;
+        env.set("DISPLAY", dead.c_str());
+        env.set("WAYLAND_DISPLAY", nullptr);
+        env.set("SDL_VIDEODRIVER", driver);
+        env.set("TOPOVU_DISPLAY", nullptr);
+        HostSettings chosen = HostSettings::from_environment(platform::host_environment());
+        EXPECT_FALSE(chosen.display_explicit);
+        std::ostringstream out;
+        std::unique_ptr<platform::Host> h;
+        ASSERT_NO_THROW(h = platform::make_host(chosen, out));
+        // The headless host: its virtual clock stands at noon, and with nobody at the keys
+        // the first wait ends the run instead of waiting for ever.
+        EXPECT_DOUBLE_EQ(h->clock().seconds_since_midnight(), 12 * 3600.0);
+        EXPECT_EQ(end_status(*h), 3);
+        h->finish();
+
+        env.set("TOPOVU_DISPLAY", "window");
+        HostSettings asked = HostSettings::from_environment(platform::host_environment());
+        EXPECT_TRUE(asked.display_explicit);
+        try {
+            platform::make_host(asked, out);
+            ADD_FAILURE() << "a window nobody can see was accepted";
+        } catch (const HostSettingError& e) {
+            EXPECT_NE(std::string(e.what()).find("TOPOVU_DISPLAY=window"), std::string::npos)
+                << e.what();
+        }
+    }
+}
 
 std::unique_ptr<platform::Host> window_or_skip(const std::string& script, std::ostringstream& out) {
     HostSettings s;

@@ -161,10 +161,19 @@ std::unique_ptr<Host> make_host(const HostSettings& settings, std::ostream& term
         script = parse_input_script(settings.input_script_text, source);
     }
     bool tty = &terminal == &std::cout && detail::stdout_is_terminal();
-    std::unique_ptr<detail::HostBase> host =
-        settings.display == HostSettings::Display::window
-            ? detail::make_window_host(settings, terminal, tty)
-            : detail::make_headless_host(settings, terminal, tty);
+    std::unique_ptr<detail::HostBase> host;
+    if (settings.display == HostSettings::Display::window) {
+        try {
+            host = detail::make_window_host(settings, terminal, tty);
+        } catch (const HostSettingError&) {
+            if (settings.display_explicit) throw;
+        }
+    }
+    if (!host) {
+        HostSettings headless = settings;
+        headless.display = HostSettings::Display::headless;
+        host = detail::make_headless_host(headless, terminal, tty);
+    }
     if (has_script) host->load_script(std::move(script));
     host->surface = Surface(settings.video_modes);
     try {

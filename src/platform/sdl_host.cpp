@@ -162,6 +162,16 @@ private:
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
             throw HostSettingError(std::string("TOPOVU_DISPLAY=window: no window can be opened (") +
                                    SDL_GetError() + "); TOPOVU_DISPLAY=headless runs without one");
+        // When X cannot be reached SDL still starts, on a driver that draws into memory: a
+        // window there is one nobody sees and a run in it never ends.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        std::string name = driver ? driver : "";
+        if (name.empty() || name == "offscreen" || name == "dummy") {
+            SDL_Quit();
+            throw HostSettingError("TOPOVU_DISPLAY=window: no display can be reached" +
+                                   (name.empty() ? std::string() : " (SDL offers only " + name + ")") +
+                                   "; TOPOVU_DISPLAY=headless runs without one");
+        }
         int scale = 2;
         SDL_DisplayMode desktop;
         if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && (desktop.w < 1280 || desktop.h < 1040))
