@@ -690,6 +690,40 @@ TEST(HostWindow, ShowsTheFramebufferInPaletteColours) {
     win->finish();
 }
 
+TEST(HostWindow, AOnePointRangeLeavesTheDriverAndThePointerOnThePoint) {
+    XServer x;
+    if (!x.up() || !x.own()) GTEST_SKIP() << "needs a private Xvfb";
+    std::ostringstream out;
+    // The wait lets the window come up and take the pointer; the key keeps the run going.
+    auto win = window_or_skip("wait 0.3\nmove 100 350\nkey Z\n", out);
+    if (!win) GTEST_SKIP() << "no window";
+    win->set_mode(12);
+    auto& m = win->mouse();
+    int b, px, py;
+    for (int i = 0; i < 10; ++i) win->idle();
+    m.read(b, px, py);
+    ASSERT_EQ(px, 100);
+    ASSERT_EQ(py, 350);
+    // What a centring does: each axis narrowed to its middle, then the whole screen again.
+    m.set_range_x(320, 320);
+    m.set_range_y(240, 240);
+    m.set_range_x(0, 639);
+    m.set_range_y(0, 479);
+    m.read(b, px, py);
+    EXPECT_EQ(px, 320);
+    EXPECT_EQ(py, 240);
+    for (int i = 0; i < 20; ++i) win->idle();  // late motion events must not undo it
+    m.read(b, px, py);
+    EXPECT_EQ(px, 320);
+    EXPECT_EQ(py, 240);
+    // The real pointer went along: the middle of pixel (320, 240) in the 1280 x 960 window.
+    int wx = -1, wy = -1;
+    SDL_GetMouseState(&wx, &wy);
+    EXPECT_EQ(wx, 641);
+    EXPECT_EQ(wy, 481);
+    win->finish();
+}
+
 TEST(HostWindow, RealKeysAndTheCloseButtonArriveAsTheSystemsKeys) {
     XServer x;
     if (!x.up() || !x.own()) GTEST_SKIP() << "needs a private Xvfb";
