@@ -168,14 +168,47 @@ TEST(HostScript, CommandsComeOnlyAtIdleAndOneInputAtATime) {
     EXPECT_EQ(end_status(*h), 3);
 }
 
-TEST(HostScript, TypeGivesAllItsKeysAtOnce) {
+// What each wait makes readable, "|" after each wait, until the run ends.
+std::string keys_per_wait(platform::Host& h) {
+    std::string seen;
+    for (int turn = 0; turn < 50; ++turn) {
+        if (end_status(h) == 3) return seen + "end";
+        for (std::string k = h.read_key(); !k.empty(); k = h.read_key())
+            seen += k[0] == '\0' ? "ext" + std::to_string(k[1]) : k;
+        seen += "|";
+    }
+    return seen;
+}
+
+TEST(HostScript, TypeGivesOneKeyPerWaitAsKeysOneAfterTheOtherWould) {
+    // A character that came with the one before would reach the polls between drawn elements
+    // and break off what the first one draws.
+    const char* scripts[] = {"type Go 1\nkey ALT+D\n",
+                             "key G\nkey o\nkey SPACE\nkey 1\nkey ALT+D\n"};
+    for (const char* script : scripts) {
+        std::ostringstream out;
+        auto h = headless(script, out);
+        EXPECT_EQ(keys_per_wait(*h), "G|o| |1|ext32|end") << script;
+    }
     std::ostringstream out;
-    auto h = headless("type Go 1\nkey ALT+D\n", out);
+    auto h = headless("type ab\n", out);
     h->idle();
-    for (const char* k : {"G", "o", " ", "1"}) EXPECT_EQ(h->read_key(), k);
+    h->idle();  // a waits unread: b stays back
+    EXPECT_EQ(h->read_key(), "a");
     EXPECT_EQ(h->read_key(), "");
     h->idle();
-    EXPECT_EQ(h->read_key(), ext(32));
+    EXPECT_EQ(h->read_key(), "b");
+    EXPECT_EQ(end_status(*h), 3);
+}
+
+TEST(HostScript, AScheduledTypeBreaksInWithItsFirstKeyOnly) {
+    std::ostringstream out;
+    auto h = headless("after 2 type AB\nkey C\n", out);
+    h->idle();  // schedules, then gives C
+    EXPECT_EQ(h->read_key(), "C");  // poll 1
+    EXPECT_EQ(h->read_key(), "A");  // poll 2
+    EXPECT_EQ(h->read_key(), "");   // B waits for the program's next wait
+    EXPECT_EQ(keys_per_wait(*h), "B|end");
 }
 
 TEST(HostScript, MoveWaitAndSnapshotActAndGoOn) {

@@ -45,7 +45,10 @@ void HostBase::inject(const ScriptCommand& c) {
     switch (c.kind) {
     case ScriptCommand::Kind::key:
     case ScriptCommand::Kind::type:
-        for (const std::string& k : c.keys) keys_.push_back(k);
+        // A typist's second key comes after the program has taken the first: the rest wait
+        // for the program's next waits, one each.
+        for (std::size_t i = 0; i < c.keys.size(); ++i)
+            (i == 0 ? keys_ : typing_).push_back(c.keys[i]);
         break;
     case ScriptCommand::Kind::click:
         mouse_.move_logical(c.x, c.y);
@@ -71,6 +74,11 @@ void HostBase::inject(const ScriptCommand& c) {
 
 void HostBase::take_script_commands() {
     while (!input_pending()) {
+        if (!typing_.empty()) {
+            keys_.push_back(std::move(typing_.front()));
+            typing_.pop_front();
+            return;
+        }
         const ScriptCommand* c = script_.next();
         if (!c) return;
         inject(*c);

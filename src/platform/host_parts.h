@@ -160,6 +160,7 @@ private:
     bool script_loaded_ = false;
     bool ends_when_used_up_ = false;
     std::deque<std::string> keys_;
+    std::deque<std::string> typing_;  // the keys of a `type` not yet given
     int unread_click_turns_ = 0;
     bool close_requested_ = false;
     bool finished_ = false;
