@@ -723,6 +723,24 @@ TEST(HostWindow, ShowsTheFramebufferInPaletteColours) {
     win->finish();
 }
 
+TEST(HostWindow, TheSystemPointerFollowsTheDriversCounterFromTheStart) {
+    XServer x;
+    if (!x.up() || !x.own()) GTEST_SKIP() << "needs a private Xvfb";
+    std::ostringstream out;
+    auto win = window_or_skip("key Z\n", out);
+    if (!win) GTEST_SKIP() << "no window";
+    win->set_mode(12);
+    win->idle();
+    auto& m = win->mouse();
+    // The driver starts hidden; so must the pointer the window shows.
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    m.show();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    m.hide();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    win->finish();
+}
+
 TEST(HostWindow, AOnePointRangeLeavesTheDriverAndThePointerOnThePoint) {
     XServer x;
     if (!x.up() || !x.own()) GTEST_SKIP() << "needs a private Xvfb";

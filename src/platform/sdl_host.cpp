@@ -184,6 +184,8 @@ private:
             throw HostSettingError("TOPOVU_DISPLAY=window: no window can be opened (" + why + ")");
         }
         SDL_SetWindowMinimumSize(window_, 320, 240);
+        // The driver starts with its pointer hidden; the first show is what brings it up.
+        SDL_ShowCursor(SDL_DISABLE);
         SDL_StartTextInput();
     }
 
