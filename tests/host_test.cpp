@@ -2,12 +2,17 @@
 // mouse driver's rules, the virtual clock, the text screen, snapshots.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -453,6 +458,178 @@ TEST(HostText, WaitKeyTakesAScriptKeyOrRunsOutItsTime) {
     double waited = h->clock().seconds_since_midnight() - t0;
     EXPECT_GE(waited, 50.0);
     EXPECT_LT(waited, 51.0);
+}
+
+// --- the terminal ----------------------------------------------------------------------
+
+// A terminal session for the raw key wait: a pseudo-terminal whose slave is the controlling
+// terminal of a small shell (a session leader) that starts a job in a process group of its
+// own, in the foreground or the background, and reports every stop and the end of the job (as
+// waitpid gives it) through a pipe, the job's pid first. This test process keeps the slave
+// open to look at its modes.
+class PtySession {
+public:
+    PtySession(bool foreground, void (*job)(int ready_fd)) {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+        const char* name = ptsname(master_);
+        if (!name) return;
+        std::string slave_name = name;
+        slave_ = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+        int ready[2], report[2];
+        if (slave_ < 0 || pipe(ready) != 0 || pipe(report) != 0) return;
+        shell_ = fork();
+        if (shell_ == 0) {
+            close(ready[0]);
+            close(report[0]);
+            setsid();
+            int tty = open(slave_name.c_str(), O_RDWR);  // becomes the controlling terminal
+            if (tty < 0) _exit(120);
+            dup2(tty, STDIN_FILENO);
+            std::signal(SIGTTOU, SIG_IGN);  // as shells do, to hand the terminal on
+            pid_t pid = fork();
+            if (pid == 0) {
+                setpgid(0, 0);
+                if (foreground) tcsetpgrp(STDIN_FILENO, getpgrp());
+                std::signal(SIGTTOU, SIG_DFL);
+                close(report[1]);
+                rlimit no_core{0, 0};
+                setrlimit(RLIMIT_CORE, &no_core);
+                job(ready[1]);
+                _exit(0);
+            }
+            setpgid(pid, pid);
+            if (foreground) tcsetpgrp(STDIN_FILENO, pid);
+            close(ready[1]);
+            (void)!write(report[1], &pid, sizeof pid);
+            for (;;) {
+                int st = 0;
+                if (waitpid(pid, &st, WUNTRACED) < 0) break;
+                (void)!write(report[1], &st, sizeof st);
+                if (WIFEXITED(st) || WIFSIGNALED(st)) break;
+            }
+            _exit(0);
+        }
+        close(ready[1]);
+        close(report[1]);
+        ready_ = ready[0];
+        report_ = report[0];
+        int pid = 0;
+        if (read_within(report_, &pid, sizeof pid, 5000)) job_ = pid;
+    }
+    ~PtySession() {
+        if (job_ > 0) kill(job_, SIGKILL);
+        if (shell_ > 0) {
+            kill(shell_, SIGKILL);
+            waitpid(shell_, nullptr, 0);
+        }
+        for (int fd : {master_, slave_, ready_, report_})
+            if (fd >= 0) close(fd);
+    }
+    bool up() const { return job_ > 0; }
+    pid_t job() const { return job_; }
+    bool canonical() const {
+        termios t{};
+        return tcgetattr(slave_, &t) == 0 && (t.c_lflag & ICANON) != 0;
+    }
+    bool job_ready() {
+        char c;
+        return read_within(ready_, &c, 1, 5000);
+    }
+    // The job's next state as waitpid reports it, or nothing within five seconds.
+    std::optional<int> next_state() {
+        int st = 0;
+        if (!read_within(report_, &st, sizeof st, 5000)) return std::nullopt;
+        return st;
+    }
+    // What a shell does with the terminal of a job that stopped: its own mode back.
+    void shell_takes_terminal() {
+        termios t{};
+        tcgetattr(slave_, &t);
+        t.c_lflag |= ICANON | ECHO;
+        tcsetattr(slave_, TCSANOW, &t);
+    }
+    // Waits, a while at most, for the terminal to reach a mode.
+    bool becomes_canonical(bool want) const {
+        for (int i = 0; i < 500; ++i) {
+            if (canonical() == want) return true;
+            usleep(10000);
+        }
+        return false;
+    }
+
+private:
+    static bool read_within(int fd, void* buf, std::size_t n, int ms) {
+        pollfd p{fd, POLLIN, 0};
+        return poll(&p, 1, ms) > 0 && read(fd, buf, n) == static_cast<ssize_t>(n);
+    }
+    int master_ = -1, slave_ = -1, ready_ = -1, report_ = -1;
+    pid_t shell_ = -1, job_ = -1;
+};
+
+// The text screen's key wait, for ever.
+void wait_for_keys(int ready_fd) {
+    platform::detail::RawTerminal raw;
+    (void)!write(ready_fd, "r", 1);
+    for (;;) raw.key_within(0.2);
+}
+
+TEST(HostTerminal, AnEndBySignalLeavesTheTerminalAsItWas) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(sig));
+        PtySession pty(true, wait_for_keys);
+        if (!pty.up()) GTEST_SKIP() << "no pseudo-terminal";
+        ASSERT_TRUE(pty.job_ready());
+        EXPECT_FALSE(pty.canonical());
+        kill(pty.job(), sig);
+        std::optional<int> st = pty.next_state();
+        ASSERT_TRUE(st);
+        EXPECT_TRUE(WIFSIGNALED(*st) && WTERMSIG(*st) == sig) << *st;
+        EXPECT_TRUE(pty.canonical());
+    }
+}
+
+TEST(HostTerminal, AStoppedRunGivesTheTerminalBackAndTakesItAgainWhenContinued) {
+    PtySession pty(true, wait_for_keys);
+    if (!pty.up()) GTEST_SKIP() << "no pseudo-terminal";
+    ASSERT_TRUE(pty.job_ready());
+    EXPECT_FALSE(pty.canonical());
+    kill(pty.job(), SIGTSTP);
+    std::optional<int> st = pty.next_state();
+    ASSERT_TRUE(st);
+    EXPECT_TRUE(WIFSTOPPED(*st) && WSTOPSIG(*st) == SIGTSTP) << *st;
+    EXPECT_TRUE(pty.canonical());
+    kill(pty.job(), SIGCONT);
+    EXPECT_TRUE(pty.becomes_canonical(false));
+    // A stop the run cannot see coming: the shell puts its own mode back, the continue takes
+    // the terminal again.
+    kill(pty.job(), SIGSTOP);
+    st = pty.next_state();
+    ASSERT_TRUE(st && WIFSTOPPED(*st));
+    pty.shell_takes_terminal();
+    ASSERT_TRUE(pty.canonical());
+    kill(pty.job(), SIGCONT);
+    EXPECT_TRUE(pty.becomes_canonical(false));
+    kill(pty.job(), SIGTERM);
+    while ((st = pty.next_state()) && !WIFSIGNALED(*st)) {
+    }
+    EXPECT_TRUE(pty.canonical());
+}
+
+TEST(HostTerminal, ARunInTheBackgroundLeavesTheTerminalAloneAndWaitsOnTheClock) {
+    PtySession pty(false, [](int ready_fd) {
+        platform::detail::RawTerminal raw;
+        bool key = raw.key_within(0.05);
+        (void)!write(ready_fd, "r", 1);
+        _exit(key ? 1 : 0);
+    });
+    if (!pty.up()) GTEST_SKIP() << "no pseudo-terminal";
+    std::optional<int> st = pty.next_state();
+    ASSERT_TRUE(st);
+    EXPECT_TRUE(WIFEXITED(*st) && WEXITSTATUS(*st) == 0)
+        << (WIFSTOPPED(*st) ? "stopped by signal " + std::to_string(WSTOPSIG(*st)) : "")
+        << " (state " << *st << ")";
+    EXPECT_TRUE(pty.canonical());
 }
 
 // --- snapshots ---------------------------------------------------------------------------

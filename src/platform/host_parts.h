@@ -183,7 +183,9 @@ bool stdout_is_terminal();
 bool stdin_is_terminal();
 class RawTerminal {
 public:
-    RawTerminal();  // stdin raw while it lives; SIGINT and SIGTERM restore it first
+    // stdin raw while it lives, in the foreground only; an ending signal restores it first,
+    // ^Z restores it until the run is continued.
+    RawTerminal();
     ~RawTerminal();
     RawTerminal(const RawTerminal&) = delete;
     RawTerminal& operator=(const RawTerminal&) = delete;
