@@ -2,15 +2,22 @@
 // mouse driver's rules, the virtual clock, the text screen, snapshots.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -78,6 +85,11 @@ TEST(HostSettings, DefaultsAndTheDisplayThatIsReachable) {
               HostSettings::Display::headless);
     EXPECT_EQ(HostSettings::from_environment({{"TOPOVU_DISPLAY", "window"}}).display,
               HostSettings::Display::window);
+    // Only a display named in TOPOVU_DISPLAY must be had; the guessed one may fall back.
+    EXPECT_FALSE(HostSettings::from_environment({{"DISPLAY", ":0"}}).display_explicit);
+    EXPECT_TRUE(HostSettings::from_environment({{"DISPLAY", ":0"}, {"TOPOVU_DISPLAY", "window"}})
+                    .display_explicit);
+    EXPECT_TRUE(HostSettings::from_environment({{"TOPOVU_DISPLAY", "headless"}}).display_explicit);
 }
 
 TEST(HostSettings, ReadsEveryVariable) {
@@ -161,14 +173,47 @@ TEST(HostScript, CommandsComeOnlyAtIdleAndOneInputAtATime) {
     EXPECT_EQ(end_status(*h), 3);
 }
 
-TEST(HostScript, TypeGivesAllItsKeysAtOnce) {
+// What each wait makes readable, "|" after each wait, until the run ends.
+std::string keys_per_wait(platform::Host& h) {
+    std::string seen;
+    for (int turn = 0; turn < 50; ++turn) {
+        if (end_status(h) == 3) return seen + "end";
+        for (std::string k = h.read_key(); !k.empty(); k = h.read_key())
+            seen += k[0] == '\0' ? "ext" + std::to_string(k[1]) : k;
+        seen += "|";
+    }
+    return seen;
+}
+
+TEST(HostScript, TypeGivesOneKeyPerWaitAsKeysOneAfterTheOtherWould) {
+    // A character that came with the one before would reach the polls between drawn elements
+    // and break off what the first one draws.
+    const char* scripts[] = {"type Go 1\nkey ALT+D\n",
+                             "key G\nkey o\nkey SPACE\nkey 1\nkey ALT+D\n"};
+    for (const char* script : scripts) {
+        std::ostringstream out;
+        auto h = headless(script, out);
+        EXPECT_EQ(keys_per_wait(*h), "G|o| |1|ext32|end") << script;
+    }
     std::ostringstream out;
-    auto h = headless("type Go 1\nkey ALT+D\n", out);
+    auto h = headless("type ab\n", out);
     h->idle();
-    for (const char* k : {"G", "o", " ", "1"}) EXPECT_EQ(h->read_key(), k);
+    h->idle();  // a waits unread: b stays back
+    EXPECT_EQ(h->read_key(), "a");
     EXPECT_EQ(h->read_key(), "");
     h->idle();
-    EXPECT_EQ(h->read_key(), ext(32));
+    EXPECT_EQ(h->read_key(), "b");
+    EXPECT_EQ(end_status(*h), 3);
+}
+
+TEST(HostScript, AScheduledTypeBreaksInWithItsFirstKeyOnly) {
+    std::ostringstream out;
+    auto h = headless("after 2 type AB\nkey C\n", out);
+    h->idle();  // schedules, then gives C
+    EXPECT_EQ(h->read_key(), "C");  // poll 1
+    EXPECT_EQ(h->read_key(), "A");  // poll 2
+    EXPECT_EQ(h->read_key(), "");   // B waits for the program's next wait
+    EXPECT_EQ(keys_per_wait(*h), "B|end");
 }
 
 TEST(HostScript, MoveWaitAndSnapshotActAndGoOn) {
@@ -415,6 +460,178 @@ TEST(HostText, WaitKeyTakesAScriptKeyOrRunsOutItsTime) {
     EXPECT_LT(waited, 51.0);
 }
 
+// --- the terminal ----------------------------------------------------------------------
+
+// A terminal session for the raw key wait: a pseudo-terminal whose slave is the controlling
+// terminal of a small shell (a session leader) that starts a job in a process group of its
+// own, in the foreground or the background, and reports every stop and the end of the job (as
+// waitpid gives it) through a pipe, the job's pid first. This test process keeps the slave
+// open to look at its modes.
+class PtySession {
+public:
+    PtySession(bool foreground, void (*job)(int ready_fd)) {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+        const char* name = ptsname(master_);
+        if (!name) return;
+        std::string slave_name = name;
+        slave_ = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+        int ready[2], report[2];
+        if (slave_ < 0 || pipe(ready) != 0 || pipe(report) != 0) return;
+        shell_ = fork();
+        if (shell_ == 0) {
+            close(ready[0]);
+            close(report[0]);
+            setsid();
+            int tty = open(slave_name.c_str(), O_RDWR);  // becomes the controlling terminal
+            if (tty < 0) _exit(120);
+            dup2(tty, STDIN_FILENO);
+            std::signal(SIGTTOU, SIG_IGN);  // as shells do, to hand the terminal on
+            pid_t pid = fork();
+            if (pid == 0) {
+                setpgid(0, 0);
+                if (foreground) tcsetpgrp(STDIN_FILENO, getpgrp());
+                std::signal(SIGTTOU, SIG_DFL);
+                close(report[1]);
+                rlimit no_core{0, 0};
+                setrlimit(RLIMIT_CORE, &no_core);
+                job(ready[1]);
+                _exit(0);
+            }
+            setpgid(pid, pid);
+            if (foreground) tcsetpgrp(STDIN_FILENO, pid);
+            close(ready[1]);
+            (void)!write(report[1], &pid, sizeof pid);
+            for (;;) {
+                int st = 0;
+                if (waitpid(pid, &st, WUNTRACED) < 0) break;
+                (void)!write(report[1], &st, sizeof st);
+                if (WIFEXITED(st) || WIFSIGNALED(st)) break;
+            }
+            _exit(0);
+        }
+        close(ready[1]);
+        close(report[1]);
+        ready_ = ready[0];
+        report_ = report[0];
+        int pid = 0;
+        if (read_within(report_, &pid, sizeof pid, 5000)) job_ = pid;
+    }
+    ~PtySession() {
+        if (job_ > 0) kill(job_, SIGKILL);
+        if (shell_ > 0) {
+            kill(shell_, SIGKILL);
+            waitpid(shell_, nullptr, 0);
+        }
+        for (int fd : {master_, slave_, ready_, report_})
+            if (fd >= 0) close(fd);
+    }
+    bool up() const { return job_ > 0; }
+    pid_t job() const { return job_; }
+    bool canonical() const {
+        termios t{};
+        return tcgetattr(slave_, &t) == 0 && (t.c_lflag & ICANON) != 0;
+    }
+    bool job_ready() {
+        char c;
+        return read_within(ready_, &c, 1, 5000);
+    }
+    // The job's next state as waitpid reports it, or nothing within five seconds.
+    std::optional<int> next_state() {
+        int st = 0;
+        if (!read_within(report_, &st, sizeof st, 5000)) return std::nullopt;
+        return st;
+    }
+    // What a shell does with the terminal of a job that stopped: its own mode back.
+    void shell_takes_terminal() {
+        termios t{};
+        tcgetattr(slave_, &t);
+        t.c_lflag |= ICANON | ECHO;
+        tcsetattr(slave_, TCSANOW, &t);
+    }
+    // Waits, a while at most, for the terminal to reach a mode.
+    bool becomes_canonical(bool want) const {
+        for (int i = 0; i < 500; ++i) {
+            if (canonical() == want) return true;
+            usleep(10000);
+        }
+        return false;
+    }
+
+private:
+    static bool read_within(int fd, void* buf, std::size_t n, int ms) {
+        pollfd p{fd, POLLIN, 0};
+        return poll(&p, 1, ms) > 0 && read(fd, buf, n) == static_cast<ssize_t>(n);
+    }
+    int master_ = -1, slave_ = -1, ready_ = -1, report_ = -1;
+    pid_t shell_ = -1, job_ = -1;
+};
+
+// The text screen's key wait, for ever.
+void wait_for_keys(int ready_fd) {
+    platform::detail::RawTerminal raw;
+    (void)!write(ready_fd, "r", 1);
+    for (;;) raw.key_within(0.2);
+}
+
+TEST(HostTerminal, AnEndBySignalLeavesTheTerminalAsItWas) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(sig));
+        PtySession pty(true, wait_for_keys);
+        if (!pty.up()) GTEST_SKIP() << "no pseudo-terminal";
+        ASSERT_TRUE(pty.job_ready());
+        EXPECT_FALSE(pty.canonical());
+        kill(pty.job(), sig);
+        std::optional<int> st = pty.next_state();
+        ASSERT_TRUE(st);
+        EXPECT_TRUE(WIFSIGNALED(*st) && WTERMSIG(*st) == sig) << *st;
+        EXPECT_TRUE(pty.canonical());
+    }
+}
+
+TEST(HostTerminal, AStoppedRunGivesTheTerminalBackAndTakesItAgainWhenContinued) {
+    PtySession pty(true, wait_for_keys);
+    if (!pty.up()) GTEST_SKIP() << "no pseudo-terminal";
+    ASSERT_TRUE(pty.job_ready());
+    EXPECT_FALSE(pty.canonical());
+    kill(pty.job(), SIGTSTP);
+    std::optional<int> st = pty.next_state();
+    ASSERT_TRUE(st);
+    EXPECT_TRUE(WIFSTOPPED(*st) && WSTOPSIG(*st) == SIGTSTP) << *st;
+    EXPECT_TRUE(pty.canonical());
+    kill(pty.job(), SIGCONT);
+    EXPECT_TRUE(pty.becomes_canonical(false));
+    // A stop the run cannot see coming: the shell puts its own mode back, the continue takes
+    // the terminal again.
+    kill(pty.job(), SIGSTOP);
+    st = pty.next_state();
+    ASSERT_TRUE(st && WIFSTOPPED(*st));
+    pty.shell_takes_terminal();
+    ASSERT_TRUE(pty.canonical());
+    kill(pty.job(), SIGCONT);
+    EXPECT_TRUE(pty.becomes_canonical(false));
+    kill(pty.job(), SIGTERM);
+    while ((st = pty.next_state()) && !WIFSIGNALED(*st)) {
+    }
+    EXPECT_TRUE(pty.canonical());
+}
+
+TEST(HostTerminal, ARunInTheBackgroundLeavesTheTerminalAloneAndWaitsOnTheClock) {
+    PtySession pty(false, [](int ready_fd) {
+        platform::detail::RawTerminal raw;
+        bool key = raw.key_within(0.05);
+        (void)!write(ready_fd, "r", 1);
+        _exit(key ? 1 : 0);
+    });
+    if (!pty.up()) GTEST_SKIP() << "no pseudo-terminal";
+    std::optional<int> st = pty.next_state();
+    ASSERT_TRUE(st);
+    EXPECT_TRUE(WIFEXITED(*st) && WEXITSTATUS(*st) == 0)
+        << (WIFSTOPPED(*st) ? "stopped by signal " + std::to_string(WSTOPSIG(*st)) : "")
+        << " (state " << *st << ")";
+    EXPECT_TRUE(pty.canonical());
+}
+
 // --- snapshots ---------------------------------------------------------------------------
 
 int png_height(const std::string& path) {
@@ -528,6 +745,77 @@ private:
     bool own_ = false;
 };
 
+// Sets environment variables for one test and puts the old values back.
+class EnvOverride {
+public:
+    void set(const char* name, const char* value) {
+        if (!saved_.count(name)) {
+            const char* old = std::getenv(name);
+            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~EnvOverride() {
+        for (const auto& [name, old] : saved_) {
+            if (old) setenv(name.c_str(), old->c_str(), 1);
+            else unsetenv(name.c_str());
+        }
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// A display number no X server answers on.
+std::string dead_display() {
+    for (int n = 77; n < 400; ++n) {
+        std::string num = std::to_string(n);
+        if (!fs::exists("/tmp/.X11-unix/X" + num) && !fs::exists("/tmp/.X" + num + "-lock"))
+            return ":" + num;
+    }
+    return "";
+}
+
+TEST(HostWindow, WithoutAReachableDisplayTheDefaultRunsHeadlessAndAnAskedWindowIsRefused) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the X client libraries SDL loads leave allocations the leak checker reports";
+#endif
+    const std::string dead = dead_display();
+    if (dead.empty()) GTEST_SKIP() << "every display number is taken";
+    // SDL's own fallbacks when X cannot be had: they open "windows" nobody can see.
+    const char* drivers[] = {nullptr, "offscreen", "dummy"};
+    for (const char* driver : drivers) {
+        SCOPED_TRACE(driver ? driver : "SDL's choice");
+        EnvOverride env;
+        env.set("DISPLAY", dead.c_str());
+        env.set("WAYLAND_DISPLAY", nullptr);
+        env.set("SDL_VIDEODRIVER", driver);
+        env.set("TOPOVU_DISPLAY", nullptr);
+        HostSettings chosen = HostSettings::from_environment(platform::host_environment());
+        EXPECT_FALSE(chosen.display_explicit);
+        std::ostringstream out;
+        std::unique_ptr<platform::Host> h;
+        ASSERT_NO_THROW(h = platform::make_host(chosen, out));
+        // The headless host: its virtual clock stands at noon, and with nobody at the keys
+        // the first wait ends the run instead of waiting for ever.
+        EXPECT_DOUBLE_EQ(h->clock().seconds_since_midnight(), 12 * 3600.0);
+        EXPECT_EQ(end_status(*h), 3);
+        h->finish();
+
+        env.set("TOPOVU_DISPLAY", "window");
+        HostSettings asked = HostSettings::from_environment(platform::host_environment());
+        EXPECT_TRUE(asked.display_explicit);
+        try {
+            platform::make_host(asked, out);
+            ADD_FAILURE() << "a window nobody can see was accepted";
+        } catch (const HostSettingError& e) {
+            EXPECT_NE(std::string(e.what()).find("TOPOVU_DISPLAY=window"), std::string::npos)
+                << e.what();
+        }
+    }
+}
+
 std::unique_ptr<platform::Host> window_or_skip(const std::string& script, std::ostringstream& out) {
     HostSettings s;
     s.display = HostSettings::Display::window;
@@ -609,6 +897,58 @@ TEST(HostWindow, ShowsTheFramebufferInPaletteColours) {
     std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(text.find("(170,0,0"), std::string::npos) << text;
     win->use_text_screen();
+    win->finish();
+}
+
+TEST(HostWindow, TheSystemPointerFollowsTheDriversCounterFromTheStart) {
+    XServer x;
+    if (!x.up() || !x.own()) GTEST_SKIP() << "needs a private Xvfb";
+    std::ostringstream out;
+    auto win = window_or_skip("key Z\n", out);
+    if (!win) GTEST_SKIP() << "no window";
+    win->set_mode(12);
+    win->idle();
+    auto& m = win->mouse();
+    // The driver starts hidden; so must the pointer the window shows.
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    m.show();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    m.hide();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    win->finish();
+}
+
+TEST(HostWindow, AOnePointRangeLeavesTheDriverAndThePointerOnThePoint) {
+    XServer x;
+    if (!x.up() || !x.own()) GTEST_SKIP() << "needs a private Xvfb";
+    std::ostringstream out;
+    // The wait lets the window come up and take the pointer; the key keeps the run going.
+    auto win = window_or_skip("wait 0.3\nmove 100 350\nkey Z\n", out);
+    if (!win) GTEST_SKIP() << "no window";
+    win->set_mode(12);
+    auto& m = win->mouse();
+    int b, px, py;
+    for (int i = 0; i < 10; ++i) win->idle();
+    m.read(b, px, py);
+    ASSERT_EQ(px, 100);
+    ASSERT_EQ(py, 350);
+    // What a centring does: each axis narrowed to its middle, then the whole screen again.
+    m.set_range_x(320, 320);
+    m.set_range_y(240, 240);
+    m.set_range_x(0, 639);
+    m.set_range_y(0, 479);
+    m.read(b, px, py);
+    EXPECT_EQ(px, 320);
+    EXPECT_EQ(py, 240);
+    for (int i = 0; i < 20; ++i) win->idle();  // late motion events must not undo it
+    m.read(b, px, py);
+    EXPECT_EQ(px, 320);
+    EXPECT_EQ(py, 240);
+    // The real pointer went along: the middle of pixel (320, 240) in the 1280 x 960 window.
+    int wx = -1, wy = -1;
+    SDL_GetMouseState(&wx, &wy);
+    EXPECT_EQ(wx, 641);
+    EXPECT_EQ(wy, 481);
     win->finish();
 }
 

@@ -45,7 +45,10 @@ void HostBase::inject(const ScriptCommand& c) {
     switch (c.kind) {
     case ScriptCommand::Kind::key:
     case ScriptCommand::Kind::type:
-        for (const std::string& k : c.keys) keys_.push_back(k);
+        // A typist's second key comes after the program has taken the first: the rest wait
+        // for the program's next waits, one each.
+        for (std::size_t i = 0; i < c.keys.size(); ++i)
+            (i == 0 ? keys_ : typing_).push_back(c.keys[i]);
         break;
     case ScriptCommand::Kind::click:
         mouse_.move_logical(c.x, c.y);
@@ -71,6 +74,11 @@ void HostBase::inject(const ScriptCommand& c) {
 
 void HostBase::take_script_commands() {
     while (!input_pending()) {
+        if (!typing_.empty()) {
+            keys_.push_back(std::move(typing_.front()));
+            typing_.pop_front();
+            return;
+        }
         const ScriptCommand* c = script_.next();
         if (!c) return;
         inject(*c);
@@ -161,10 +169,19 @@ std::unique_ptr<Host> make_host(const HostSettings& settings, std::ostream& term
         script = parse_input_script(settings.input_script_text, source);
     }
     bool tty = &terminal == &std::cout && detail::stdout_is_terminal();
-    std::unique_ptr<detail::HostBase> host =
-        settings.display == HostSettings::Display::window
-            ? detail::make_window_host(settings, terminal, tty)
-            : detail::make_headless_host(settings, terminal, tty);
+    std::unique_ptr<detail::HostBase> host;
+    if (settings.display == HostSettings::Display::window) {
+        try {
+            host = detail::make_window_host(settings, terminal, tty);
+        } catch (const HostSettingError&) {
+            if (settings.display_explicit) throw;
+        }
+    }
+    if (!host) {
+        HostSettings headless = settings;
+        headless.display = HostSettings::Display::headless;
+        host = detail::make_headless_host(headless, terminal, tty);
+    }
     if (has_script) host->load_script(std::move(script));
     host->surface = Surface(settings.video_modes);
     try {

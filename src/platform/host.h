@@ -20,6 +20,9 @@ namespace platform {
 struct HostSettings {
     enum class Display { window, headless };
     Display display = Display::headless;
+    // TOPOVU_DISPLAY named the display: a window that cannot be had is then an error, where a
+    // window only guessed from DISPLAY gives way to headless.
+    bool display_explicit = false;
     std::vector<int> video_modes{12, 4, 9};  // TOPOVU_VIDEO
     std::string input_script_path;           // TOPOVU_INPUT
     std::string input_script_text;           // tests: the script itself instead of a file
@@ -121,7 +124,9 @@ public:
     virtual void finish() = 0;
 };
 
-// The host for a run: a window when settings.display is window, otherwise headless.
+// The host for a run: a window when settings.display is window and one can be opened (when
+// none can, headless unless settings.display_explicit, which throws HostSettingError),
+// otherwise headless.
 // terminal receives the text screen. The drives are set up from settings.drive_map and the
 // host's working directory becomes the current drive and directory.
 std::unique_ptr<Host> make_host(const HostSettings& settings, std::ostream& terminal);

@@ -160,6 +160,7 @@ private:
     bool script_loaded_ = false;
     bool ends_when_used_up_ = false;
     std::deque<std::string> keys_;
+    std::deque<std::string> typing_;  // the keys of a `type` not yet given
     int unread_click_turns_ = 0;
     bool close_requested_ = false;
     bool finished_ = false;
@@ -182,7 +183,9 @@ bool stdout_is_terminal();
 bool stdin_is_terminal();
 class RawTerminal {
 public:
-    RawTerminal();  // stdin raw while it lives; SIGINT and SIGTERM restore it first
+    // stdin raw while it lives, in the foreground only; an ending signal restores it first,
+    // ^Z restores it until the run is continued.
+    RawTerminal();
     ~RawTerminal();
     RawTerminal(const RawTerminal&) = delete;
     RawTerminal& operator=(const RawTerminal&) = delete;

@@ -99,6 +99,7 @@ HostSettings HostSettings::from_environment(const std::map<std::string, std::str
     HostSettings s;
     if (const std::string* v = value_of(env, "TOPOVU_DISPLAY")) {
         std::string d = lower(trimmed(*v));
+        s.display_explicit = true;
         if (d == "window") s.display = Display::window;
         else if (d == "headless") s.display = Display::headless;
         else unusable("TOPOVU_DISPLAY", *v, "use window or headless");

@@ -81,23 +81,14 @@ public:
         if (window_) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
     }
 
-    void pointer_placed() override {
-        if (!window_ || !shown_) return;
-        // Only a window the user is working in takes the real pointer along.
-        if (SDL_GetMouseFocus() != window_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS))
-            return;
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        PictureRect r = fit_picture(w, h);
-        if (r.w == 0) return;
-        warp_x_ = r.x + static_cast<int>((mouse_.x_px() + 0.5) * r.w / Surface::k_width);
-        warp_y_ = r.y + static_cast<int>((mouse_.y_px() + 0.5) * r.h / surface.height());
-        SDL_WarpMouseInWindow(window_, warp_x_, warp_y_);
-    }
+    // A centring sets the x range and then the y range: the real pointer follows once, at the
+    // next poll, to where both put the driver.
+    void pointer_placed() override { warp_pending_ = window_ != nullptr; }
 
 protected:
     void pump_events() override {
         if (!window_) return;
+        warp_if_placed();
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
     }
@@ -162,6 +153,16 @@ private:
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
             throw HostSettingError(std::string("TOPOVU_DISPLAY=window: no window can be opened (") +
                                    SDL_GetError() + "); TOPOVU_DISPLAY=headless runs without one");
+        // When X cannot be reached SDL still starts, on a driver that draws into memory: a
+        // window there is one nobody sees and a run in it never ends.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        std::string name = driver ? driver : "";
+        if (name.empty() || name == "offscreen" || name == "dummy") {
+            SDL_Quit();
+            throw HostSettingError("TOPOVU_DISPLAY=window: no display can be reached" +
+                                   (name.empty() ? std::string() : " (SDL offers only " + name + ")") +
+                                   "; TOPOVU_DISPLAY=headless runs without one");
+        }
         int scale = 2;
         SDL_DisplayMode desktop;
         if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && (desktop.w < 1280 || desktop.h < 1040))
@@ -183,6 +184,8 @@ private:
             throw HostSettingError("TOPOVU_DISPLAY=window: no window can be opened (" + why + ")");
         }
         SDL_SetWindowMinimumSize(window_, 320, 240);
+        // The driver starts with its pointer hidden; the first show is what brings it up.
+        SDL_ShowCursor(SDL_DISABLE);
         SDL_StartTextInput();
     }
 
@@ -224,6 +227,26 @@ private:
         case SDL_MOUSEBUTTONUP: mouse_.release(button_bit(e.button.button)); break;
         default: break;
         }
+    }
+
+    void warp_if_placed() {
+        if (!warp_pending_) return;
+        warp_pending_ = false;
+        if (!shown_) return;
+        // Only a window the user is working in takes the real pointer along.
+        if (SDL_GetMouseFocus() != window_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS))
+            return;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        PictureRect r = fit_picture(w, h);
+        if (r.w == 0) return;
+        warp_x_ = r.x + static_cast<int>((mouse_.x_px() + 0.5) * r.w / Surface::k_width);
+        warp_y_ = r.y + static_cast<int>((mouse_.y_px() + 0.5) * r.h / surface.height());
+        SDL_WarpMouseInWindow(window_, warp_x_, warp_y_);
+        // The motion queued so far, ours or the user's from before, would only take the driver
+        // off the point it was just put on.
+        SDL_PumpEvents();
+        SDL_FlushEvent(SDL_MOUSEMOTION);
     }
 
     void pointer_from_window(int wx, int wy) {
@@ -272,6 +295,7 @@ private:
     bool presented_once_ = false;
     Uint32 last_present_ms_ = 0;
     int warp_x_ = -1, warp_y_ = -1;
+    bool warp_pending_ = false;
     bool drop_text_ = false;
 };
 

@@ -1,5 +1,5 @@
 // The terminal as the program finds it: raw reads for the text screen's key wait, put back
-// whatever happens (exceptions, SIGINT, SIGTERM, the end of the run), and the shell.
+// whatever happens (exceptions, ending signals, ^Z, the end of the run), and the shell.
 #include <fcntl.h>
 #include <sys/select.h>
 #include <sys/wait.h>
@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 
 #include "platform/host_parts.h"
 
@@ -17,22 +18,89 @@ namespace platform::detail {
 
 namespace {
 
-// The one copy of the terminal's normal mode, shared with the signal handler.
+// The terminal's normal mode and ours, shared with the signal handlers.
 termios g_normal_mode{};
-volatile std::sig_atomic_t g_raw = 0;
+termios g_raw_mode{};
+volatile std::sig_atomic_t g_raw = 0;       // the terminal is in our mode now
+volatile std::sig_atomic_t g_want_raw = 0;  // a RawTerminal lives
+
+// The modes belong to the foreground job: a change from the background stops the whole run
+// (SIGTTOU), and would undo what the foreground job set.
+bool in_foreground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+
+void put_back_mode() {
+    if (!g_raw) return;
+    if (in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &g_normal_mode);
+    g_raw = 0;
+}
+
+// Also when the mode is ours already: after a stop the shell may have put its own back.
+void take_raw_mode() {
+    if (g_want_raw && in_foreground() && tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_mode) == 0)
+        g_raw = 1;
+}
+
+// Signals that end the run: the terminal first, then the end the signal would have given.
+constexpr int k_ending[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 void restore_and_die(int sig) {
-    if (g_raw) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &g_normal_mode);
-        g_raw = 0;
-    }
+    put_back_mode();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
 
-using Handler = void (*)(int);
-Handler g_old_int = SIG_DFL;
-Handler g_old_term = SIG_DFL;
+void install(int sig, void (*handler)(int), struct sigaction* old) {
+    struct sigaction a{};
+    a.sa_handler = handler;
+    sigemptyset(&a.sa_mask);
+    a.sa_flags = SA_RESTART;
+    sigaction(sig, &a, old);
+}
+
+// ^Z: the shell gets its terminal back as it left it; the stop itself is the default one.
+void stop_politely(int sig) {
+    int saved_errno = errno;
+    put_back_mode();
+    std::signal(sig, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(sig);
+    // Continued: back in the key wait.
+    install(sig, stop_politely, nullptr);
+    take_raw_mode();
+    errno = saved_errno;
+}
+
+// Continued after any stop: in the foreground the key wait takes the terminal again; in the
+// background it is the shell's, whatever mode we left it in.
+void on_continue(int) {
+    int saved_errno = errno;
+    if (in_foreground()) {
+        take_raw_mode();
+    } else {
+        g_raw = 0;
+    }
+    errno = saved_errno;
+}
+
+struct sigaction g_old_ending[std::size(k_ending)];
+struct sigaction g_old_tstp, g_old_cont;
+
+void install_handlers() {
+    for (std::size_t i = 0; i < std::size(k_ending); ++i)
+        install(k_ending[i], restore_and_die, &g_old_ending[i]);
+    install(SIGTSTP, stop_politely, &g_old_tstp);
+    install(SIGCONT, on_continue, &g_old_cont);
+}
+
+void remove_handlers() {
+    for (std::size_t i = 0; i < std::size(k_ending); ++i)
+        sigaction(k_ending[i], &g_old_ending[i], nullptr);
+    sigaction(SIGTSTP, &g_old_tstp, nullptr);
+    sigaction(SIGCONT, &g_old_cont, nullptr);
+}
 
 }  // namespace
 
@@ -40,31 +108,35 @@ bool stdout_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
 bool stdin_is_terminal() { return isatty(STDIN_FILENO) == 1; }
 
 RawTerminal::RawTerminal() {
-    if (g_raw || !stdin_is_terminal() || tcgetattr(STDIN_FILENO, &g_normal_mode) != 0) return;
-    termios raw = g_normal_mode;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 0;
-    g_old_int = std::signal(SIGINT, restore_and_die);
-    g_old_term = std::signal(SIGTERM, restore_and_die);
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
-        std::signal(SIGINT, g_old_int);
-        std::signal(SIGTERM, g_old_term);
+    // A run in the background waits on the clock alone: no key can reach it there.
+    if (g_want_raw || !stdin_is_terminal() || !in_foreground() ||
+        tcgetattr(STDIN_FILENO, &g_normal_mode) != 0)
+        return;
+    g_raw_mode = g_normal_mode;
+    g_raw_mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    g_raw_mode.c_cc[VMIN] = 0;
+    g_raw_mode.c_cc[VTIME] = 0;
+    install_handlers();
+    g_want_raw = 1;
+    take_raw_mode();
+    if (!g_raw) {
+        g_want_raw = 0;
+        remove_handlers();
         return;
     }
-    g_raw = 1;
     active_ = true;
 }
 
 RawTerminal::~RawTerminal() {
     if (!active_) return;
+    g_want_raw = 0;
     restore_terminal();
-    std::signal(SIGINT, g_old_int);
-    std::signal(SIGTERM, g_old_term);
+    remove_handlers();
 }
 
 bool RawTerminal::key_within(double timeout_s) {
-    if (!active_) {
+    // Stopped and continued in the background, the terminal is not ours to read.
+    if (!active_ || !g_raw || !in_foreground()) {
         sleep_seconds(timeout_s);
         return false;
     }
@@ -80,12 +152,7 @@ bool RawTerminal::key_within(double timeout_s) {
     return read(STDIN_FILENO, bytes, sizeof bytes) > 0;
 }
 
-void restore_terminal() {
-    if (g_raw) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &g_normal_mode);
-        g_raw = 0;
-    }
-}
+void restore_terminal() { put_back_mode(); }
 
 int run_command_interpreter(bool interactive) {
     const char* shell = std::getenv("SHELL");
