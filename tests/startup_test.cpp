@@ -61,7 +61,11 @@ std::vector<std::uint8_t> expected_intro(const Intro& in) {
     q.screen.text_colour = 14;
     render::write_text(q, "TOPOVU V 0.92");
     s.draw("S4");
-    s.set_cursor(tx, ty + 12);
+    // The pen goes 12 pixels down from the title's start, whatever the mode's rows are.
+    double px = 0, py = 0, wx = 0, wy = 0;
+    s.to_pixel(tx, ty, px, py);
+    s.to_world(px, py + 12, wx, wy);
+    s.set_cursor(wx, wy);
     render::write_text(q, k_crlf + k_crlf + "Now we will have a look at your sceneries ... ");
     render::write_text(q, in.scan_text);
     margin();

@@ -108,7 +108,11 @@ void intro_screen(Program& p) {
     p.screen.text_colour = 14;
     render::write_text(p, p.program_name + " " + p.version_text);
     s.draw("S4");
-    s.set_cursor(title_x, title_y + 12);
+    // Twelve pixels down from the title's start, in every video mode (the turtle's measure).
+    double px = 0, py = 0, wx = 0, wy = 0;
+    s.to_pixel(title_x, title_y, px, py);
+    s.to_world(px, py + 12, wx, wy);
+    s.set_cursor(wx, wy);
 
     p.screen.text_colour = 14;
     render::write_text(p, k_crlf + k_crlf + "Now we will have a look at your sceneries ... ");
