@@ -7,6 +7,7 @@
 #include "app/main_loop.h"
 #include "app/menu_tree.h"
 #include "app/view_commands.h"
+#include "output/format.h"
 #include "settings/settings_file.h"
 #include "ui/dialogs.h"
 #include "ui/help.h"
@@ -30,13 +31,6 @@ void not_available(Program& p) {
 }
 
 void open_menu(Program& p, int m) { ui::pull_down_menu(p, entry_count(p, m), m); }
-
-std::string trim(const std::string& s) {
-    const auto a = s.find_first_not_of(' ');
-    if (a == std::string::npos) return "";
-    const auto b = s.find_last_not_of(' ');
-    return s.substr(a, b - a + 1);
-}
 
 void move_to_pointer(Program& p) { ui::pointer_map_position(p, p.view.centre_east, p.view.centre_north); }
 
@@ -307,13 +301,13 @@ Station dispatch(Program& p) {
 }
 
 void output_file_name_input(Program& p) {
-    std::string name = trim(ui::text_input(p, "PLEASE ENTER NEW OUTPUT FILE NAME [" + p.settings.output_name + "]:", 8));
+    std::string name = output::trim(ui::text_input(p, "PLEASE ENTER NEW OUTPUT FILE NAME [" + p.settings.output_name + "]:", 8));
     if (auto dot = name.find('.'); dot != std::string::npos) name.erase(dot);
     if (auto bs = name.find('\\'); bs != std::string::npos) name.erase(0, bs + 1);
     if (auto colon = name.find(':'); colon != std::string::npos) name.erase(0, colon + 1);
     // On this host "/" separates directories too: nothing may reach outside the output directory.
     if (auto slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
-    name = trim(name);
+    name = output::trim(name);
     if (!name.empty()) {
         p.settings.output_name = name;
         ui::message_box(p, "output file name changed to " + name + "[.EXT]");

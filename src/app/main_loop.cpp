@@ -17,8 +17,6 @@ namespace {
 
 constexpr int k_km_nm = 19, k_aim = 21, k_header = 22;  // [D]ISPLAY menu
 
-double four_decimals(double v) { return std::round(v * 10000) / 10000; }
-
 int centre_row(const Program& p) {
     if (p.screen.mode == 4) return 200;
     if (p.screen.mode == 9) return 175;
@@ -33,8 +31,8 @@ void aim_cross(Program& p) {
     s.line(320, 42, 320, 480, 7);
     s.pset(320, 240, 0);
     s.draw("C7BU4E3BG3F3BL3BU3R160G3BE3H3BR5");
-    p.view.distance_km = four_decimals(3200000.0 / 480 * p.view.zoom * 0.256);
-    p.view.distance_nm = four_decimals(p.view.distance_km / 1.852);
+    p.view.distance_km = output::four_decimals(3200000.0 / 480 * p.view.zoom * 0.256);
+    p.view.distance_nm = output::four_decimals(p.view.distance_km / 1.852);
     p.screen.text_colour = 14;
     if (p.switch_on(menu::display, k_km_nm))
         render::write_text(p, output::number_text_double(p.view.distance_km) + " KM");

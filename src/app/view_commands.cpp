@@ -14,20 +14,11 @@ namespace app {
 
 namespace {
 
-// Distances are held with four decimals.
-double four_decimals(double v) { return std::round(v * 10000) / 10000; }
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 bool search_from(Program& p, const std::string& text) {
     auto& cat = p.catalogue;
     for (int i = p.view.search_start; i <= cat.count; ++i) {
         const auto& rec = cat.records[static_cast<std::size_t>(i)];
-        if (upper(rec.name).find(text) == std::string::npos) continue;
+        if (output::upper_case(rec.name).find(text) == std::string::npos) continue;
         p.view.centre_east = rec.east;
         p.view.centre_north = rec.north;
         if (scenery::record_file_name(cat.records[1]) != scenery::record_file_name(rec)) {
@@ -159,8 +150,8 @@ void distance_step(Program& p) {
     ui::pointer_map_position(p, v.second_east, v.second_north);
     const double de = v.second_east - v.first_east;
     const double dn = v.second_north - v.first_north;
-    v.distance_km = four_decimals(std::sqrt(de * de + dn * dn) * 0.256);
-    v.distance_nm = four_decimals(v.distance_km / 1.852);
+    v.distance_km = output::four_decimals(std::sqrt(de * de + dn * dn) * 0.256);
+    v.distance_nm = output::four_decimals(v.distance_km / 1.852);
     int h = 0;
     if (de != 0) {
         h = 90 - static_cast<int>(std::trunc(std::atan(dn / de) * 180 / 3.1415927));
@@ -197,7 +188,7 @@ void scenery_search(Program& p) {
         p.menus.chosen.clear();
         return;
     }
-    p.view.search_key = upper(answer);
+    p.view.search_key = output::upper_case(answer);
     search(p, p.view.search_key);
 }
 

@@ -230,4 +230,23 @@ std::string number_text_single(float v) { return plain_real(v, 7, 'E', false); }
 
 std::string number_text_double(double v) { return plain_real(v, 16, 'D', false); }
 
+double four_decimals(double v) { return std::round(v * 10000) / 10000; }
+
+std::string upper_case(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string trim(const std::string& s) {
+    const std::size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+std::string trim_right(const std::string& s) {
+    const std::size_t e = s.find_last_not_of(' ');
+    return e == std::string::npos ? "" : s.substr(0, e + 1);
+}
+
 }  // namespace output

@@ -36,6 +36,14 @@ std::string number_field_single(float v, int i, int d, bool with_point);
 std::string plain_int(long long v);
 std::string plain_single(float v);
 std::string plain_double(double v);
+// A number held with four decimals (rounded to the nearest 0.0001), as distances are.
+double four_decimals(double v);
+
+// Texts: letters a to z upper-cased (nothing else changes); blanks cut at both ends or the end.
+std::string upper_case(std::string s);
+std::string trim(const std::string& s);
+std::string trim_right(const std::string& s);
+
 // Number text: the plain form without the trailing blank.
 std::string number_text_int(long long v);
 std::string number_text_single(float v);

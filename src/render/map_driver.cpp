@@ -77,12 +77,6 @@ std::string rounded_text(double v) {
     return output::number_text_int(static_cast<long long>(std::nearbyint(v)));
 }
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 // Raised by whole turns of the 65536-unit plane until not negative.
 double wrapped(double v) {
     if (v < 0) v += std::ceil(-v / 65536) * 65536;
@@ -231,7 +225,7 @@ std::string active_scenery_text(const app::Program& p) {
     } else {
         t = "No SC1 files found";
     }
-    return upper("Active SC1: " + t);
+    return output::upper_case("Active SC1: " + t);
 }
 
 void active_scenery_line(app::Program& p) {

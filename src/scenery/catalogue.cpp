@@ -34,11 +34,6 @@ std::int16_t le16(const unsigned char* b) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(b[0] | b[1] << 8));
 }
 
-std::string rtrim(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 bool area_set(const app::Catalogue& c) { return c.area_east_min != 0 && c.area_north_min != 0; }
 
 bool accepted(const app::Catalogue& c, const app::CatalogueRecord& r) {
@@ -67,7 +62,7 @@ bool read_record(app::Program& p, const std::string& file, const std::string& ba
                     std::min(k_desc_size, got - k_desc_at));
     std::string name = base.substr(0, 8);
     name.resize(8, ' ');
-    r.name = name + " " + rtrim(desc);
+    r.name = name + " " + output::trim_right(desc);
     r.east = map_units_from_raw(le32(h + k_east_at));
     r.north = map_units_from_raw(le32(h + k_north_at));
     r.radius = le16(h + k_radius_at);
@@ -104,7 +99,7 @@ std::int32_t raw_from_map_units(double value) {
 }
 
 std::string record_file_name(const app::CatalogueRecord& record) {
-    return rtrim(record.name.substr(0, 8)) + ".SC1";
+    return output::trim_right(record.name.substr(0, 8)) + ".SC1";
 }
 
 void catalogue_scan(app::Program& p) {
@@ -119,7 +114,7 @@ void catalogue_scan(app::Program& p) {
         std::string blanked = found;
         blanked.replace(dot, std::min<std::size_t>(4, blanked.size() - dot),
                         std::string(std::min<std::size_t>(4, blanked.size() - dot), ' '));
-        const std::string base = rtrim(blanked.substr(0, 8));
+        const std::string base = output::trim_right(blanked.substr(0, 8));
 
         const int slot = c.count + 1;
         if (static_cast<int>(c.records.size()) <= slot) c.records.resize(slot + 1);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "output/format.h"
 #include "ui/mouseuse.h"
 
 namespace settings {
@@ -15,27 +16,12 @@ namespace {
 
 constexpr double k_page_wait_s = 50;
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-std::string trim(const std::string& s) {
-    std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return "";
-    std::size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
+using output::trim;
+using output::upper_case;
 
 std::string ltrim(const std::string& s) {
     std::size_t b = s.find_first_not_of(' ');
     return b == std::string::npos ? "" : s.substr(b);
-}
-
-std::string rtrim(const std::string& s) {
-    std::size_t e = s.find_last_not_of(' ');
-    return e == std::string::npos ? "" : s.substr(0, e + 1);
 }
 
 // A variable that is set to an empty text counts as not set.
@@ -224,7 +210,7 @@ void read_environment_variables(app::Program& p) {
 
 void read_command_line(app::Program& p) {
     app::RunSettings& s = p.settings;
-    std::string work = ltrim(upper(p.host.command_line) + " ");
+    std::string work = ltrim(upper_case(p.host.command_line) + " ");
 
     take(work, ".SC1");
     p.input.mouse_switch = take(work, "-M-") == std::string::npos;
@@ -256,7 +242,7 @@ void read_command_line(app::Program& p) {
         std::string value = trim(take_value(work, at + 4));
         if (value.size() >= 4 && value.compare(value.size() - 4, 4, ".MOD") == 0)
             value.resize(value.size() - 4);
-        value = rtrim(value.substr(0, 8));
+        value = output::trim_right(value.substr(0, 8));
         if (file_exists(p, s.scenery_dir + value + ".MOD")) s.mode_file_name = value;
     }
 
@@ -275,7 +261,7 @@ std::string enter_directory(app::Program& p, std::string dir) {
     // Paths from the host may be written with "/"; the program's paths use "\".
     for (char& c : dir)
         if (c == '/') c = '\\';
-    dir = trim(upper(dir));
+    dir = trim(upper_case(dir));
     if (!dir.empty() && dir[0] == '\\') dir.erase(0, 1);
     if (dir.find(':') == std::string::npos) {
         const char drive = d.current_drive();
