@@ -1,6 +1,6 @@
-#include "app/program_state.h"
+#include "state/program.h"
 
-namespace app {
+namespace state {
 
 ViewMode view_mode(const Program& p) {
     if (p.switch_on(menu::view, 2)) return ViewMode::zoom;
@@ -16,4 +16,4 @@ void set_view_mode(Program& p, ViewMode mode) {
     p.menus.state(menu::view, e) = entry::on;
 }
 
-}  // namespace app
+}  // namespace state

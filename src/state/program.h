@@ -8,7 +8,7 @@
 
 #include "platform/host.h"
 
-namespace app {
+namespace state {
 
 enum class ViewMode { position, zoom, window, distance };
 
@@ -210,4 +210,4 @@ struct Program {
 ViewMode view_mode(const Program& p);
 void set_view_mode(Program& p, ViewMode mode);
 
-}  // namespace app
+}  // namespace state

@@ -1,8 +1,8 @@
 // The fixed tree of menus: every label, hot key and initial state, as data.
 #pragma once
-#include "app/program_state.h"
+#include "state/program.h"
 
-namespace app {
+namespace state {
 
 // Fill the menu tables with their labels and initial entry states.
 void build_menu_tables(Program& p);
@@ -11,4 +11,4 @@ char hot_key(const std::string& label);
 // The number of entries of a menu (position of ".." minus 1).
 int entry_count(const Program& p, int menu);
 
-}  // namespace app
+}  // namespace state
