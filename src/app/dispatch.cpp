@@ -37,9 +37,9 @@ void move_to_pointer(state::Program& p) { ui::pointer_map_position(p, p.view.cen
 void zoom_by(state::Program& p, double factor) {
     p.input.left = p.input.right = p.input.middle = 0;
     auto& st = p.menus.states[state::menu::view];
-    st[1] = state::entry::off;
-    st[4] = state::entry::off;
-    st[2] = state::entry::on;
+    st[state::view::position] = state::entry::off;
+    st[state::view::distance] = state::entry::off;
+    st[state::view::zoom] = state::entry::on;
     p.view.previous_zoom = p.view.zoom;
     p.view.zoom *= factor;
     p.view.redraw = true;
@@ -50,21 +50,21 @@ bool click_translation(state::Program& p) {
     auto& in = p.input;
     ui::hide_pointer(p);
     p.view.redraw = false;
-    if ((key_is(p, "+") || key_is(p, "-")) && p.switch_on(state::menu::view, 2) && in.y > 44) move_to_pointer(p);
+    if ((key_is(p, "+") || key_is(p, "-")) && p.switch_on(state::menu::view, state::view::zoom) && in.y > 44) move_to_pointer(p);
     p.menus.chosen.clear();
     if (in.key != "$" || (in.left == 0 && in.right == 0)) return false;
     if (in.y > 44) {
         // Each view-mode switch acts on its own: "+" and Enter leave [W]INDOW as it was.
-        if (p.switch_on(state::menu::view, 1)) {
+        if (p.switch_on(state::menu::view, state::view::position)) {
             p.view.redraw = true;
             move_to_pointer(p);
         }
-        if (p.switch_on(state::menu::view, 2)) {
+        if (p.switch_on(state::menu::view, state::view::zoom)) {
             in.key = in.left != 0 ? "+" : "-";
             p.view.redraw = true;
             move_to_pointer(p);
         }
-        if (p.switch_on(state::menu::view, 4) && in.left != 0) in.key = std::string(1, k_enter);
+        if (p.switch_on(state::menu::view, state::view::distance) && in.left != 0) in.key = std::string(1, k_enter);
     }
     if (in.y < 27 && in.x > 580) in.key = "H";
     if (in.y > 27 && in.y < 44) {
@@ -114,18 +114,18 @@ void mode_menu(state::Program& p) {
 void comm_menu(state::Program& p) {
     open_menu(p, state::menu::comm);
     auto& link = p.serial;
-    std::string port = p.switch_on(state::menu::comm, 2) ? "COM1:" : p.switch_on(state::menu::comm, 3) ? "COM2:" : "";
+    std::string port = p.switch_on(state::menu::comm, state::comm::com1) ? "COM1:" : p.switch_on(state::menu::comm, state::comm::com2) ? "COM2:" : "";
     static constexpr const char* k_speeds[] = {"300", "1200", "2400", "4800", "9600"};
-    for (int e = 4; e <= 8; ++e)
-        if (p.switch_on(state::menu::comm, e)) port += k_speeds[e - 4];
+    for (int e = state::comm::speed_300; e <= state::comm::speed_9600; ++e)
+        if (p.switch_on(state::menu::comm, e)) port += k_speeds[e - state::comm::speed_300];
     link.port_text = port;
-    if (p.switch_on(state::menu::comm, 1)) {
+    if (p.switch_on(state::menu::comm, state::comm::online)) {
         // Without the link the switch goes back off, so the idle wait never polls a port.
         not_available(p);
-        p.menus.state(state::menu::comm, 1) = state::entry::off;
+        p.menus.state(state::menu::comm, state::comm::online) = state::entry::off;
     }
     if (p.menus.chosen == "[S]END") {
-        if (p.switch_on(state::menu::comm, 1)) {
+        if (p.switch_on(state::menu::comm, state::comm::online)) {
             not_available(p);
         } else {
             p.host.text().bell();
@@ -184,9 +184,9 @@ bool key_dispatch(state::Program& p) {
         }
         if (in.key.size() == 1 && in.key[0] == k_enter) distance_step(p);
         if (key_is(p, "D")) {
-            const auto header = p.menus.state(state::menu::display, 22);
+            const auto header = p.menus.state(state::menu::display, state::display::header);
             open_menu(p, state::menu::display);
-            if (header != p.menus.state(state::menu::display, 22)) {
+            if (header != p.menus.state(state::menu::display, state::display::header)) {
                 full_rebuild(p);
                 return true;
             }
@@ -194,9 +194,9 @@ bool key_dispatch(state::Program& p) {
             in.key = "$";
         }
         if (key_is(p, "S")) {
-            const auto show_all = p.menus.state(state::menu::scenery, 6);
+            const auto show_all = p.menus.state(state::menu::scenery, state::scenery::show_all);
             open_menu(p, state::menu::scenery);
-            if (show_all != p.menus.state(state::menu::scenery, 6)) v.redraw = true;
+            if (show_all != p.menus.state(state::menu::scenery, state::scenery::show_all)) v.redraw = true;
             in.key = "$";
         }
         if (key_is(p, "M")) mode_menu(p);

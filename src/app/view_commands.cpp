@@ -8,6 +8,7 @@
 #include "scenery/catalogue.h"
 #include "ui/dialogs.h"
 #include "ui/menu_bar.h"
+#include "state/menu_tree.h"
 #include "ui/mouseuse.h"
 
 namespace app {
@@ -78,8 +79,8 @@ void zoom_factor_input(state::Program& p) {
 
 void view_reset(state::Program& p) {
     p.view.zoom = 1;
-    p.view.centre_east = 16384;
-    p.view.centre_north = 16384;
+    p.view.centre_east = state::k_plane_centre;
+    p.view.centre_north = state::k_plane_centre;
     p.view.redraw = true;
     p.menus.chosen.clear();
 }
@@ -134,9 +135,9 @@ void map_overview(state::Program& p) {
 
 void distance_step(state::Program& p) {
     auto& v = p.view;
-    const bool window_on = p.switch_on(state::menu::view, 3);
+    const bool window_on = p.switch_on(state::menu::view, state::view::window);
     state::set_view_mode(p, state::ViewMode::distance);
-    if (window_on) p.menus.state(state::menu::view, 3) = state::entry::on;
+    if (window_on) p.menus.state(state::menu::view, state::view::window) = state::entry::on;
     if (v.first_east == 0 && v.first_north == 0) {
         ui::pointer_map_position(p, v.first_east, v.first_north);
         if (v.first_point_prompt) {
@@ -150,8 +151,8 @@ void distance_step(state::Program& p) {
     ui::pointer_map_position(p, v.second_east, v.second_north);
     const double de = v.second_east - v.first_east;
     const double dn = v.second_north - v.first_north;
-    v.distance_km = output::four_decimals(std::sqrt(de * de + dn * dn) * 0.256);
-    v.distance_nm = output::four_decimals(v.distance_km / 1.852);
+    v.distance_km = output::four_decimals(std::sqrt(de * de + dn * dn) * state::k_km_per_unit);
+    v.distance_nm = output::four_decimals(v.distance_km / state::k_km_per_nm);
     int h = 0;
     if (de != 0) {
         h = 90 - static_cast<int>(std::trunc(std::atan(dn / de) * 180 / 3.1415927));
@@ -167,7 +168,7 @@ void distance_step(state::Program& p) {
     if (h >= 360) h -= 360;
     v.heading = static_cast<std::int16_t>(h);
     const std::string degree(1, static_cast<char>(248));
-    if (p.switch_on(state::menu::display, 19))
+    if (p.switch_on(state::menu::display, state::display::km_nm))
         ui::message_box(p, "DISTANCE: " + output::number_text_double(v.distance_km) + " KM  HDG:" +
                                output::number_text_int(h) + degree);
     else
@@ -206,7 +207,7 @@ void centre_on_mode(state::Program& p) {
     if (p.view.saved_east != 0 && p.view.saved_north != 0) {
         p.view.centre_east = p.view.saved_east;
         p.view.centre_north = p.view.saved_north;
-        p.menus.state(state::menu::display, 3) = state::entry::on;
+        p.menus.state(state::menu::display, state::display::mode) = state::entry::on;
         p.view.redraw = true;
     } else {
         ui::message_box(p, "no mode file found");

@@ -14,12 +14,12 @@
 #include "platform/errors.h"
 #include "render/coords.h"
 #include "ui/mouseuse.h"
+#include "state/menu_tree.h"
 
 namespace render {
 namespace {
 
 constexpr std::size_t k_record_bytes = 16;
-constexpr int k_use_cant = 8;  // entry of the [S]CENERY menu
 
 float le_single(const unsigned char* b) {
     const std::uint32_t u = static_cast<std::uint32_t>(b[0]) |
@@ -133,7 +133,7 @@ void draw_background_map(state::Program& p) {
 
 int variation_lookup(state::Program& p, double east) {
     int v = 0;
-    if (p.switch_on(state::menu::scenery, k_use_cant)) {
+    if (p.switch_on(state::menu::scenery, state::scenery::use_cant)) {
         const double e = std::floor(east);
         for (const state::VariationZone& z : p.map.variations) {
             if (z.east_low <= e && e <= z.east_high) {

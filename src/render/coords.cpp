@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "state/menu_tree.h"
+
 namespace render {
 
 namespace {
@@ -26,7 +28,7 @@ Viewport map_viewport(const state::Program& p, bool with_header) {
     return {with_header ? top : 0, bottom};
 }
 
-bool header_on(const state::Program& p) { return p.switch_on(state::menu::display, 22); }
+bool header_on(const state::Program& p) { return p.switch_on(state::menu::display, state::display::header); }
 
 }  // namespace
 

@@ -13,14 +13,10 @@
 #include "settings/environ.h"
 #include "settings/settings_file.h"
 #include "ui/mouseuse.h"
+#include "state/menu_tree.h"
 
 namespace render {
 namespace {
-
-// Entries of the [D]ISPLAY menu read here.
-constexpr int k_scenery = 1, k_filename = 2, k_label = 4, k_detail = 5, k_scn_data = 11,
-              k_km_nm = 19, k_cant = 20, k_header = 22;
-constexpr int k_show_all = 6;  // [S]CENERY menu
 
 bool display_on(const state::Program& p, int entry) {
     return p.switch_on(state::menu::display, entry);
@@ -65,7 +61,7 @@ void make_loaded(state::Program& p, int i) {
 }
 
 bool objects_close_enough(const state::Program& p) {
-    return display_on(p, k_detail) || p.view.zoom < 0.11;
+    return display_on(p, state::display::detail) || p.view.zoom < 0.11;
 }
 
 bool has_current_scenery(const state::Program& p) {
@@ -88,8 +84,8 @@ void scenery_pass(state::Program& p) {
     state::Catalogue& cat = p.catalogue;
     p.host.surface.set_colour(7);
     p.screen.default_colour = 7;
-    const bool circles = display_on(p, k_scenery);
-    const bool names = display_on(p, k_filename);
+    const bool circles = display_on(p, state::display::scenery);
+    const bool names = display_on(p, state::display::filename);
     bool chosen = false;
     for (int i = 1; i <= cat.count; ++i) {
         const state::CatalogueRecord& r = record(p, i);
@@ -154,7 +150,7 @@ void show_all_pass(state::Program& p) {
             scenery::load_objects(p);
             cat.loaded = static_cast<std::int16_t>(i);
             draw_objects(p);
-            if (display_on(p, k_label) && cat.count > 0) labels::draw_labels(p, 0);
+            if (display_on(p, state::display::label) && cat.count > 0) labels::draw_labels(p, 0);
         }
         if (p.input.key.empty()) ui::full_poll(p);
         if (!p.input.key.empty()) {
@@ -173,8 +169,8 @@ void show_all_pass(state::Program& p) {
 void loaded_objects_pass(state::Program& p) {
     if (!objects_close_enough(p)) return;
     if (has_current_scenery(p)) draw_objects(p);
-    if (display_on(p, k_label) && p.catalogue.count > 0) labels::draw_labels(p, 0);
-    if (display_on(p, k_label) && display_on(p, k_scn_data) &&
+    if (display_on(p, state::display::label) && p.catalogue.count > 0) labels::draw_labels(p, 0);
+    if (display_on(p, state::display::label) && display_on(p, state::display::scn_data) &&
         settings::file_exists(p, p.settings.working_dir + p.settings.map_name + ".LBL")) {
         // The map's own label file lives in the working directory.
         // Both come back also when the drawing leaves early with an overflow.
@@ -197,15 +193,15 @@ void loaded_objects_pass(state::Program& p) {
 void draw_frame(state::Program& p) {
     if (p.exports.dxf) p.exports.dxf_layer = "SCENERY";
     if (p.input.key.empty()) scenery_pass(p);
-    if (p.switch_on(state::menu::scenery, k_show_all))
+    if (p.switch_on(state::menu::scenery, state::scenery::show_all))
         show_all_pass(p);
     else
         loaded_objects_pass(p);
-    if (display_on(p, k_cant)) draw_variation_arrow(p);
+    if (display_on(p, state::display::cant)) draw_variation_arrow(p);
 }
 
 void highlight_active(state::Program& p) {
-    if (!display_on(p, k_scenery) || !active_valid(p)) return;
+    if (!display_on(p, state::display::scenery) || !active_valid(p)) return;
     const state::CatalogueRecord& r = record(p, p.catalogue.active);
     set_map_view(p);
     if (circle_shown(p, r)) output::circle(p, r.east, r.north, r.radius, 10);
@@ -217,11 +213,11 @@ std::string active_scenery_text(const state::Program& p) {
     if (p.catalogue.count > 0 && active_valid(p)) {
         const state::CatalogueRecord& r = record(p, p.catalogue.active);
         t = r.name + "  SIZE:" + output::number_text_single(r.size) + " BYTES  RADIUS:";
-        const double km = r.radius * 0.256;
-        if (display_on(p, k_km_nm))
+        const double km = r.radius * state::k_km_per_unit;
+        if (display_on(p, state::display::km_nm))
             t += rounded_text(km) + " KM ";
         else
-            t += rounded_text(km / 1.852) + " NM";
+            t += rounded_text(km / state::k_km_per_nm) + " NM";
     } else {
         t = "No SC1 files found";
     }
@@ -232,7 +228,7 @@ void active_scenery_line(state::Program& p) {
     p.host.surface.set_viewport_full();
     p.host.surface.set_colour(15);
     const std::string t = active_scenery_text(p);
-    if (!display_on(p, k_header) || t == p.driver.shown_active) return;
+    if (!display_on(p, state::display::header) || t == p.driver.shown_active) return;
     set_text_frame(p);
     p.host.surface.set_cursor(5, 2);
     write_text(p, "\r\n");
@@ -254,7 +250,7 @@ std::string status_text(const state::Program& p) {
 void status_line(state::Program& p) {
     p.host.surface.set_viewport_full();
     const std::string t = status_text(p);
-    if (!display_on(p, k_header) || t == p.driver.shown_status) return;
+    if (!display_on(p, state::display::header) || t == p.driver.shown_status) return;
     set_text_frame(p);
     p.host.surface.set_cursor(320, 2);
     p.screen.text_colour = 7;

@@ -87,11 +87,11 @@ bool same_directory(std::string a, std::string b) {
 }  // namespace
 
 float map_units_from_raw(std::int32_t raw) {
-    return static_cast<float>(static_cast<double>(raw) / 65536.0 + 16384.0);
+    return static_cast<float>(static_cast<double>(raw) / 65536.0 + state::k_plane_centre);
 }
 
 std::int32_t raw_from_map_units(double value) {
-    const double raw = std::nearbyint((value - 16384.0) * 65536.0);
+    const double raw = std::nearbyint((value - state::k_plane_centre) * 65536.0);
     using limits = std::numeric_limits<std::int32_t>;
     if (!(raw >= limits::min())) return limits::min();
     if (raw > limits::max()) return limits::max();

@@ -5,11 +5,10 @@
 
 #include "render/coords.h"
 #include "render/stroke_font.h"
+#include "state/menu_tree.h"
 
 namespace scenery {
 namespace {
-
-constexpr int k_header = 22;  // H[E]ADER in the [D]ISPLAY menu
 
 // The notice sits on line 2 of the header bar at x = 540; colour 7 erases it.
 void notice(state::Program& p, float colour) {
@@ -24,7 +23,7 @@ void notice(state::Program& p, float colour) {
 }  // namespace
 
 void load_objects(state::Program& p) {
-    const bool header = p.switch_on(state::menu::display, k_header);
+    const bool header = p.switch_on(state::menu::display, state::display::header);
     if (header) notice(p, 15);
     state::ObjectTables& t = p.objects;
     t.nav_count = 0;

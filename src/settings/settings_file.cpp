@@ -9,6 +9,7 @@
 
 #include "settings/environ.h"
 #include "ui/mouseuse.h"
+#include "state/menu_tree.h"
 
 namespace settings {
 
@@ -20,7 +21,6 @@ constexpr const char* k_ini = "topovu.ini";
 constexpr const char* k_ini_new = "topovu.in$";
 constexpr const char* k_copy_temp = "TOPOVU.CP$";
 constexpr std::size_t k_ini_size = 101;
-constexpr int k_switches = 22;
 constexpr std::size_t k_zoom_at = 88;     // 0-based: byte 89
 constexpr std::size_t k_version_at = 97;  // 0-based: byte 98
 constexpr std::size_t k_block = 10000;
@@ -64,7 +64,7 @@ void read_settings(state::Program& p) {
         f.close();
     }
     // What lies beyond the end of a short file keeps the value the run started with.
-    for (int i = 1; i <= k_switches; ++i) {
+    for (int i = 1; i <= state::display::saved_switches; ++i) {
         const std::size_t at = 4 * static_cast<std::size_t>(i) - 4;
         if (at + 2 > got) break;
         const auto state = get<std::int16_t>(bytes, at);
@@ -85,7 +85,7 @@ void read_settings(state::Program& p) {
 
 void write_settings(state::Program& p) {
     std::array<unsigned char, k_ini_size> bytes{};
-    for (int i = 1; i <= k_switches; ++i)
+    for (int i = 1; i <= state::display::saved_switches; ++i)
         put<std::int16_t>(bytes, 4 * static_cast<std::size_t>(i) - 4,
                           p.menus.state(state::menu::display, i));
     put<double>(bytes, k_zoom_at, p.view.zoom);

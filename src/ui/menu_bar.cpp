@@ -4,11 +4,10 @@
 #include "render/coords.h"
 #include "render/stroke_font.h"
 #include "ui/mouseuse.h"
+#include "state/menu_tree.h"
 
 namespace ui {
 namespace {
-
-constexpr int k_header = 22;  // H[E]ADER in the [D]ISPLAY menu
 
 struct BarItem {
     const char* label;
@@ -42,7 +41,7 @@ void write_at(state::Program& p, int column, const char* label, float colour) {
 }  // namespace
 
 void draw_menu_bar(state::Program& p) {
-    if (!p.switch_on(state::menu::display, k_header)) return;
+    if (!p.switch_on(state::menu::display, state::display::header)) return;
     hide_pointer(p);
     render::set_text_frame(p);
     for (const BarItem& item : k_bar) write_at(p, item.column, item.label, 0);
@@ -50,7 +49,7 @@ void draw_menu_bar(state::Program& p) {
         // The window field needs the mouse to draw the window.
         if (f.mode == state::ViewMode::window && !p.input.mouse_switch) continue;
         // Each field follows its own [V]IEW entry: "+" can leave WINDOW on beside ZOOM.
-        const int e = static_cast<int>(f.mode) + 1;
+        const int e = state::view::position + static_cast<int>(f.mode);
         write_at(p, f.column, f.label, p.switch_on(state::menu::view, e) ? 14 : 0);
     }
     show_pointer(p);

@@ -4,6 +4,7 @@
 
 #include "settings/settings_file.h"
 #include "ui/menu_bar.h"
+#include "state/menu_tree.h"
 
 namespace ui {
 
@@ -146,7 +147,7 @@ void button_poll(state::Program& p) {
 void step_view_mode(state::Program& p) {
     // The first rule that applies wins: after "+" both ZOOM and WINDOW may be on.
     auto& st = p.menus.states[state::menu::view];
-    constexpr int position = 1, zoom = 2, window = 3, distance = 4;
+    using namespace state::view;
     auto step = [&](int from, int to) {
         st[from] = state::entry::off;
         st[to] = state::entry::on;
