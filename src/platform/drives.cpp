@@ -662,4 +662,56 @@ void File::close() {
     if (closed != 0) fail_errno(close_errno ? close_errno : EIO, err::device_io, "cannot close " + host_path_);
 }
 
+// ---------------------------------------------------------------------------------------------
+// ReplacementFile
+
+ReplacementFile::ReplacementFile(const Drives& drives, std::string_view target)
+    : target_host_(drives.host_path(target)) {
+    const std::size_t slash = target_host_.rfind('/');
+    std::string name = target_host_.substr(0, slash + 1) + "topovu-XXXXXX";
+    // mkostemp creates with O_EXCL: an existing name, a link among them, is never opened.
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) fail_errno(errno, err::path_not_found, "cannot create a file beside " + target_host_);
+    temp_host_ = name;
+    file_.fp_ = ::fdopen(fd, "r+b");
+    if (!file_.fp_) {
+        const int e = errno;
+        ::close(fd);
+        ::unlink(temp_host_.c_str());
+        fail_errno(e, err::device_io, "cannot open " + temp_host_);
+    }
+    file_.host_path_ = temp_host_;
+    file_.mode_ = File::Mode::binary;
+}
+
+ReplacementFile::~ReplacementFile() {
+    if (temp_host_.empty()) return;
+    if (file_.fp_) {
+        std::fclose(file_.fp_);
+        file_.fp_ = nullptr;
+    }
+    ::unlink(temp_host_.c_str());
+}
+
+void ReplacementFile::commit() {
+    // mkostemp makes a file for us alone: the new version gets the old one's mode, or the
+    // mode of any new file.
+    if (file_.fp_) {
+        struct stat st {};
+        mode_t mode = 0;
+        if (::lstat(target_host_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            mode = st.st_mode & 07777;
+        } else {
+            mode = ::umask(0);
+            ::umask(mode);
+            mode = 0666 & ~mode;
+        }
+        ::fchmod(::fileno(file_.fp_), mode);
+    }
+    file_.close();
+    if (::rename(temp_host_.c_str(), target_host_.c_str()) != 0)
+        fail_errno(errno, err::path_access, "cannot replace " + target_host_);
+    temp_host_.clear();
+}
+
 }  // namespace platform

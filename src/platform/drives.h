@@ -132,11 +132,34 @@ public:
     const std::string& host_path() const { return host_path_; }
 
 private:
+    friend class ReplacementFile;
     void need(bool ok) const;  // err::bad_file_mode unless ok
     std::FILE* fp_ = nullptr;
     std::string host_path_;
     Mode mode_ = Mode::input;
     bool read_only_ = false;  // a binary file the host lets us read but not write
+};
+
+// A complete new version of a file, written under a fresh name in the target's directory and
+// given the target's name in one step by commit(). The temporary is created exclusively, so a
+// link or a file already under its name is never opened, and the rename replaces a link at
+// the target instead of writing through it. Left uncommitted, it is removed.
+class ReplacementFile {
+public:
+    ReplacementFile(const Drives& drives, std::string_view target);
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    File& file() { return file_; }  // raw bytes, read and written at positions
+    // Close the file and put it in the target's place; on a failure the temporary goes and
+    // the target stays as it was.
+    void commit();
+
+private:
+    File file_;
+    std::string target_host_;
+    std::string temp_host_;
 };
 
 }  // namespace platform
