@@ -299,6 +299,17 @@ std::optional<std::string> Drives::match_entry(const std::string& dir, const std
         const std::string host = join_host(dir, entry);
         return want_dir ? is_dir(host) : exists(host);
     };
+    if (want_dir) {
+        // A spelling with small letters comes from the user, not from the program's upper-case
+        // texts: where it exists as written it is meant. An upper-case one names the directory
+        // entered before under that name, if any.
+        const bool has_small = std::any_of(name.begin(), name.end(),
+                                           [](char c) { return c >= 'a' && c <= 'z'; });
+        if (!(has_small && fits(name))) {
+            auto it = spelled_.find(join_host(dir, upper(name)));
+            if (it != spelled_.end() && fits(it->second)) return it->second;
+        }
+    }
     if (fits(name)) return name;
     // Of all the spellings of a name the upper-case one comes first in byte order, so when
     // the host has it, it is the entry the search below would choose.
@@ -340,10 +351,19 @@ std::string Drives::resolve_dir(const std::string& root, const std::vector<std::
     return host;
 }
 
+void Drives::remember_spellings(const std::string& root, const std::vector<std::string>& real) {
+    std::string host = root;
+    for (const std::string& name : real) {
+        spelled_[join_host(host, upper(name))] = name;
+        host = join_host(host, name);
+    }
+}
+
 void Drives::change_dir(std::string_view path) {
     Parsed p = parse(path);
     std::vector<std::string> real;
     resolve_dir(p.drive->host_root, p.parts, p.parts.size(), true, &real);
+    remember_spellings(p.drive->host_root, real);
     Drive& d = drives_[p.letter];
     d.current = join_system(p.parts);
     d.host_current = std::move(real);
@@ -382,6 +402,7 @@ void Drives::enter_host_directory(const std::string& host_dir) {
     }
     Drive& d = drives_[best];
     d.host_current = split(std::string_view(dir).substr(best_len), '/');
+    remember_spellings(d.host_root, d.host_current);
     d.current = join_system(d.host_current);
     current_ = best;
 }
