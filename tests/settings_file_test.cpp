@@ -2,7 +2,11 @@
 // the file copy.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -45,6 +49,37 @@ public:
 private:
     rlimit old_{};
     void (*old_handler_)(int) = nullptr;
+};
+
+// A directory whose names cannot change: read-only, and immutable where root would not care.
+class WriteProtected {
+public:
+    explicit WriteProtected(const fs::path& dir) : dir_(dir) {
+        fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+        fd_ = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (::geteuid() == 0 && fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            immutable_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~WriteProtected() {
+        int flags = 0;
+        if (immutable_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd_ >= 0) ::close(fd_);
+        fs::permissions(dir_, fs::perms::owner_all);
+    }
+    WriteProtected(const WriteProtected&) = delete;
+    WriteProtected& operator=(const WriteProtected&) = delete;
+    explicit operator bool() const { return ::geteuid() != 0 || immutable_; }
+
+private:
+    fs::path dir_;
+    int fd_ = -1;
+    bool immutable_ = false;
 };
 
 std::vector<std::string> names_in(const fs::path& dir) {
@@ -197,6 +232,21 @@ TEST_F(SettingsFileTest, AnotherVersionIsUsedOnceAndDeleted) {
     EXPECT_EQ(p->menus.state(app::menu::display, 4), app::entry::on);
     EXPECT_EQ(p->view.zoom, 0.5);
     EXPECT_FALSE(fs::exists(scenery / "topovu.ini"));
+}
+
+TEST_F(SettingsFileTest, AnOldFileThatCannotBeDeletedStaysAndTheStartGoesOn) {
+    std::int16_t states[22] = {};
+    states[3] = -1;
+    const std::string old = ini_bytes(states, 0.5, 0.91f);
+    write_bytes(scenery / "topovu.ini", old);
+    {
+        WriteProtected protect(scenery);
+        if (!protect) GTEST_SKIP() << "no way to write-protect a directory here";
+        EXPECT_EQ(ends(settings::startup_check), -1);
+    }
+    EXPECT_EQ(p->menus.state(app::menu::display, 4), app::entry::on);
+    EXPECT_EQ(p->view.zoom, 0.5);
+    EXPECT_EQ(read_bytes(scenery / "topovu.ini"), old);
 }
 
 TEST_F(SettingsFileTest, ShortFileIsReadAsFarAsItGoesAndDeleted) {

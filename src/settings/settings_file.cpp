@@ -76,7 +76,13 @@ void read_settings(app::Program& p) {
     }
     const float version = k_version_at + 4 <= got ? get<float>(bytes, k_version_at) : 0.0f;
     // A file of another version is used once and then goes, so the next save writes ours.
-    if (version != numeric_version(p)) p.host.drives.remove(k_ini);
+    // A file that cannot go (a write-protected disk) stays as it is and the run goes on.
+    if (version != numeric_version(p)) {
+        try {
+            p.host.drives.remove(k_ini);
+        } catch (const platform::RuntimeError&) {
+        }
+    }
 }
 
 void write_settings(app::Program& p) {
