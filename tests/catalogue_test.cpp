@@ -6,7 +6,7 @@
 #include <string>
 
 #include "state/program.h"
-#include "render/stroke_font.h"
+#include "output/stroke_font.h"
 #include "scenery/catalogue.h"
 #include "settings/environ.h"
 #include "test_support.h"
@@ -30,7 +30,7 @@ protected:
         p->settings.startup_dir = p->settings.working_dir = "C:\\FS\\";
         p->settings.scenery_dir = "C:\\FS\\";
         host->surface.set_mode(12);
-        render::build_glyph_table(*p);
+        output::build_glyph_table(*p);
         p->screen.text_colour = 15;
     }
     void sc1(const std::string& name, std::int16_t radius, const std::string& desc = "",

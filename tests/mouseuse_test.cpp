@@ -6,7 +6,7 @@
 
 #include "state/menu_tree.h"
 #include "state/program.h"
-#include "render/stroke_font.h"
+#include "output/stroke_font.h"
 #include "settings/environ.h"
 #include "test_support.h"
 #include "ui/mouseuse.h"
@@ -24,7 +24,7 @@ protected:
         host = std::make_unique<FakeHost>("C=" + tmp.str(), tmp.str());
         p = std::make_unique<state::Program>(*host);
         host->surface.set_mode(12);
-        render::build_glyph_table(*p);
+        output::build_glyph_table(*p);
         state::build_menu_tables(*p);
         state::set_view_mode(*p, ViewMode::position);
         p->settings.startup_dir = p->settings.working_dir = p->settings.scenery_dir = "C:\\";

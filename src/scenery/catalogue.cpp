@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "output/format.h"
-#include "render/stroke_font.h"
+#include "output/stroke_font.h"
 #include "settings/environ.h"
 #include "settings/settings_file.h"
 
@@ -123,7 +123,7 @@ void catalogue_scan(state::Program& p) {
         c.count = static_cast<std::int16_t>(slot);
         const bool keep = accepted(c, r);
         // The file just examined counts, whether it stays or not.
-        if (c.count % k_dot_every == 0) render::write_text(p, ".");
+        if (c.count % k_dot_every == 0) output::write_text(p, ".");
         if (keep)
             c.total_bytes += static_cast<std::int32_t>(r.size);
         else
@@ -139,18 +139,18 @@ void startup_scan(state::Program& p) {
     if (c.count == 0 && !same_directory(s.scenery_dir, s.startup_dir)) {
         s.scenery_dir = settings::enter_directory(p, s.startup_dir);
         p.host.text().bell();
-        render::write_text(p, std::string("there are none in the path you have indicated") +
+        output::write_text(p, std::string("there are none in the path you have indicated") +
                                   state::Program::k_crlf);
-        render::write_text(p, "checking in the local directory ");
+        output::write_text(p, "checking in the local directory ");
         catalogue_scan(p);
     }
     if (c.count == 0 && s.command_line.empty()) {
         p.host.text().bell();
-        render::write_text(p, std::string("there are none in the local directory") +
+        output::write_text(p, std::string("there are none in the local directory") +
                                   state::Program::k_crlf);
     }
     if (c.count > 0)
-        render::write_text(p, output::number_text_int(c.total_bytes) + " bytes in" +
+        output::write_text(p, output::number_text_int(c.total_bytes) + " bytes in" +
                                   output::number_text_int(c.count) + " files ... OK" +
                                   state::Program::k_crlf);
 }
