@@ -79,7 +79,7 @@ void loop_top(state::Program& p) {
         ui::set_pointer_range(p, 320, row, 320, row);
         ui::set_full_pointer_range(p);
     }
-    if (p.input.key.empty()) ui::full_poll(p);
+    if (p.input.key.empty() && ui::full_poll(p)) ui::draw_menu_bar(p);
     if (p.view.redraw) {
         p.serial.symbol_east = 0;
         output::set_map_view(p);

@@ -13,6 +13,7 @@
 #include "platform/drives.h"
 #include "platform/errors.h"
 #include "output/coords.h"
+#include "ui/menu_bar.h"
 #include "ui/mouseuse.h"
 #include "state/menu_tree.h"
 
@@ -126,7 +127,7 @@ void draw_background_map(state::Program& p) {
     for (std::size_t i = 1; i < segs.size(); ++i) {
         const state::MapSegment& s = segs[i];
         output::line(p, s.east1, s.north1, s.east2, s.north2, 2);
-        if (p.input.key.empty()) ui::full_poll(p);
+        if (p.input.key.empty() && ui::full_poll(p)) ui::draw_menu_bar(p);
         if (!p.input.key.empty()) break;
     }
 }

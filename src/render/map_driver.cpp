@@ -12,6 +12,7 @@
 #include "scenery/objects.h"
 #include "settings/environ.h"
 #include "settings/settings_file.h"
+#include "ui/menu_bar.h"
 #include "ui/mouseuse.h"
 #include "state/menu_tree.h"
 
@@ -106,7 +107,7 @@ void scenery_pass(state::Program& p) {
                 chosen = true;
             }
         }
-        if (p.input.key.empty()) ui::full_poll(p);
+        if (p.input.key.empty() && ui::full_poll(p)) ui::draw_menu_bar(p);
         if (!p.input.key.empty()) break;
     }
     if (cat.count > 0) {
@@ -152,7 +153,7 @@ void show_all_pass(state::Program& p) {
             draw_objects(p);
             if (display_on(p, state::display::label) && cat.count > 0) labels::draw_labels(p, 0);
         }
-        if (p.input.key.empty()) ui::full_poll(p);
+        if (p.input.key.empty() && ui::full_poll(p)) ui::draw_menu_bar(p);
         if (!p.input.key.empty()) {
             p.input.key.clear();
             p.view.redraw = false;

@@ -9,6 +9,7 @@
 #include "output/format.h"
 #include "output/coords.h"
 #include "output/stroke_font.h"
+#include "ui/menu_bar.h"
 #include "ui/mouseuse.h"
 
 namespace ui {
@@ -25,7 +26,7 @@ bool left_click(const state::Program& p) { return p.input.key == "$" && p.input.
 // Poll until something is pending; the program is waiting for the user here.
 void poll_until_input(state::Program& p) {
     for (;;) {
-        full_poll(p);
+        if (full_poll(p)) draw_menu_bar(p);
         if (!p.input.key.empty()) return;
         wait_turn(p);
     }
@@ -215,7 +216,7 @@ Rectangle rectangle_selection(state::Program& p) {
     for (;;) {
         while (p.input.key.empty()) {
             const double rx = p.input.x, ry = p.input.y;
-            full_poll(p);
+            if (full_poll(p)) draw_menu_bar(p);
             if (first_east != 0 && first_north != 0 && p.input.y > 44 && p.input.x != rx && p.input.y != ry) {
                 hide_pointer(p);
                 surface.set_viewport(vl, vt, vr, vb);

@@ -3,7 +3,6 @@
 #include "ui/mouseuse.h"
 
 #include "settings/settings_file.h"
-#include "ui/menu_bar.h"
 #include "state/menu_tree.h"
 
 namespace ui {
@@ -99,7 +98,7 @@ void set_full_pointer_range(state::Program& p) {
     set_pointer_range(p, 0, 0, 628, full_range_max_y(p));
 }
 
-void full_poll(state::Program& p) {
+bool full_poll(state::Program& p) {
     close_if_requested(p);
     state::Input& in = p.input;
     int buttons = 0, x = 0, y = 0;
@@ -116,13 +115,15 @@ void full_poll(state::Program& p) {
         if (in.middle != 0) {
             step_view_mode(p);
             in.middle = 0;
-            draw_menu_bar(p);
             in.key.clear();
+            clear_buttons(in);
+            return true;
         }
     } else if (!in.key.empty()) {
         upper_case(in.key);
     }
     if (in.key.empty()) clear_buttons(in);
+    return false;
 }
 
 void button_poll(state::Program& p) {

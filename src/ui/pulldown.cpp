@@ -7,6 +7,7 @@
 #include "output/stroke_font.h"
 #include "ui/dialogs.h"
 #include "ui/help.h"
+#include "ui/menu_bar.h"
 #include "ui/mouseuse.h"
 
 namespace ui {
@@ -99,7 +100,7 @@ void pull_down_menu(state::Program& p, int n, int m) {
         p.input.key.clear();
         show_pointer(p);
         for (;;) {
-            full_poll(p);
+            if (full_poll(p)) draw_menu_bar(p);
             if (!p.input.key.empty()) break;
             wait_turn(p);
         }
