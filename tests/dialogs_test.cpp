@@ -18,6 +18,7 @@
 #include "test_support.h"
 #include "ui/dialogs.h"
 #include "ui/help.h"
+#include "ui/mouseuse.h"
 #include "ui/pulldown.h"
 
 namespace {
@@ -455,13 +456,7 @@ TEST(DialogClose, ClosingTheWindowDuringATextInputEndsTheRun) {
     host.set_mode(12);
     p.settings.startup_dir = p.settings.working_dir = p.settings.scenery_dir = "C:\\";
     host.close = true;
-    int status = -1;
-    try {
-        ui::text_input(p, "NAME: ", 8);
-    } catch (const platform::EndOfRun& end) {
-        status = end.status;
-    }
-    EXPECT_EQ(status, 0);
+    EXPECT_THROW(ui::text_input(p, "NAME: ", 8), ui::WindowClosed);
     EXPECT_FALSE(std::filesystem::exists(tmp.path() / "topovu.ini"));
 }
 

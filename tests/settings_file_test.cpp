@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/exit.h"
 #include "state/program.h"
 #include "settings/environ.h"
 #include "settings/settings_file.h"
@@ -100,7 +101,7 @@ TEST_F(SettingsFileTest, SaveOnExitWritesTheExactBytesAndTheNextRunReadsThem) {
     for (int i = 1; i <= 22; ++i) p->menus.state(state::menu::display, i) = states[i - 1];
     p->view.zoom = 0.123456789;
     p->input.key = "u";
-    EXPECT_EQ(ends(settings::exit_run), 0);
+    EXPECT_EQ(ends(app::exit_run), 0);
 
     const std::string bytes = read_bytes(scenery / "topovu.ini");
     EXPECT_EQ(bytes, ini_bytes(states, 0.123456789, 0.92f));
@@ -145,7 +146,7 @@ TEST_F(SettingsFileTest, ExitWithoutSaveLeavesTheFileAsItWas) {
         p->menus.state(state::menu::display, 3) = state::entry::on;
         p->view.zoom = 2;
         p->input.key = key;
-        EXPECT_EQ(ends(settings::exit_run), 0);
+        EXPECT_EQ(ends(app::exit_run), 0);
         EXPECT_EQ(read_bytes(scenery / "topovu.ini"), ini_bytes(states, 0.25, 0.92f));
         const auto& lines = host->text_.lines;
         ASSERT_EQ(lines.size(), 3u);
@@ -196,7 +197,7 @@ TEST_F(SettingsFileTest, FailedSaveLeavesTheOldSettingsInPlace) {
     // Stands in for a disk that takes no new file: the new settings cannot be created.
     fs::create_directories(scenery / "topovu.in$");
     p->input.key = "U";
-    EXPECT_THROW(settings::exit_run(*p), platform::RuntimeError);
+    EXPECT_THROW(app::exit_run(*p), platform::RuntimeError);
     EXPECT_EQ(read_bytes(scenery / "topovu.ini"), old);
 }
 

@@ -303,6 +303,28 @@ struct FailingKeyboardHost : test::FakeHost {
     std::string read_key() override { throw platform::RuntimeError(platform::err::device_io, "keyboard gone"); }
 };
 
+// Closing the window at any poll ends the run as [E]XIT does: a key "u" waiting in the keyboard
+// does not make it save the settings.
+TEST(StartupErrors, ClosingTheWindowEndsTheRunAsExitDoes) {
+    test::TempDir tmp;
+    test::write_bytes(tmp.path() / "EUR.MAP", "");
+    test::write_bytes(tmp.path() / "TOPOVU.HLP", "help");
+    test::FakeHost host("C=" + tmp.str(), tmp.str());
+    host.close = true;
+    host.keys.push_back("u");
+    state::Program p(host);
+    int status = -1;
+    try {
+        app::start(p);
+    } catch (const platform::EndOfRun& end) {
+        status = end.status;
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(fs::exists(tmp.path() / "topovu.ini"));
+    ASSERT_FALSE(host.text_.lines.empty());
+    EXPECT_EQ(host.text_.lines.back().text, "P.S.: You can type <TOPOVU /?> for some command line options.");
+}
+
 TEST(StartupErrors, ADeviceErrorAtTheIntroEndsOnTheFinalScreen) {
     test::TempDir tmp;
     test::write_bytes(tmp.path() / "EUR.MAP", "");

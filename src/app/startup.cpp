@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/error_handler.h"
+#include "app/exit.h"
 #include "app/main_loop.h"
 #include "state/menu_tree.h"
 #include "render/background_map.h"
@@ -204,6 +205,9 @@ void start(state::Program& p) {
     install_error_handler(p);
     try {
         graphics_start(p);
+    } catch (const ui::WindowClosed&) {
+        p.input.key = "E";
+        exit_run(p);
     } catch (const platform::RuntimeError& e) {
         // From here on every error that no operation handled itself ends on the final screen.
         fatal_error(p, e.code);

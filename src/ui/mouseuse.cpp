@@ -2,7 +2,6 @@
 // switch and the presence decided at the first request of the run.
 #include "ui/mouseuse.h"
 
-#include "settings/settings_file.h"
 #include "state/menu_tree.h"
 
 namespace ui {
@@ -69,11 +68,8 @@ bool timed_read(state::Program& p, int& buttons, int& x, int& y) {
 
 }  // namespace
 
-// The window's close button ends the run as [E]XIT does: without saving the settings.
 void close_if_requested(state::Program& p) {
-    if (!p.host.close_requested()) return;
-    p.input.key = "E";
-    settings::exit_run(p);
+    if (p.host.close_requested()) throw WindowClosed{};
 }
 
 void show_pointer(state::Program& p) {

@@ -18,8 +18,10 @@ bool full_poll(state::Program& p);
 void button_poll(state::Program& p);
 // Step the view mode: WINDOW->DISTANCE, ZOOM->WINDOW, DISTANCE->POSITION, POSITION->ZOOM.
 void step_view_mode(state::Program& p);
-// The window's close button (or an interrupt) ends the run as [E]XIT does; the one-line inputs,
-// which read the keyboard alone, ask here too.
+// The window's close button (or an interrupt): the poll throws WindowClosed, which unwinds to
+// the top of the program, and the run ends there as [E]XIT does. The one-line inputs, which read
+// the keyboard alone, ask here too.
+struct WindowClosed {};
 void close_if_requested(state::Program& p);
 // Wait loops call this between polls: it tells the platform the program is waiting.
 void wait_turn(state::Program& p, bool has_time_limit = false);
