@@ -119,6 +119,9 @@ void intro_screen(state::Program& p) {
     output::write_text(p, k_crlf + k_crlf + "Now we will have a look at your sceneries ... ");
 }
 
+// The catalogue scan's dots and messages go on the intro screen, from the pen.
+void intro_text(state::Program& p, std::string_view text) { output::write_text(p, text); }
+
 void fetch_map(state::Program& p) {
     platform::Surface& s = p.host.surface;
     to_margin(p);
@@ -158,13 +161,13 @@ void graphics_start(state::Program& p) {
 
     intro_screen(p);
     ui::show_pointer(p);
-    scenery::startup_scan(p);
+    scenery::startup_scan(p, intro_text);
     fetch_map(p);
     wait_at_intro(p);
 
     if (p.catalogue.count == 0 && !p.settings.command_line.empty()) {
         p.settings.file_selection.clear();
-        scenery::catalogue_scan(p);
+        scenery::catalogue_scan(p, intro_text);
     }
 
     ui::hide_pointer(p);
