@@ -174,7 +174,7 @@ TEST_F(MainLoopTest, EnterInWindowModeMeasuresWithWindowLeftOn) {
     EXPECT_EQ(p->menus.state(state::menu::view, 4), state::entry::on);
     EXPECT_EQ(p->view.first_east, 0) << "the measurement ended";
     EXPECT_EQ(p->view.heading, 0);
-    EXPECT_NEAR(p->view.distance_km, 100 * 20000.0 / 480 * 0.256, 1e-4);
+    EXPECT_EQ(p->view.distance_km, 10666667) << "100 pixels at zoom 1: 1066.6667 km";
 }
 
 TEST_F(MainLoopTest, OnlineSwitchGoesBackOffWithoutTheLink) {
@@ -341,8 +341,8 @@ TEST_F(MainLoopTest, DistanceMeasurement) {
     const std::string zoom = "key V\nkey X\ntype 4.8\nkey ENTER\n";
     const std::string measure = "key TAB\nkey TAB\nkey TAB\nclick 100 440\nclick 250 240\n";
     EXPECT_EQ(run(zoom + measure + snap("km") + "key X\n" + k_quit), 0);
-    EXPECT_DOUBLE_EQ(p->view.distance_km, 128);
-    EXPECT_DOUBLE_EQ(p->view.distance_nm, 69.1145);
+    EXPECT_EQ(p->view.distance_km, 1280000);
+    EXPECT_EQ(p->view.distance_nm, 691145);
     EXPECT_EQ(p->view.heading, 37);
     EXPECT_EQ(p->view.first_east, 0) << "the measurement is over";
     const test::Snapshot s = test::read_snapshot(shot("km"));

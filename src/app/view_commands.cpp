@@ -151,8 +151,8 @@ void distance_step(state::Program& p) {
     ui::pointer_map_position(p, v.second_east, v.second_north);
     const double de = v.second_east - v.first_east;
     const double dn = v.second_north - v.first_north;
-    v.distance_km = output::four_decimals(std::sqrt(de * de + dn * dn) * state::k_km_per_unit);
-    v.distance_nm = output::four_decimals(v.distance_km / state::k_km_per_nm);
+    v.distance_km = output::ten_thousandths(std::sqrt(de * de + dn * dn) * state::k_km_per_unit);
+    v.distance_nm = output::ten_thousandths(static_cast<double>(v.distance_km) / 10000 / state::k_km_per_nm);
     int h = 0;
     if (de != 0) {
         h = 90 - static_cast<int>(std::trunc(std::atan(dn / de) * 180 / 3.1415927));
@@ -169,10 +169,10 @@ void distance_step(state::Program& p) {
     v.heading = static_cast<std::int16_t>(h);
     const std::string degree(1, static_cast<char>(248));
     if (p.switch_on(state::menu::display, state::display::km_nm))
-        ui::message_box(p, "DISTANCE: " + output::number_text_double(v.distance_km) + " KM  HDG:" +
+        ui::message_box(p, "DISTANCE: " + output::number_text_fixed4(v.distance_km) + " KM  HDG:" +
                                output::number_text_int(h) + degree);
     else
-        ui::message_box(p, "DISTANCE: " + output::number_text_double(v.distance_nm) + " NM  HDG:" +
+        ui::message_box(p, "DISTANCE: " + output::number_text_fixed4(v.distance_nm) + " NM  HDG:" +
                                output::number_text_int(h) + degree);
     render::set_map_view(p);
     p.host.surface.line(v.second_east, v.second_north, v.first_east, v.first_north, 11);

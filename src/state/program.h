@@ -56,7 +56,8 @@ struct View {
     bool bar_refresh = false;        // bar refresh request
     double first_east = 0, first_north = 0;    // first distance point; 0, 0 = none
     double second_east = 0, second_north = 0;
-    double distance_km = 0, distance_nm = 0;
+    // Held with four decimals: counts of ten-thousandths of a km and of a NM.
+    std::int64_t distance_km = 0, distance_nm = 0;
     std::int16_t heading = 0;
     bool first_point_prompt = false;
     std::string search_key;
