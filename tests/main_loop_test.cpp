@@ -86,13 +86,10 @@ protected:
 
 const std::string k_quit = "key ESC\nkey ESC\n";
 
-// The one-line boxes are laid out in the text frame, which lies on whatever viewport is set: on
-// the map viewport after a menu they sit a row or two lower. Look for a box's border in the
-// rows around its logical place.
+// The one-line boxes stand in the whole screen's frame: the border runs along rows 450 and 465
+// at x, with the box's grey inside between them.
 bool box_edge_at(const test::Snapshot& s, int x) {
-    for (int y = 446; y < 472; ++y)
-        if (s.at(x, y) == 8 && s.at(x, y + 1) == 8) return true;
-    return false;
+    return s.at(x, 450) == 8 && s.at(x, 465) == 8 && s.at(x, 449) != 8 && s.at(x, 466) != 8;
 }
 
 TEST_F(MainLoopTest, ZoomKeys) {
@@ -421,6 +418,64 @@ TEST_F(MainLoopTest, FindChangesNoFileOnTheDisk) {
     EXPECT_EQ(p->view.centre_east, 17000);
     EXPECT_TRUE(listing() == before) << "every file keeps its name, contents, inode, time and mode";
     EXPECT_FALSE(fs::exists(sc / "topovu.tmp"));
+}
+
+// What stands at fixed screen places is the same after a pull-down menu has left the map
+// viewport in force as from a clean main loop.
+TEST_F(MainLoopTest, FixedScreenPlacesDoNotMoveAfterAMenu) {
+    const std::string after_menu = "key V\nkey ESC\n";
+    const struct {
+        const char* what;
+        std::string script;
+    } cases[] = {
+        {"TAB to the next view mode", "key TAB\n"},
+        {"middle button", "click 320 300 middle\n"},
+        {"a finished distance measurement", "key TAB\nkey TAB\nkey TAB\nclick 100 440\nclick 250 240\n"},
+        {"its message box", "key TAB\nkey TAB\nkey TAB\nclick 100 440\nclick 250 240\n" + snap("box")},
+        {"a number input", "key V\nkey X\n" + snap("box") + "key ESC\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(run(c.script + snap("clean") + "key X\n" + k_quit), 0);
+        const test::Snapshot clean = test::read_snapshot(shot("clean"));
+        EXPECT_EQ(run(after_menu + c.script + snap("after") + "key X\n" + k_quit), 0);
+        const test::Snapshot after = test::read_snapshot(shot("after"));
+        ASSERT_EQ(clean.pixels.size(), after.pixels.size());
+        int differing = 0, first = -1;
+        for (std::size_t i = 0; i < clean.pixels.size(); ++i)
+            if (clean.pixels[i] != after.pixels[i] && differing++ == 0) first = static_cast<int>(i);
+        EXPECT_EQ(differing, 0) << "first at " << first % 640 << ", " << first / 640;
+    }
+    // The boxes themselves cover rows 450 to 465.
+    EXPECT_EQ(run(after_menu + "key C\nkey S\n" + snap("online") + "key X\n" + k_quit), 0);
+    EXPECT_TRUE(box_edge_at(test::read_snapshot(shot("online")), 9)) << "YOU ARE NOT ONLINE";
+}
+
+TEST_F(MainLoopTest, TheStatusFieldsFollowTheViewMenu) {
+    // [Z]OOM chosen in the [V]IEW menu: " ZOOM" turns yellow and "  POS" black in the bar.
+    EXPECT_EQ(run("key V\nkey Z\nkey ESC\n" + snap("zoom") + "key X\n" + k_quit), 0);
+    const test::Snapshot s = test::read_snapshot(shot("zoom"));
+    auto yellow_in = [&](int x1, int x2) {
+        int n = 0;
+        for (int y = 27; y < 41; ++y)
+            for (int x = x1; x <= x2; ++x) n += s.at(x, y) == 14;
+        return n;
+    };
+    EXPECT_GT(yellow_in(27 * 18 + 2, 27 * 19), 0) << " ZOOM";
+    EXPECT_EQ(yellow_in(27 * 17 + 2, 27 * 18), 0) << "  POS";
+}
+
+TEST_F(MainLoopTest, TheRubberBandFollowsThePointerAfterTheViewMenu) {
+    EXPECT_EQ(run("key V\nkey W\nclick 100 100\nmove 300 250\nwait 1\nkey X\n" + snap("band") + "key ESC\n" + k_quit), 0);
+    const test::Snapshot s = test::read_snapshot(shot("band"));
+    for (int x = 100; x <= 300; x += 50) {
+        EXPECT_EQ(s.at(x, 100), 15) << "top edge at x " << x;
+        EXPECT_EQ(s.at(x, 250), 15) << "bottom edge at x " << x;
+    }
+    for (int y = 110; y <= 250; y += 35) {
+        EXPECT_EQ(s.at(100, y), 15) << "left edge at y " << y;
+        EXPECT_EQ(s.at(300, y), 15) << "right edge at y " << y;
+    }
 }
 
 TEST_F(MainLoopTest, RepeatBeforeAnySearchOnlyRedraws) {

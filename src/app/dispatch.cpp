@@ -224,6 +224,8 @@ bool key_dispatch(state::Program& p) {
             if (c == "[X] ZOOM") zoom_factor_input(p);
             else if (c == "[R]EDRAW") redraw_command(p);
             else if (c == "[C]ENTER") view_reset(p);
+            // The status fields show the view mode the menu may have switched.
+            ui::draw_menu_bar(p);
             in.key = "$";
         }
         if (key_is(p, "O")) {

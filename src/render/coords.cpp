@@ -60,6 +60,11 @@ void set_text_frame(state::Program& p) {
                               false);
 }
 
+void set_screen_frame(state::Program& p) {
+    p.host.surface.set_viewport_full();
+    set_text_frame(p);
+}
+
 bool strictly_inside(const state::Program& p, double east, double north) {
     return p.view.east_min < east && east < p.view.east_max && p.view.north_min < north &&
            north < p.view.north_max;

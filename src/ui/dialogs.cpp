@@ -91,7 +91,7 @@ double numeric_value(std::string_view text) {
 void message_box(state::Program& p, const std::string& t) {
     show_pointer(p);
     const double w = 6.0 * static_cast<double>(t.size()) + 6;
-    render::set_text_frame(p);
+    render::set_screen_frame(p);
     open_box(p, 9, 450, w, 15);
     write_at(p, 15, 454, 0, t);
     p.input.key.clear();
@@ -104,7 +104,7 @@ void message_box(state::Program& p, const std::string& t) {
 void prompt_box(state::Program& p, const std::string& t) {
     show_pointer(p);
     const double w = 6.0 * static_cast<double>(t.size()) + 6;
-    render::set_text_frame(p);
+    render::set_screen_frame(p);
     open_box(p, 329, 450, w, 15);
     write_at(p, 335, 454, 0, t);
 }
@@ -112,7 +112,7 @@ void prompt_box(state::Program& p, const std::string& t) {
 void restore_prompt_area(state::Program& p) { put_back(p); }
 
 std::string yes_no(state::Program& p, const std::string& question) {
-    render::set_text_frame(p);
+    render::set_screen_frame(p);
     const double w = 6.0 * static_cast<double>(question.size()) + 48;
     open_box(p, 9, 450, w, 15);
     p.host.surface.box(w - 16, 452, w + 7, 464, 15);
@@ -134,7 +134,7 @@ std::string number_input(state::Program& p, const std::string& prompt, int digit
                          bool confirm) {
     std::string s;
     std::size_t k = 0;
-    render::set_text_frame(p);
+    render::set_screen_frame(p);
     const double w = 6.0 * static_cast<double>(prompt.size() + static_cast<std::size_t>(digits)) + 6;
     open_box(p, 9, 450, w, 15);
     write_at(p, 15, 454, 0, prompt);
@@ -166,7 +166,7 @@ std::string number_input(state::Program& p, const std::string& prompt, int digit
 
 std::string text_input(state::Program& p, const std::string& prompt, int max_length) {
     std::string s;
-    render::set_text_frame(p);
+    render::set_screen_frame(p);
     const double w = 6.0 * static_cast<double>(prompt.size() + static_cast<std::size_t>(max_length)) + 6;
     open_box(p, 9, 450, w, 15);
     // The carriage return brings the pen back to the line start for the next rewrite.
@@ -201,10 +201,7 @@ Rectangle rectangle_selection(state::Program& p) {
     surface.set_colour(15);
     Rectangle r;
     p.input.key.clear();
-    render::set_text_frame(p);
-    // The band is drawn in the frame the selection started in, also after the map view below.
-    const int vl = surface.view_left(), vt = surface.view_top(), vr = surface.view_right(),
-              vb = surface.view_bottom();
+    render::set_screen_frame(p);
     double first_east = 0, first_north = 0, first_x = 0, first_y = 0;
     bool band = false;
     double xa = 0, ya = 0, xb = 0, yb = 0;
@@ -218,8 +215,8 @@ Rectangle rectangle_selection(state::Program& p) {
             full_poll(p);
             if (first_east != 0 && first_north != 0 && p.input.y > 44 && p.input.x != rx && p.input.y != ry) {
                 hide_pointer(p);
-                surface.set_viewport(vl, vt, vr, vb);
-                render::set_text_frame(p);
+                // The band follows the pointer on the screen, whatever viewport is in force.
+                render::set_screen_frame(p);
                 if (band)
                     for (const auto& strip : strips) surface.restore_block(strip);
                 const double x2 = p.input.x, y2 = p.input.y;

@@ -43,7 +43,7 @@ void write_at(state::Program& p, int column, const char* label, float colour) {
 void draw_menu_bar(state::Program& p) {
     if (!p.switch_on(state::menu::display, state::display::header)) return;
     hide_pointer(p);
-    render::set_text_frame(p);
+    render::set_screen_frame(p);
     for (const BarItem& item : k_bar) write_at(p, item.column, item.label, 0);
     for (const StatusField& f : k_fields) {
         // The window field needs the mouse to draw the window.
