@@ -478,6 +478,32 @@ TEST_F(MainLoopTest, TheRubberBandFollowsThePointerAfterTheViewMenu) {
     }
 }
 
+TEST_F(MainLoopTest, TheActiveSceneryLineIsReadableAfterAFind) {
+    // The second header line after [G]OTO and [R]EPEAT is the one a run shows with the found
+    // scenery active from the start: the old text is gone, not overwritten.
+    auto line_two = [&](const std::string& name) {
+        const test::Snapshot s = test::read_snapshot(shot(name));
+        std::vector<int> out;
+        for (int y = 13; y < 28; ++y)
+            for (int x = 0; x < 640; ++x) out.push_back(s.at(x, y));
+        return out;
+    };
+    fs::remove(tmp.path() / "SC" / "HOME.SC1");
+    scenery("FARAWAY", 16384, 16384, 100, "FAR SIDE");
+    EXPECT_EQ(run(snap("clean") + "key X\n" + k_quit), 0);
+    const std::vector<int> clean = line_two("clean");
+
+    scenery("FARAWAY", 21000, 16384, 100, "FAR SIDE");
+    scenery("HOME", 16384, 16384, 100, "HOME FIELD");
+    for (const std::string& find : {std::string("key F\nkey G\ntype far\nkey ENTER\n"),
+                                    std::string("key F\nkey G\ntype a\nkey ENTER\nkey ALT+R\n")}) {
+        SCOPED_TRACE(find);
+        EXPECT_EQ(run(find + snap("found") + "key X\n" + k_quit), 0);
+        EXPECT_EQ(p->view.centre_east, 21000);
+        EXPECT_TRUE(line_two("found") == clean);
+    }
+}
+
 TEST_F(MainLoopTest, RepeatBeforeAnySearchOnlyRedraws) {
     EXPECT_EQ(run("key ALT+R\n" + k_quit), 0);
     EXPECT_EQ(p->view.centre_east, 16384);

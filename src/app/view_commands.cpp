@@ -5,6 +5,7 @@
 #include "output/format.h"
 #include "render/background_map.h"
 #include "render/coords.h"
+#include "render/map_driver.h"
 #include "scenery/catalogue.h"
 #include "ui/dialogs.h"
 #include "ui/menu_bar.h"
@@ -29,7 +30,7 @@ bool search_from(state::Program& p, const std::string& text) {
         p.view.search_start = static_cast<std::int16_t>(i + 1);
         cat.active = 0;
         cat.loaded = 0;
-        p.driver.shown_active.clear();
+        render::erase_active_scenery_line(p);
         p.view.redraw = true;
         return true;
     }

@@ -239,6 +239,18 @@ void active_scenery_line(state::Program& p) {
     p.driver.shown_active = t;
 }
 
+void erase_active_scenery_line(state::Program& p) {
+    if (display_on(p, state::display::header) && !p.driver.shown_active.empty()) {
+        p.host.surface.set_viewport_full();
+        set_text_frame(p);
+        p.host.surface.set_cursor(5, 2);
+        write_text(p, "\r\n");
+        p.screen.text_colour = 7;
+        write_text(p, p.driver.shown_active + "\r");
+    }
+    p.driver.shown_active.clear();
+}
+
 std::string status_text(const state::Program& p) {
     const std::string north = fixed(wrapped(p.view.centre_north), 5, 4, true);
     const std::string east = fixed(wrapped(p.view.centre_east), 5, 4, true);
