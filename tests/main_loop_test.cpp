@@ -3,19 +3,20 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/error_handler.h"
-#include "state/program.h"
 #include "app/startup.h"
 #include "platform/host.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 #include "snapshot_reader.h"
 #include "test_support.h"
 
@@ -163,12 +164,30 @@ TEST_F(MainLoopTest, ClickOnTheMapInEachViewMode) {
     EXPECT_NEAR(p->view.first_east, 16384 + 100 * u, 1e-6);
 }
 
-TEST_F(MainLoopTest, EnterInWindowModeMeasuresWithWindowLeftOn) {
-    // Enter switches DISTANCE on and leaves [W]INDOW as it was; the next left click on the map is
-    // the second point all the same.
-    EXPECT_EQ(run("key TAB\nkey TAB\nkey ENTER\nclick 320 140\nkey X\n" + k_quit), 0);
-    EXPECT_EQ(p->menus.state(state::menu::view, 3), state::entry::on);
-    EXPECT_EQ(p->menus.state(state::menu::view, 4), state::entry::on);
+TEST_F(MainLoopTest, AViewModeSwitchedOnSwitchesTheOtherThreeOff) {
+    using state::ViewMode;
+    const std::string window = "key TAB\nkey TAB\n";  // POSITION, ZOOM, WINDOW
+    const struct {
+        std::string script;
+        ViewMode mode;
+    } cases[] = {
+        {window + "key ENTER\n", ViewMode::distance},
+        {window + "key +\n", ViewMode::zoom},
+        {window + "key -\n", ViewMode::zoom},
+        {window + "key +\nkey TAB\n", ViewMode::window},
+        {"key TAB\nkey TAB\nkey TAB\nkey +\n", ViewMode::zoom},
+        {window + "key ENTER\nclick 320 140\nkey X\n", ViewMode::distance},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(run(c.script + k_quit), 0);
+        int on = 0;
+        for (int e = state::view::position; e <= state::view::distance; ++e)
+            on += p->menus.state(state::menu::view, e) == state::entry::on;
+        EXPECT_EQ(on, 1);
+        EXPECT_EQ(state::view_mode(*p), c.mode);
+    }
+    // Enter in WINDOW starts a measurement; the next left click ends it.
     EXPECT_EQ(p->view.first_east, 0) << "the measurement ended";
     EXPECT_EQ(p->view.heading, 0);
     EXPECT_EQ(p->view.distance_km, 10666667) << "100 pixels at zoom 1: 1066.6667 km";

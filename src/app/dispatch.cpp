@@ -36,10 +36,8 @@ void move_to_pointer(state::Program& p) { ui::pointer_map_position(p, p.view.cen
 
 void zoom_by(state::Program& p, double factor) {
     p.input.left = p.input.right = p.input.middle = 0;
-    auto& st = p.menus.states[state::menu::view];
-    st[state::view::position] = state::entry::off;
-    st[state::view::distance] = state::entry::off;
-    st[state::view::zoom] = state::entry::on;
+    // Exactly one view mode is on: ZOOM switches WINDOW off too.
+    state::set_view_mode(p, state::ViewMode::zoom);
     p.view.previous_zoom = p.view.zoom;
     p.view.zoom *= factor;
     p.view.redraw = true;
@@ -54,7 +52,6 @@ bool click_translation(state::Program& p) {
     p.menus.chosen.clear();
     if (in.key != "$" || (in.left == 0 && in.right == 0)) return false;
     if (in.y > 44) {
-        // Each view-mode switch acts on its own: "+" and Enter leave [W]INDOW as it was.
         if (p.switch_on(state::menu::view, state::view::position)) {
             p.view.redraw = true;
             move_to_pointer(p);

@@ -136,9 +136,7 @@ void map_overview(state::Program& p) {
 
 void distance_step(state::Program& p) {
     auto& v = p.view;
-    const bool window_on = p.switch_on(state::menu::view, state::view::window);
     state::set_view_mode(p, state::ViewMode::distance);
-    if (window_on) p.menus.state(state::menu::view, state::view::window) = state::entry::on;
     if (v.first_east == 0 && v.first_north == 0) {
         ui::pointer_map_position(p, v.first_east, v.first_north);
         if (v.first_point_prompt) {

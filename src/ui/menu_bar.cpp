@@ -48,7 +48,6 @@ void draw_menu_bar(state::Program& p) {
     for (const StatusField& f : k_fields) {
         // The window field needs the mouse to draw the window.
         if (f.mode == state::ViewMode::window && !p.input.mouse_switch) continue;
-        // Each field follows its own [V]IEW entry: "+" can leave WINDOW on beside ZOOM.
         const int e = state::view::position + static_cast<int>(f.mode);
         write_at(p, f.column, f.label, p.switch_on(state::menu::view, e) ? 14 : 0);
     }
