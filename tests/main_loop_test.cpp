@@ -573,6 +573,22 @@ TEST_F(MainLoopTest, CommandsStillToComeSayNotAvailable) {
     EXPECT_FALSE(box_edge_at(s, 9 + 6 * 17 + 7));
 }
 
+TEST_F(MainLoopTest, AnEntryIsAnsweredByTheRowOfItsOwnMenu) {
+    // [C]ENTER of the [S]CENERY menu is still to come; the one of the [V]IEW menu resets the view.
+    struct Case {
+        std::string keys;
+        bool notice;
+        double zoom;
+    };
+    for (const Case& c : {Case{"key 4\nkey S\nkey C\n", true, 0.05}, Case{"key 4\nkey V\nkey C\n", false, 1}}) {
+        SCOPED_TRACE(c.keys);
+        EXPECT_EQ(run(c.keys + snap("entry") + "key X\n" + k_quit), 0);
+        const test::Snapshot s = test::read_snapshot(shot("entry"));
+        EXPECT_EQ(box_edge_at(s, 9 + 6 * 17 + 6), c.notice) << "NOT AVAILABLE YET";
+        EXPECT_DOUBLE_EQ(p->view.zoom, c.zoom);
+    }
+}
+
 TEST_F(MainLoopTest, SendWhileOfflineRingsAndSays) {
     EXPECT_EQ(run("key C\nkey S\n" + snap("offline") + "key X\n" + k_quit), 0);
     const test::Snapshot s = test::read_snapshot(shot("offline"));
