@@ -566,6 +566,46 @@ TEST_F(MainLoopTest, HelpFromEveryMenu) {
     }
 }
 
+TEST_F(MainLoopTest, AnOverlongHelpSectionStillShowsItsPageAndTheMessage) {
+    // 2600 body lines, or one line of 5400 characters: what is below or right of the screen
+    // is cut off, the page and its message box are there.
+    for (const std::string& body : {[] {
+             std::string b;
+             for (int i = 0; i < 2600; ++i) b += "LINE\r\n";
+             return b;
+         }(), std::string(5400, 'W') + "\r\n"}) {
+        write_bytes(tmp.path() / "PROG" / "TOPOVU.HLP",
+                    "99\r\n" + std::string(5400, 'T') + "\r\nSUB\r\n" + body + "1\r\nONE\r\nSUB\r\nX\r\n");
+        EXPECT_EQ(run("key H\n" + snap("help") + "key X\n" + k_quit), 0);
+        const test::Snapshot s = test::read_snapshot(shot("help"));
+        const int y = static_cast<int>(std::floor(41 + 50 * 438.0 / 479 + 0.5));
+        EXPECT_EQ(s.at(21, y), 14) << "the title";
+        EXPECT_TRUE(box_edge_at(s, 9)) << "press any key to continue";
+    }
+}
+
+TEST_F(MainLoopTest, AVariationBeyondAnyHeadingIsAnAbsorbedOverflow) {
+    const std::string measure = "key V\nkey X\ntype 4.8\nkey ENTER\nkey TAB\nkey TAB\nkey TAB\n"
+                                "click 100 440\nclick 250 240\nkey X\n";
+    const struct {
+        float variation;
+        int heading;  // -1: the measurement is given up, nothing shown
+    } cases[] = {
+        {-5, 42}, {5, 32}, {std::nanf(""), -1}, {HUGE_VALF, -1}, {-HUGE_VALF, -1}, {1e9f, -1}, {40000, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variation);
+        write_bytes(tmp.path() / "PROG" / "EUR.MAP",
+                    map_records({{10000, 10000, 30000, 26000}, {12000, 12000, 20000, 20000}, {99, 1, 60000, c.variation}}));
+        EXPECT_EQ(run(measure + k_quit), 0);
+        if (c.heading >= 0) {
+            EXPECT_EQ(p->view.heading, c.heading);
+        } else {
+            EXPECT_EQ(p->view.heading, 0) << "no heading from a variation without a value";
+        }
+    }
+}
+
 TEST_F(MainLoopTest, CommandsStillToComeSayNotAvailable) {
     EXPECT_EQ(run("key O\nkey D\n" + snap("na") + "key X\n" + k_quit), 0);
     const test::Snapshot s = test::read_snapshot(shot("na"));

@@ -137,7 +137,12 @@ int variation_lookup(state::Program& p, double east) {
         const double e = std::floor(east);
         for (const state::VariationZone& z : p.map.variations) {
             if (z.east_low <= e && e <= z.east_high) {
-                v = static_cast<int>(std::nearbyint(z.variation));
+                // A whole number of degrees in 16 bits: a zone holding more, or no number at
+                // all, is an overflow like any such conversion.
+                const double d = std::nearbyint(z.variation);
+                if (!(d >= -32768 && d <= 32767))
+                    throw platform::RuntimeError(platform::err::overflow, "variation out of range");
+                v = static_cast<int>(d);
                 break;
             }
         }
