@@ -21,14 +21,19 @@ build: deps $(BUILD)/build.ninja
 run: build
 	@scripts/run-demo $(BUILD)
 
-test: test-deps $(BUILD)/build.ninja
+# Configured again each time: a build directory that `make run` set up before the test packages
+# were installed must now find them (and says so loudly when it cannot).
+test: test-deps
+	cmake --preset $(PRESET) -DTOPOVU_TESTS=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD)
 	ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
 
 asan:
 	$(MAKE) test PRESET=asan
 
-bench: build
+bench: test-deps
+	cmake --preset $(PRESET) -DTOPOVU_TESTS=ON $(CMAKE_ARGS)
+	cmake --build $(BUILD)
 	$(BUILD)/topovu_bench
 
 # make install PREFIX=/opt/topovu: the launcher topovu in PREFIX/bin, maps, help and demo in
