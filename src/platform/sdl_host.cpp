@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cctype>
+#include <chrono>
 
 #include "platform/host_parts.h"
 
@@ -26,7 +27,10 @@ PictureRect fit_picture(int w, int h) {
 
 namespace {
 
-constexpr Uint32 k_frame_ms = 16;  // at most 60 pictures a second
+// A poll between drawn elements looks at the window's events at most this often: often enough
+// that a key breaks off a drawing at once, rarely enough that the socket reads behind an event
+// pump cost the drawing nothing.
+constexpr std::chrono::microseconds k_pump_interval{1000};
 
 std::string extended(int scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
 
@@ -93,12 +97,22 @@ protected:
         while (SDL_PollEvent(&e)) handle(e);
     }
 
-    void present() override {
+    void poll_host() override {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_pump_ < k_pump_interval) return;
+        last_pump_ = now;
+        pump_events();
+        present(false);
+    }
+
+    void present(bool waiting) override {
         if (!window_ || !shown_) return;
         bool changed = surface.generation() != shown_generation_ || surface.height() != texture_h_;
         if (!changed && !exposed_) return;
+        // A long drawing shows its progress once per refresh of the display; a wait shows
+        // the finished screen at once.
         Uint32 now = SDL_GetTicks();
-        if (presented_once_ && now - last_present_ms_ < k_frame_ms) return;
+        if (!waiting && presented_once_ && now - last_present_ms_ < frame_ms_) return;
         draw_picture();
         shown_generation_ = surface.generation();
         exposed_ = false;
@@ -113,7 +127,7 @@ protected:
             SDL_ShowWindow(window_);
             exposed_ = true;
             presented_once_ = false;
-            present();
+            present(true);
         } else {
             SDL_HideWindow(window_);
         }
@@ -124,13 +138,15 @@ protected:
         Uint32 span = static_cast<Uint32>(s * 1000.0);
         while (SDL_GetTicks() - start < span) {
             pump_events();
-            present();
+            present(true);
             SDL_Delay(5);
         }
     }
 
     void rest(bool has_time_limit) override {
-        // Wake for the next event at once; otherwise give the machine a little time back.
+        // An input already waiting is taken at the next poll; otherwise wake for the next
+        // event at once and give the machine a little time back.
+        if (input_pending()) return;
         SDL_WaitEventTimeout(nullptr, has_time_limit ? 10 : 4);
     }
 
@@ -184,6 +200,9 @@ private:
             throw HostSettingError("TOPOVU_DISPLAY=window: no window can be opened (" + why + ")");
         }
         SDL_SetWindowMinimumSize(window_, 320, 240);
+        SDL_DisplayMode shown_mode;
+        if (SDL_GetCurrentDisplayMode(0, &shown_mode) == 0 && shown_mode.refresh_rate > 0)
+            frame_ms_ = static_cast<Uint32>(1000 / shown_mode.refresh_rate);
         // The driver starts with its pointer hidden; the first show is what brings it up.
         SDL_ShowCursor(SDL_DISABLE);
         SDL_StartTextInput();
@@ -294,6 +313,8 @@ private:
     bool exposed_ = true;
     bool presented_once_ = false;
     Uint32 last_present_ms_ = 0;
+    Uint32 frame_ms_ = 16;  // one refresh of the display; 60 a second unless it says otherwise
+    std::chrono::steady_clock::time_point last_pump_{};
     int warp_x_ = -1, warp_y_ = -1;
     bool warp_pending_ = false;
     bool drop_text_ = false;
