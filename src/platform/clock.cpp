@@ -22,10 +22,12 @@ void VirtualClock::advance(double s) {
 }
 
 double RealClock::seconds_since_midnight() {
+    // The polls between drawn elements ask many times a second. The coarse clock, a few
+    // milliseconds fine, costs a fraction of the precise one and still ticks far more often
+    // than the 18.2 times a second of the time of day the system was made for; the local time
+    // of day changes its whole seconds only once a second.
     timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    // The polls between drawn elements ask many times a second; the local time of day changes
-    // its whole seconds only once a second.
+    clock_gettime(CLOCK_REALTIME_COARSE, &ts);
     if (ts.tv_sec != whole_s_) {
         std::time_t whole = ts.tv_sec;
         std::tm local{};

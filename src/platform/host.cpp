@@ -88,12 +88,14 @@ void HostBase::take_script_commands() {
 
 void HostBase::idle(bool has_time_limit) {
     pump_events();
-    present(true);
     if (mouse_.press_unread() && ++unread_click_turns_ > k_unread_click_turns) {
         mouse_.drop_presses();
         unread_click_turns_ = 0;
     }
     take_script_commands();
+    // A wait shows the finished screen; one that ends at once, on an input typed ahead,
+    // leaves it to the next picture the drawing shows.
+    if (!input_pending()) present(true);
     bool used_up = script_.used_up() && !script_.has_scheduled();
     if (ends_when_used_up_ || script_loaded_) {
         if (!has_time_limit && used_up && !input_pending()) throw EndOfRun{3};
