@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/menu_tree.h"
-#include "app/program_state.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 #include "platform/host.h"
 #include "render/stroke_font.h"
 #include "scenery/catalogue.h"
@@ -97,15 +97,15 @@ struct Scan {
         s.drive_map = "C=" + dir.path().string();
         host = platform::make_host(s, terminal);
         host->set_mode(12);
-        p = std::make_unique<app::Program>(*host);
-        app::build_menu_tables(*p);
+        p = std::make_unique<state::Program>(*host);
+        state::build_menu_tables(*p);
         render::build_glyph_table(*p);
         host->drives.set_current_drive('C');
         host->drives.change_dir("C:\\");
     }
     std::ostringstream terminal;
     std::unique_ptr<platform::Host> host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
 };
 
 // range(0): files in the directory; range(1): 1 for lower-case host names; range(2): 1 for a

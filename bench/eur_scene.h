@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/main_loop.h"
-#include "app/menu_tree.h"
-#include "app/program_state.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 #include "platform/host.h"
 #include "render/background_map.h"
 #include "render/coords.h"
@@ -34,9 +34,9 @@ struct EurScene {
         s.drive_map = std::string("C=") + TOPOVU_SOURCE_DIR + "/data";
         host = platform::make_host(s, terminal);
         host->set_mode(12);
-        p = std::make_unique<app::Program>(*host);
-        app::Program& q = *p;
-        app::build_menu_tables(q);
+        p = std::make_unique<state::Program>(*host);
+        state::Program& q = *p;
+        state::build_menu_tables(q);
         render::build_glyph_table(q);
         q.screen.mode = 12;
         q.settings.working_dir = "C:\\";
@@ -53,7 +53,7 @@ struct EurScene {
             return lo + (hi - lo) * ((seed >> 8) / 16777216.0);
         };
         for (int i = 1; i <= sceneries; ++i) {
-            app::CatalogueRecord r;
+            state::CatalogueRecord r;
             r.name = scenery_name(seed) + " bench scenery";
             r.east = static_cast<float>(uniform(16384 - 13000, 16384 + 13000));
             r.north = static_cast<float>(uniform(16384 - 9700, 16384 + 9700));
@@ -74,7 +74,7 @@ struct EurScene {
 
     std::ostringstream terminal;
     std::unique_ptr<platform::Host> host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
 };
 
 }  // namespace bench_scene

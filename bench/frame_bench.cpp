@@ -6,8 +6,8 @@
 #include <random>
 #include <sstream>
 
-#include "app/menu_tree.h"
-#include "app/program_state.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 #include "eur_scene.h"
 #include "output/plot.h"
 #include "platform/host.h"
@@ -25,8 +25,8 @@ struct Bench {
         s.display = platform::HostSettings::Display::headless;
         host = platform::make_host(s, terminal);
         host->set_mode(12);
-        p = std::make_unique<app::Program>(*host);
-        app::build_menu_tables(*p);
+        p = std::make_unique<state::Program>(*host);
+        state::build_menu_tables(*p);
         render::build_glyph_table(*p);
         p->screen.mode = 12;
         render::world_window(*p);
@@ -41,7 +41,7 @@ struct Bench {
         }
         std::uniform_int_distribution<int> radius(50, 400);
         for (int i = 1; i <= 1000; ++i) {
-            app::CatalogueRecord r;
+            state::CatalogueRecord r;
             r.name = "SCN" + std::to_string(i);
             r.name.resize(8, ' ');
             r.name += " bench scenery";
@@ -55,12 +55,12 @@ struct Bench {
     }
     std::ostringstream terminal;
     std::unique_ptr<platform::Host> host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
 };
 
 void BM_Frame(benchmark::State& state) {
     Bench b;
-    app::Program& p = *b.p;
+    state::Program& p = *b.p;
     for (auto _ : state) {
         p.input.key.clear();
         render::set_map_view(p);
@@ -75,7 +75,7 @@ BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
 
 void BM_SceneryPassOnly(benchmark::State& state) {
     Bench b;
-    app::Program& p = *b.p;
+    state::Program& p = *b.p;
     for (auto _ : state) {
         p.input.key.clear();
         render::draw_frame(p);
@@ -85,7 +85,7 @@ BENCHMARK(BM_SceneryPassOnly)->Unit(benchmark::kMillisecond);
 
 void BM_BackgroundOnly(benchmark::State& state) {
     Bench b;
-    app::Program& p = *b.p;
+    state::Program& p = *b.p;
     for (auto _ : state) {
         p.input.key.clear();
         render::draw_background_map(p);
@@ -95,7 +95,7 @@ BENCHMARK(BM_BackgroundOnly)->Unit(benchmark::kMillisecond);
 
 void BM_FullPollFindingNothing(benchmark::State& state) {
     Bench b;
-    app::Program& p = *b.p;
+    state::Program& p = *b.p;
     for (auto _ : state) {
         ui::full_poll(p);
         benchmark::DoNotOptimize(p.input.key);
@@ -128,10 +128,10 @@ BENCHMARK(BM_EurFrameCloseZoom)->Unit(benchmark::kMillisecond);
 // The names of the 1000 sceneries alone, through the plot layer's text primitive.
 void BM_EurNames(benchmark::State& state) {
     bench_scene::EurScene scene(1000, 1);
-    app::Program& p = *scene.p;
+    state::Program& p = *scene.p;
     for (auto _ : state) {
         for (int i = 1; i <= p.catalogue.count; ++i) {
-            const app::CatalogueRecord& r = p.catalogue.records[static_cast<std::size_t>(i)];
+            const state::CatalogueRecord& r = p.catalogue.records[static_cast<std::size_t>(i)];
             output::text(p, r.east, r.north, r.name.substr(0, 8), 7, 0, -1);
         }
     }

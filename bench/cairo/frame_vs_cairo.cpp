@@ -21,7 +21,7 @@ BENCHMARK(BM_EurFrame)->Unit(benchmark::kMillisecond);
 // mapping as ours, lines one pixel wide), one stroke, on a cleared A8 image.
 void BM_CairoStrokeSegments(benchmark::State& state) {
     bench_scene::EurScene scene(0, 1);
-    app::Program& p = *scene.p;
+    state::Program& p = *scene.p;
     render::set_map_view(p);
     const platform::Surface& s = p.host.surface;
     double ox = 0, oy = 0, x1 = 0, y1 = 0;
