@@ -17,13 +17,14 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "state/menu_tree.h"
 #include "state/program.h"
 #include "platform/host.h"
-#include "render/stroke_font.h"
+#include "output/stroke_font.h"
 #include "scenery/catalogue.h"
 
 namespace {
@@ -99,7 +100,7 @@ struct Scan {
         host->set_mode(12);
         p = std::make_unique<state::Program>(*host);
         state::build_menu_tables(*p);
-        render::build_glyph_table(*p);
+        output::build_glyph_table(*p);
         host->drives.set_current_drive('C');
         host->drives.change_dir("C:\\");
     }
@@ -107,6 +108,9 @@ struct Scan {
     std::unique_ptr<platform::Host> host;
     std::unique_ptr<state::Program> p;
 };
+
+// The dots go on the screen, as at start-up.
+void dots(state::Program& p, std::string_view text) { output::write_text(p, text); }
 
 // range(0): files in the directory; range(1): 1 for lower-case host names; range(2): 1 for a
 // directory changed just before each scan.
@@ -140,7 +144,7 @@ void BM_CatalogueScan(benchmark::State& state) {
     for (auto _ : state) {
         fresh_if_asked(state, dir);
         scan.host->surface.set_cursor(10, 300);
-        scenery::catalogue_scan(*scan.p);
+        scenery::catalogue_scan(*scan.p, dots);
         benchmark::DoNotOptimize(scan.p->catalogue.count);
     }
     if (scan.p->catalogue.count != k_catalogue_max) state.SkipWithError("the scan missed files");

@@ -11,8 +11,8 @@
 #include "state/program.h"
 #include "platform/host.h"
 #include "render/background_map.h"
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 
 namespace bench_scene {
 
@@ -37,14 +37,14 @@ struct EurScene {
         p = std::make_unique<state::Program>(*host);
         state::Program& q = *p;
         state::build_menu_tables(q);
-        render::build_glyph_table(q);
+        output::build_glyph_table(q);
         q.screen.mode = 12;
         q.settings.working_dir = "C:\\";
         q.settings.map_name = map;
         q.view.zoom = zoom;
         q.view.redraw = true;  // no start-up preview
         render::load_background_map(q);
-        render::world_window(q);
+        output::world_window(q);
 
         // Sceneries spread evenly over the world window of zoom 1 around the centre.
         std::uint32_t seed = 7;

@@ -22,7 +22,7 @@ BENCHMARK(BM_EurFrame)->Unit(benchmark::kMillisecond);
 void BM_CairoStrokeSegments(benchmark::State& state) {
     bench_scene::EurScene scene(0, 1);
     state::Program& p = *scene.p;
-    render::set_map_view(p);
+    output::set_map_view(p);
     const platform::Surface& s = p.host.surface;
     double ox = 0, oy = 0, x1 = 0, y1 = 0;
     s.to_pixel(0, 0, ox, oy);
