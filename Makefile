@@ -28,8 +28,12 @@ test: test-deps $(BUILD)/build.ninja
 asan:
 	$(MAKE) test PRESET=asan
 
-bench: build
-	$(BUILD)/topovu_bench
+# The side-by-side comparisons (frame beside Cairo, scan beside its floor, the window beside
+# headless); every single benchmark: $(BUILD)/topovu_bench.
+bench: test-deps $(BUILD)/build.ninja
+	cmake --build $(BUILD)
+	bench/compare.py --build $(BUILD)
+	bench/window_bench.py --build $(BUILD)
 
 # make install PREFIX=/opt/topovu: the launcher topovu in PREFIX/bin, maps, help and demo in
 # PREFIX/share/topovu.

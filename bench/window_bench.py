@@ -8,7 +8,7 @@ redraws is its baseline, so start-up and shut-down drop out: one redraw costs
 (time with N - time without) / N. Rounds alternate headless and window runs, so the ratio of
 each round compares runs made a moment apart.
 
-Usage: bench/window_bench.py [--build build/default] [--rounds 5] [--redraws 20]
+Usage: bench/window_bench.py [--build build/default] [--rounds 5] [--redraws 50]
                              [--maps EUR,BIG]
 """
 import argparse
@@ -111,7 +111,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", default=os.path.join(ROOT, "build", "default"))
     ap.add_argument("--rounds", type=int, default=5)
-    ap.add_argument("--redraws", type=int, default=20)
+    ap.add_argument("--redraws", type=int, default=50)
     ap.add_argument("--maps", default="EUR,BIG")
     args = ap.parse_args()
     exe = os.path.join(args.build, "topovu")
