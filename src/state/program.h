@@ -202,6 +202,9 @@ struct Program {
     ObjectTables objects;
     BackgroundMap map;
     std::array<std::string, 256> glyphs{};
+    // The glyphs read into turtle moves once, when the table is built; an empty entry where a
+    // glyph must go through the command language each time.
+    std::array<std::vector<platform::TurtleMove>, 256> glyph_moves{};
     DriverState driver;
     Exports exports;
     ModeRecord mode;
