@@ -2,6 +2,7 @@
 // the file-order swap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -198,6 +199,19 @@ TEST_F(CatalogueTest, StartupScanFallsBackToTheStartupDirectory) {
     EXPECT_EQ(host->text_.bell_count, 3);
 }
 
+TEST_F(CatalogueTest, TotalBytesNeverWrapPastTheirRange) {
+    // Two sparse files of 1.5 GB: the second addition would pass 2^31; it is absorbed as an
+    // overflow, the total keeps what it had reached and goes on from there.
+    for (const char* name : {"BIG1.SC1", "BIG2.SC1", "SMALL.SC1"}) {
+        write_bytes(dir / name, sc1_header(0, 0, 5, "BIG"));
+        if (std::string(name) != "SMALL.SC1") fs::resize_file(dir / name, 1500000000);
+    }
+    scenery::catalogue_scan(*p);
+    EXPECT_EQ(p->catalogue.count, 3);
+    EXPECT_EQ(p->catalogue.total_bytes, 1500000072);
+    EXPECT_EQ(rec(2).size, 1.5e9f);
+}
+
 TEST_F(CatalogueTest, ExchangeRecords) {
     sc1("A.SC1", 1, "FIRST");
     sc1("B.SC1", 2, "SECOND", 65536);
@@ -209,34 +223,27 @@ TEST_F(CatalogueTest, ExchangeRecords) {
     EXPECT_EQ(rec(2).name, "A        FIRST");
 }
 
-TEST_F(CatalogueTest, FileOrderSwapKeepsNamesAndContents) {
-    const std::string a = sc1_header(0, 0, 1, "FIRST", 30000);
-    const std::string b = sc1_header(0, 0, 2, "SECOND", 100);
-    write_bytes(dir / "A.SC1", a);
-    write_bytes(dir / "B.SC1", b);
-    scenery::catalogue_scan(*p);
-    scenery::file_order_swap(*p, 1, 2);
-    EXPECT_EQ(read_bytes(dir / "A.SC1"), a);
-    EXPECT_EQ(read_bytes(dir / "B.SC1"), b);
-    EXPECT_FALSE(settings::file_exists(*p, "TOPOVU.TMP"));
-
-    const auto stamp = fs::last_write_time(dir / "A.SC1");
-    scenery::file_order_swap(*p, 1, 1);
-    EXPECT_EQ(fs::last_write_time(dir / "A.SC1"), stamp);
-    EXPECT_EQ(read_bytes(dir / "A.SC1"), a);
-}
-
-TEST_F(CatalogueTest, FileOrderSwapDeletesNothingWhoseCopyFailed) {
-    const std::string a = sc1_header(0, 0, 1, "FIRST");
-    const std::string b = sc1_header(0, 0, 2, "SECOND");
-    write_bytes(dir / "A.SC1", a);
-    write_bytes(dir / "B.SC1", b);
-    scenery::catalogue_scan(*p);
-    // The copy to the temporary cannot be made: no file may go.
+TEST_F(CatalogueTest, FileOrderSwapLeavesEveryFileAsItWas) {
+    // The listing is in name order, so the swap has nothing to do on the disk: not even where
+    // its temporary names are taken or a name differs from its twin only in case.
+    write_bytes(dir / "A.SC1", sc1_header(0, 0, 1, "FIRST", 30000));
+    write_bytes(dir / "b.sc1", sc1_header(0, 0, 2, "SECOND", 100));
+    write_bytes(dir / "B.SC1", sc1_header(0, 0, 3, "TWIN"));
     fs::create_directories(dir / "TOPOVU.CP$");
-    EXPECT_THROW(scenery::file_order_swap(*p, 1, 2), platform::RuntimeError);
-    EXPECT_EQ(read_bytes(dir / "A.SC1"), a);
-    EXPECT_EQ(read_bytes(dir / "B.SC1"), b);
+    scenery::catalogue_scan(*p);
+    auto state = [&] {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& e : fs::directory_iterator(dir))
+            out.emplace_back(e.path().filename().string(),
+                             e.is_directory() ? "<dir>" : read_bytes(e.path()));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto before = state();
+    const auto stamp = fs::last_write_time(dir / "b.sc1");
+    for (int i : {1, 2}) EXPECT_NO_THROW(scenery::file_order_swap(*p, 1, i));
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(fs::last_write_time(dir / "b.sc1"), stamp);
 }
 
 }  // namespace

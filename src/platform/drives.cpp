@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "platform/host.h"
+#include "platform/host_parts.h"
 
 namespace platform {
 
@@ -60,7 +61,9 @@ std::string join_host(const std::string& dir, const std::string& name) {
 
 std::string shown(const std::string& host) { return host.empty() ? "/" : host; }
 
-int code_for_errno(int e, int missing) {
+}  // namespace
+
+int detail::code_for_errno(int e, int missing) {
     switch (e) {
     case ENOENT: return missing;
     case ENOTDIR: return err::path_not_found;
@@ -79,10 +82,12 @@ int code_for_errno(int e, int missing) {
     }
 }
 
+namespace {
+
 [[noreturn]] void fail(int code, const std::string& what) { throw RuntimeError(code, what); }
 
 [[noreturn]] void fail_errno(int e, int missing, const std::string& what) {
-    fail(code_for_errno(e, missing), what + ": " + std::strerror(e));
+    fail(detail::code_for_errno(e, missing), what + ": " + std::strerror(e));
 }
 
 bool is_dir(const std::string& host) {
@@ -299,6 +304,17 @@ std::optional<std::string> Drives::match_entry(const std::string& dir, const std
         const std::string host = join_host(dir, entry);
         return want_dir ? is_dir(host) : exists(host);
     };
+    if (want_dir) {
+        // A spelling with small letters comes from the user, not from the program's upper-case
+        // texts: where it exists as written it is meant. An upper-case one names the directory
+        // entered before under that name, if any.
+        const bool has_small = std::any_of(name.begin(), name.end(),
+                                           [](char c) { return c >= 'a' && c <= 'z'; });
+        if (!(has_small && fits(name))) {
+            auto it = spelled_.find(join_host(dir, upper(name)));
+            if (it != spelled_.end() && fits(it->second)) return it->second;
+        }
+    }
     if (fits(name)) return name;
     // Of all the spellings of a name the upper-case one comes first in byte order, so when
     // the host has it, it is the entry the search below would choose.
@@ -340,10 +356,19 @@ std::string Drives::resolve_dir(const std::string& root, const std::vector<std::
     return host;
 }
 
+void Drives::remember_spellings(const std::string& root, const std::vector<std::string>& real) {
+    std::string host = root;
+    for (const std::string& name : real) {
+        spelled_[join_host(host, upper(name))] = name;
+        host = join_host(host, name);
+    }
+}
+
 void Drives::change_dir(std::string_view path) {
     Parsed p = parse(path);
     std::vector<std::string> real;
     resolve_dir(p.drive->host_root, p.parts, p.parts.size(), true, &real);
+    remember_spellings(p.drive->host_root, real);
     Drive& d = drives_[p.letter];
     d.current = join_system(p.parts);
     d.host_current = std::move(real);
@@ -382,6 +407,7 @@ void Drives::enter_host_directory(const std::string& host_dir) {
     }
     Drive& d = drives_[best];
     d.host_current = split(std::string_view(dir).substr(best_len), '/');
+    remember_spellings(d.host_root, d.host_current);
     d.current = join_system(d.host_current);
     current_ = best;
 }
@@ -414,34 +440,113 @@ bool Drives::file_exists(std::string_view path) const {
 }
 
 std::vector<std::string> Drives::find(std::string_view pattern) const {
-    Parsed p = parse(pattern);
+    return DirectorySearch(*this, pattern).names();
+}
+
+DirectorySearch::DirectorySearch(const Drives& drives, std::string_view pattern) : drives_(drives) {
+    Drives::Parsed p = drives.parse(pattern);
     std::string wanted = "*.*";
     if (!p.parts.empty()) {
         wanted = p.parts.back();
         p.parts.pop_back();
     }
-    std::string dir;
+    std::string host;
     try {
-        dir = resolve_dir(p.drive->host_root, p.parts, p.parts.size(), false);
+        host = drives.resolve_dir(p.drive->host_root, p.parts, p.parts.size(), false);
     } catch (const RuntimeError& e) {
-        if (e.code == err::path_not_found) return {};
+        if (e.code == err::path_not_found) return;
         throw;
     }
-    std::vector<std::string> names;
-    DIR* d = ::opendir(shown(dir).c_str());
-    if (!d) return names;
-    while (const dirent* e = ::readdir(d)) {
+    open_dir(listed_, host, wanted);
+}
+
+DirectorySearch::Dir::~Dir() {
+    if (handle) ::closedir(static_cast<DIR*>(handle));
+}
+
+DirectorySearch::~DirectorySearch() = default;
+
+// One reading of the directory: all its names in upper-case order, each case group in byte
+// order, and, where wanted is given, the names the search finds.
+void DirectorySearch::open_dir(Dir& d, const std::string& host, std::string_view wanted) {
+    d.host = host;
+    DIR* dir = ::opendir(shown(host).c_str());
+    if (!dir) return;
+    d.handle = dir;
+    while (const dirent* e = ::readdir(dir)) {
         std::string name = e->d_name;
-        if (!is_short_name(name) || !wildcard_matches(wanted, name)) continue;
-        struct stat st {};
-        if (::stat(join_host(dir, name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        names.push_back(upper(name));
+        if (name == "." || name == "..") continue;
+        bool found = false;
+        if (!wanted.empty() && is_short_name(name) && wildcard_matches(wanted, name)) {
+            found = e->d_type == DT_REG;
+            if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+                struct stat st {};
+                found = ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+            }
+        }
+        std::string key = upper(name);
+        d.entries.push_back({std::move(key), std::move(name), found});
     }
-    ::closedir(d);
-    std::sort(names.begin(), names.end());
-    // Two host names that differ only in case are one name to the program.
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    return names;
+    std::sort(d.entries.begin(), d.entries.end());
+    // In name order; two host names that differ only in case are one name to the program,
+    // found when either of them is a regular file.
+    for (const Entry& e : d.entries)
+        if (e.found && (names_.empty() || names_.back() != e.upper)) names_.push_back(e.upper);
+}
+
+std::int64_t DirectorySearch::read_head(std::size_t i, void* data, std::size_t n, std::size_t& got) {
+    got = 0;
+    const std::string& name = names_.at(i);
+    if (!opened_) {
+        // The files are opened where the system opens a bare name: the current directory,
+        // mostly the one just listed.
+        Drives::Parsed p = drives_.parse(name);
+        p.parts.pop_back();
+        const std::string host = drives_.resolve_dir(p.drive->host_root, p.parts, p.parts.size(), true);
+        if (listed_.handle && host == listed_.host) {
+            opened_ = &listed_;
+        } else {
+            open_dir(current_, host, {});
+            opened_ = &current_;
+        }
+    }
+    // A path names the first of the case twins in byte order: the upper-case name found, when
+    // the host has it so.
+    const auto& entries = opened_->entries;
+    auto it = std::lower_bound(entries.begin(), entries.end(), Entry{name, {}, false});
+    const std::string& host_name = it != entries.end() && it->upper == name ? it->host : name;
+    auto path = [&] { return join_host(opened_->host, host_name); };
+    // Non-blocking, so that a FIFO put in a file's place never holds the open; a regular
+    // file reads the same either way.
+    const int fd = opened_->handle
+                       ? ::openat(::dirfd(static_cast<DIR*>(opened_->handle)), host_name.c_str(),
+                                  O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                       : ::open(path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fail_errno(errno, err::file_not_found, "cannot open " + path());
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        fail_errno(e, err::device_io, "cannot stat " + path());
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fail(err::path_access, (S_ISDIR(st.st_mode) ? "not a file: " : "not a regular file: ") + path());
+    }
+    auto* bytes = static_cast<unsigned char*>(data);
+    while (st.st_size > 0 && got < n) {
+        const ssize_t r = ::pread(fd, bytes + got, n - got, static_cast<off_t>(got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            const int e = errno;
+            ::close(fd);
+            fail_errno(e, err::device_io, "cannot read " + path());
+        }
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    ::close(fd);
+    return static_cast<std::int64_t>(st.st_size);
 }
 
 std::int64_t Drives::length(std::string_view path) const {
@@ -660,6 +765,58 @@ void File::close() {
     int close_errno = errno;
     if (flushed != 0) fail_errno(flush_errno ? flush_errno : EIO, err::device_io, "cannot write " + host_path_);
     if (closed != 0) fail_errno(close_errno ? close_errno : EIO, err::device_io, "cannot close " + host_path_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ReplacementFile
+
+ReplacementFile::ReplacementFile(const Drives& drives, std::string_view target)
+    : target_host_(drives.host_path(target)) {
+    const std::size_t slash = target_host_.rfind('/');
+    std::string name = target_host_.substr(0, slash + 1) + "topovu-XXXXXX";
+    // mkostemp creates with O_EXCL: an existing name, a link among them, is never opened.
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) fail_errno(errno, err::path_not_found, "cannot create a file beside " + target_host_);
+    temp_host_ = name;
+    file_.fp_ = ::fdopen(fd, "r+b");
+    if (!file_.fp_) {
+        const int e = errno;
+        ::close(fd);
+        ::unlink(temp_host_.c_str());
+        fail_errno(e, err::device_io, "cannot open " + temp_host_);
+    }
+    file_.host_path_ = temp_host_;
+    file_.mode_ = File::Mode::binary;
+}
+
+ReplacementFile::~ReplacementFile() {
+    if (temp_host_.empty()) return;
+    if (file_.fp_) {
+        std::fclose(file_.fp_);
+        file_.fp_ = nullptr;
+    }
+    ::unlink(temp_host_.c_str());
+}
+
+void ReplacementFile::commit() {
+    // mkostemp makes a file for us alone: the new version gets the old one's mode, or the
+    // mode of any new file.
+    if (file_.fp_) {
+        struct stat st {};
+        mode_t mode = 0;
+        if (::lstat(target_host_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            mode = st.st_mode & 07777;
+        } else {
+            mode = ::umask(0);
+            ::umask(mode);
+            mode = 0666 & ~mode;
+        }
+        ::fchmod(::fileno(file_.fp_), mode);
+    }
+    file_.close();
+    if (::rename(temp_host_.c_str(), target_host_.c_str()) != 0)
+        fail_errno(errno, err::path_access, "cannot replace " + target_host_);
+    temp_host_.clear();
 }
 
 }  // namespace platform

@@ -38,6 +38,8 @@ public:
     std::string current_dir(char letter) const;
     // Change the current directory of the drive named in path (or of the current drive):
     // "C:\X\Y" absolute, "\X" from the drive's root, "X" relative to its current directory.
+    // A name spelled as on the host is that directory; a directory once entered is found again
+    // under the same host name when a later path names it in upper case.
     // A missing drive fails with err::device_unavailable, a missing directory with
     // err::path_not_found; nothing changes then.
     void change_dir(std::string_view path);
@@ -102,20 +104,74 @@ private:
     std::string resolve_dir(const std::string& root, const std::vector<std::string>& parts,
                             std::size_t n, bool check_names,
                             std::vector<std::string>* real_parts = nullptr) const;
+    void remember_spellings(const std::string& root, const std::vector<std::string>& real);
+    friend class DirectorySearch;
     std::map<char, Drive> drives_;
     char current_ = 'C';
+    // The host names of the directories entered so far, by their parent's host path and their
+    // upper-case name: the program's own directory texts are upper case, and a directory
+    // entered as "scn" beside "SCN" must stay "scn" when the program enters it again.
+    std::map<std::string, std::string> spelled_;
     mutable std::map<std::string, Listing> listings_;
+};
+
+// A directory search whose files are then read, as the catalogue scan reads the header of
+// every SC1 file: each directory is resolved, opened and listed once, and each name found is
+// opened through the handle of the current directory (where the system opens a bare name)
+// under the host name a path would match: the name as found when the host has it so, else
+// the first of its case twins in byte order.
+class DirectorySearch {
+public:
+    // The names of Drives::find(pattern); a directory that does not exist gives none.
+    DirectorySearch(const Drives& drives, std::string_view pattern);
+    ~DirectorySearch();
+    DirectorySearch(const DirectorySearch&) = delete;
+    DirectorySearch& operator=(const DirectorySearch&) = delete;
+
+    const std::vector<std::string>& names() const { return names_; }
+    // The length of the file names()[i] in the current directory and up to n of its first
+    // bytes into data (got: how many; none for an empty file): one open that never waits, one
+    // status, one read. Fails like opening it for raw bytes: err::path_not_found when the
+    // current directory has gone, err::file_not_found when the file is not there,
+    // err::path_access when it is no regular file, err::device_io when it cannot be read.
+    std::int64_t read_head(std::size_t i, void* data, std::size_t n, std::size_t& got);
+
+private:
+    struct Entry {
+        std::string upper, host;
+        bool found;  // a regular file the search finds
+        bool operator<(const Entry& o) const { return upper != o.upper ? upper < o.upper : host < o.host; }
+    };
+    struct Dir {
+        void* handle = nullptr;  // the open directory (a DIR)
+        std::string host;
+        std::vector<Entry> entries;  // every name, by upper-case form and then byte order
+        ~Dir();
+    };
+    void open_dir(Dir& d, const std::string& host, std::string_view wanted);
+    const Drives& drives_;
+    Dir listed_, current_;
+    const Dir* opened_ = nullptr;  // the current directory, once it is needed
+    std::vector<std::string> names_;
+};
+
+// Where a writer's bytes go: a file or a printer job. A write that cannot be done throws
+// RuntimeError with the system's code.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    virtual void write(std::string_view bytes) = 0;
 };
 
 // A file opened through the drives. Input reads lines ended by CR LF (or LF); output and
 // append write bytes as given; binary reads and writes bytes at 0-based positions.
-class File {
+class File : public ByteSink {
 public:
     // raw_read: the raw bytes of an existing file, never created, never written.
     enum class Mode { input, output, append, binary, raw_read };
     File() = default;
     File(const Drives& drives, std::string_view path, Mode mode);
-    ~File();
+    ~File() override;
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
     File(const File&) = delete;
@@ -124,7 +180,7 @@ public:
     bool is_open() const { return fp_ != nullptr; }
     bool eof();                                  // input: no more bytes to read
     std::string read_line();                     // input: one line without its end
-    void write(std::string_view bytes);          // output, append, binary (at the end)
+    void write(std::string_view bytes) override;  // output, append, binary (at the end)
     std::size_t read_at(std::int64_t pos, void* data, std::size_t n);  // binary
     void write_at(std::int64_t pos, const void* data, std::size_t n);  // binary
     std::int64_t length();
@@ -132,11 +188,34 @@ public:
     const std::string& host_path() const { return host_path_; }
 
 private:
+    friend class ReplacementFile;
     void need(bool ok) const;  // err::bad_file_mode unless ok
     std::FILE* fp_ = nullptr;
     std::string host_path_;
     Mode mode_ = Mode::input;
     bool read_only_ = false;  // a binary file the host lets us read but not write
+};
+
+// A complete new version of a file, written under a fresh name in the target's directory and
+// given the target's name in one step by commit(). The temporary is created exclusively, so a
+// link or a file already under its name is never opened, and the rename replaces a link at
+// the target instead of writing through it. Left uncommitted, it is removed.
+class ReplacementFile {
+public:
+    ReplacementFile(const Drives& drives, std::string_view target);
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    File& file() { return file_; }  // raw bytes, read and written at positions
+    // Close the file and put it in the target's place; on a failure the temporary goes and
+    // the target stays as it was.
+    void commit();
+
+private:
+    File file_;
+    std::string target_host_;
+    std::string temp_host_;
 };
 
 }  // namespace platform
