@@ -7,7 +7,9 @@
 #include "app/main_loop.h"
 #include "app/menu_tree.h"
 #include "app/view_commands.h"
+#include "mode/mode_commands.h"
 #include "output/format.h"
+#include "scenery/scenery_commands.h"
 #include "settings/settings_file.h"
 #include "ui/dialogs.h"
 #include "ui/help.h"
@@ -100,10 +102,17 @@ bool click_translation(Program& p) {
 // The [M]ODE menu opens again after each edit until a command that leaves it is chosen.
 void mode_menu(Program& p) {
     for (;;) {
+        mode::refresh_mode_lines(p);
         open_menu(p, menu::mode);
-        const std::string& c = p.menus.chosen;
-        if (c == "[P]LANE" || key_is(p, "A") || key_is(p, "E") || key_is(p, "T") || c == "[S]AVE" || c == "[N]AME")
+        const std::string c = p.menus.chosen;
+        if (c == "[P]LANE") {
             not_available(p);
+        }
+        if (key_is(p, "A")) mode::altitude_input(p);
+        if (key_is(p, "E")) mode::heading_input(p);
+        if (key_is(p, "T")) mode::throttle_input(p);
+        if (c == "[S]AVE") mode::save_mode_file(p);
+        if (c == "[N]AME") mode::name_input(p);
         if (!c.empty() && c != "[P]LANE" && c != "[S]AVE" && c != "[H]ELP") continue;
         p.input.key = "$";
         p.menus.chosen.clear();
@@ -253,9 +262,20 @@ bool key_dispatch(Program& p) {
         }
         const std::string chosen = p.menus.chosen;
         const bool have_sceneries = p.catalogue.count > 0;
-        if (chosen == "[P]UT LABEL" || chosen == "[A]REA" || chosen == "A[L]L" ||
-            (have_sceneries && (chosen == "[C]ENTER" || chosen == "[D]ELETE" || chosen == "[R]ADIUS"))) {
+        if (chosen == "[P]UT LABEL") {
             not_available(p);
+            p.menus.chosen.clear();
+        }
+        // The scenery commands that need a scenery do nothing, silently, without one.
+        static constexpr struct { const char* label; void (*run)(Program&); bool needs_scenery; } k_scenery[] = {
+            {"[C]ENTER", scenery::centre_command, true}, {"[D]ELETE", scenery::delete_command, true},
+            {"[A]REA", scenery::area_command, false},    {"A[L]L", scenery::all_command, false},
+            {"[R]ADIUS", scenery::radius_command, true}};
+        for (const auto& c : k_scenery) {
+            if (chosen != c.label) continue;
+            if (have_sceneries || !c.needs_scenery) c.run(p);
+            v.redraw = true;
+            in.key = "$";
             p.menus.chosen.clear();
         }
         if (chosen == "[W]INDOW") window_command(p);

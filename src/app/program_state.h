@@ -161,10 +161,14 @@ struct Exports {
     std::string dxf_layer;
 };
 
+// What the next save of the mode file writes besides the view centre. Pause, slew and ground
+// or air are the states of their [M]ODE menu entries; the saved position is in View.
 struct ModeRecord {
-    float east = 0, north = 0, altitude = 0, heading = 0, throttle = 0;
-    bool pause = true, slew = true, ground = true;
-    std::string aircraft;
+    std::int32_t altitude = 0;       // feet
+    float heading = 0;               // degrees as shown: the file's heading minus the variation
+    std::int16_t throttle = 0;       // percent
+    std::string aircraft;            // 8 characters, blank padded; empty before a file is read
+    std::string description = std::string(30, ' ');
 };
 
 struct SerialLink {

@@ -8,6 +8,7 @@
 #include "app/error_handler.h"
 #include "app/main_loop.h"
 #include "app/menu_tree.h"
+#include "mode/mode_commands.h"
 #include "render/background_map.h"
 #include "render/coords.h"
 #include "render/stroke_font.h"
@@ -24,14 +25,6 @@ namespace {
 const std::string k_crlf = Program::k_crlf;
 constexpr double k_margin_x = 20;
 constexpr double k_top_y = 10;
-
-// Until the mode-file reader takes this place at start-up, the run knows only the name of
-// its mode file; the aircraft's position and the mode record keep their initial values.
-void load_mode_file_at_start(Program& p) {
-    std::string& name = p.settings.mode_file_name;
-    if (name.empty()) name = "TOPOVU";
-    name += ".MOD";
-}
 
 void choose_video_mode(Program& p) {
     struct Mode {
@@ -125,6 +118,7 @@ void fetch_map(Program& p) {
     double x = 0, y = 0;
     s.cursor(x, y);
     render::load_background_map(p);
+    mode::correct_heading(p);
     render::set_text_frame(p);
     s.set_cursor(x, y);
     p.screen.text_colour = 14;
@@ -198,7 +192,7 @@ void start(Program& p) {
     settings::read_environment(p);
     settings::startup_check(p);
     settings::make_drive_current(p, p.settings.scenery_dir);
-    load_mode_file_at_start(p);
+    mode::load_mode_file(p);
 
     p.host.text().clear();
     install_error_handler(p);

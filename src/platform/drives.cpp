@@ -479,6 +479,49 @@ void Drives::replace(std::string_view from, std::string_view to) {
         fail_errno(errno, err::path_access, "cannot replace " + target);
 }
 
+void Drives::write_whole(std::string_view path, std::string_view bytes) {
+    const std::string target = host_path(path);
+    const std::size_t slash = target.rfind('/');
+    std::string temp = target.substr(0, slash + 1) + ".topovu-XXXXXX";
+    // mkstemp creates the name exclusively, so nothing that lies there already (a link among
+    // them) is written through; the dot keeps it out of every directory search.
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) fail_errno(errno, err::path_not_found, "cannot create beside " + target);
+    auto give_up = [&](int e, const std::string& what) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        fail_errno(e, err::device_io, what + target);
+    };
+    struct stat st {};
+    mode_t perms = 0666;
+    if (::stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) give_up(EISDIR, "not a file: ");
+        perms = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        perms &= ~mask;
+    }
+    if (::fchmod(fd, perms) != 0) give_up(errno, "cannot set permissions for ");
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) give_up(n < 0 ? errno : ENOSPC, "cannot write ");
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) give_up(errno, "cannot write ");
+    if (::close(fd) != 0) {
+        const int e = errno;
+        ::unlink(temp.c_str());
+        fail_errno(e, err::device_io, "cannot write " + target);
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(temp.c_str());
+        fail_errno(e, err::path_access, "cannot replace " + target);
+    }
+}
+
 std::int64_t Drives::free_memory() {
     // MemAvailable counts what the host can hand out without swapping; older kernels lack it.
     std::ifstream meminfo("/proc/meminfo");
@@ -507,6 +550,7 @@ File::File(const Drives& drives, std::string_view path, Mode mode)
     case Mode::append: flags |= O_WRONLY | O_CREAT | O_APPEND; fmode = "ab"; break;
     case Mode::binary: flags |= O_RDWR | O_CREAT; fmode = "r+b"; break;
     case Mode::raw_read: flags |= O_RDONLY; break;
+    case Mode::update: flags |= O_RDWR | O_NOFOLLOW; fmode = "r+b"; break;
     }
     // O_NONBLOCK keeps a FIFO from holding the open until its other end comes; the file is
     // made blocking again once it is known for what it is.
@@ -530,7 +574,8 @@ File::File(const Drives& drives, std::string_view path, Mode mode)
     }
     // Lines and raw bytes are read from files only: a FIFO or a device would wait for bytes
     // that may never come, or never end.
-    if ((mode == Mode::input || mode == Mode::raw_read) && !S_ISREG(st.st_mode)) {
+    if ((mode == Mode::input || mode == Mode::raw_read || mode == Mode::update) &&
+        !S_ISREG(st.st_mode)) {
         ::close(fd);
         fail(err::path_access, "not a regular file: " + host_path_);
     }
@@ -614,13 +659,13 @@ std::string File::read_line() {
 void File::write(std::string_view bytes) {
     need(mode_ != Mode::input && mode_ != Mode::raw_read);
     if (read_only_) fail(err::permission_denied, "write-protected: " + host_path_);
-    if (mode_ == Mode::binary && std::fseek(fp_, 0, SEEK_END) != 0)
+    if ((mode_ == Mode::binary || mode_ == Mode::update) && std::fseek(fp_, 0, SEEK_END) != 0)
         fail_errno(errno, err::device_io, "cannot position in " + host_path_);
     write_all(fp_, bytes.data(), bytes.size(), host_path_);
 }
 
 std::size_t File::read_at(std::int64_t pos, void* data, std::size_t n) {
-    need(mode_ == Mode::binary || mode_ == Mode::raw_read);
+    need(mode_ == Mode::binary || mode_ == Mode::raw_read || mode_ == Mode::update);
     if (pos < 0) fail(err::refused, "negative file position");
     if (::fseeko(fp_, static_cast<off_t>(pos), SEEK_SET) != 0)
         fail_errno(errno, err::device_io, "cannot position in " + host_path_);
@@ -632,7 +677,7 @@ std::size_t File::read_at(std::int64_t pos, void* data, std::size_t n) {
 }
 
 void File::write_at(std::int64_t pos, const void* data, std::size_t n) {
-    need(mode_ == Mode::binary);
+    need(mode_ == Mode::binary || mode_ == Mode::update);
     if (read_only_) fail(err::permission_denied, "write-protected: " + host_path_);
     if (pos < 0) fail(err::refused, "negative file position");
     if (::fseeko(fp_, static_cast<off_t>(pos), SEEK_SET) != 0)

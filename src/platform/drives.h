@@ -67,6 +67,11 @@ public:
     // Put a complete new file in place of an existing one in one step: the old file is there
     // until the new one has its name, so nothing is lost if the run stops in between.
     void replace(std::string_view from, std::string_view to);
+    // A user's file written whole or not at all: the bytes go into a new file created
+    // exclusively beside the target (no link followed), which takes the target's name only
+    // once it is complete on the disk. On failure the new file goes and the target is as it
+    // was; an existing target keeps its host name and permissions.
+    void write_whole(std::string_view path, std::string_view bytes);
     // Free memory of the host in bytes.
     static std::int64_t free_memory();
 
@@ -112,7 +117,9 @@ private:
 class File {
 public:
     // raw_read: the raw bytes of an existing file, never created, never written.
-    enum class Mode { input, output, append, binary, raw_read };
+    // update: the raw bytes of an existing regular file, read and written in place; never
+    // created, never opened through a link.
+    enum class Mode { input, output, append, binary, raw_read, update };
     File() = default;
     File(const Drives& drives, std::string_view path, Mode mode);
     ~File();
@@ -125,8 +132,8 @@ public:
     bool eof();                                  // input: no more bytes to read
     std::string read_line();                     // input: one line without its end
     void write(std::string_view bytes);          // output, append, binary (at the end)
-    std::size_t read_at(std::int64_t pos, void* data, std::size_t n);  // binary
-    void write_at(std::int64_t pos, const void* data, std::size_t n);  // binary
+    std::size_t read_at(std::int64_t pos, void* data, std::size_t n);  // binary, update
+    void write_at(std::int64_t pos, const void* data, std::size_t n);  // binary, update
     std::int64_t length();
     void close();  // flushes; a failure to write the rest is reported (err::disk_full ...)
     const std::string& host_path() const { return host_path_; }
