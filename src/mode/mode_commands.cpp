@@ -182,10 +182,7 @@ void save_mode_file(app::Program& p) {
     w.throttle = ground ? std::int16_t{0} : p.mode.throttle;
     w.description = save_description(name);
     w.aircraft = p.mode.aircraft;
-    float h = p.mode.heading + static_cast<float>(render::variation_lookup(p, east));
-    if (h >= 360) h -= 360;
-    if (h < 0) h += 360;
-    w.heading = h;
+    w.heading = file_heading(p.mode.heading, render::variation_lookup(p, east));
     w.pause = p.menus.state(app::menu::mode, k_pause) == on;
     w.slew = p.menus.state(app::menu::mode, k_slew) == on;
 

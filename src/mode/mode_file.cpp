@@ -124,6 +124,13 @@ std::uint16_t heading_value(float degrees) {
     return static_cast<std::uint16_t>(v & 0xFFFF);
 }
 
+float file_heading(float shown, int variation) {
+    float h = shown + static_cast<float>(variation);
+    if (h >= 360) h -= 360;
+    if (h < 0) h += 360;
+    return h;
+}
+
 std::array<std::uint8_t, 3> position_bytes(float map_units) {
     const auto v = static_cast<std::uint32_t>(
         whole((static_cast<double>(map_units) - 16384.0) * 256.0, -8388608.0, 8388607.0));

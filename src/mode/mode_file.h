@@ -47,6 +47,9 @@ std::int32_t altitude_feet(std::int32_t value);
 std::int16_t throttle_value(std::int32_t percent);
 std::int16_t throttle_percent(std::int16_t value);
 std::uint16_t heading_value(float degrees);
+// The heading a save writes for the one shown: the variation added back, brought into 0 to 360
+// by one correction each way.
+float file_heading(float shown, int variation);
 // The 24 bits a save writes at offsets 6 to 8 (or 14 to 16) for a position.
 std::array<std::uint8_t, 3> position_bytes(float map_units);
 
