@@ -7,6 +7,7 @@
 #include "app/main_loop.h"
 #include "app/menu_tree.h"
 #include "app/view_commands.h"
+#include "mode/aircraft.h"
 #include "mode/mode_commands.h"
 #include "output/format.h"
 #include "scenery/scenery_commands.h"
@@ -106,7 +107,9 @@ void mode_menu(Program& p) {
         open_menu(p, menu::mode);
         const std::string c = p.menus.chosen;
         if (c == "[P]LANE") {
-            not_available(p);
+            mode::select_aircraft(p);
+            p.view.redraw = true;
+            full_rebuild(p);
         }
         if (key_is(p, "A")) mode::altitude_input(p);
         if (key_is(p, "E")) mode::heading_input(p);
