@@ -462,6 +462,52 @@ TEST_F(DrivesTest, ReplacePutsTheNewFileUnderTheOldName) {
     EXPECT_EQ(get(c_ / "FRESH.INI"), "new");
 }
 
+TEST_F(DrivesTest, UpdateChangesBytesInPlaceOfAnExistingFileOnly) {
+    put(c_ / "Head.Sc1", "0123456789");
+    {
+        File f(drives_, "HEAD.SC1", File::Mode::update);
+        char b[2] = {};
+        EXPECT_EQ(f.read_at(2, b, 2), 2u);
+        EXPECT_EQ(std::string(b, 2), "23");
+        f.write_at(4, "ab", 2);
+        f.close();
+    }
+    EXPECT_EQ(get(c_ / "Head.Sc1"), "0123ab6789");
+    EXPECT_EQ(entries(c_), std::vector<std::string>{"Head.Sc1"});
+    EXPECT_EQ(error_code_of([&] { File f(drives_, "NONE.SC1", File::Mode::update); }), err::file_not_found);
+    EXPECT_FALSE(fs::exists(c_ / "NONE.SC1"));
+    // Never through a link: the file it names stays as it is.
+    put(c_ / "REAL.BIN", "real");
+    fs::create_symlink(c_ / "REAL.BIN", c_ / "LINK.SC1");
+    EXPECT_NE(error_code_of([&] { File f(drives_, "LINK.SC1", File::Mode::update); }), 0);
+    EXPECT_EQ(get(c_ / "REAL.BIN"), "real");
+}
+
+TEST_F(DrivesTest, WriteWholeReplacesAtOnceUnderTheHostName) {
+    put(c_ / "Cf.Fs4", "old contents");
+    fs::permissions(c_ / "Cf.Fs4", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    drives_.write_whole("CF.FS4", "new");
+    EXPECT_EQ(entries(c_), std::vector<std::string>{"Cf.Fs4"});
+    EXPECT_EQ(get(c_ / "Cf.Fs4"), "new");
+    EXPECT_EQ(fs::status(c_ / "Cf.Fs4").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    drives_.write_whole("D:FRESH.MOD", std::string(3000, 'x'));
+    EXPECT_EQ(get(d_ / "FRESH.MOD"), std::string(3000, 'x'));
+    // A link in the target's place is replaced, never written through.
+    put(c_ / "REAL.BIN", "real");
+    fs::create_symlink(c_ / "REAL.BIN", c_ / "LINKED.MOD");
+    drives_.write_whole("LINKED.MOD", "mode");
+    EXPECT_EQ(get(c_ / "REAL.BIN"), "real");
+    EXPECT_FALSE(fs::is_symlink(c_ / "LINKED.MOD"));
+    EXPECT_EQ(get(c_ / "LINKED.MOD"), "mode");
+    // A directory of that name stays, and no temporary is left beside it.
+    fs::create_directory(c_ / "DIR.MOD");
+    EXPECT_NE(error_code_of([&] { drives_.write_whole("DIR.MOD", "x"); }), 0);
+    EXPECT_TRUE(fs::is_directory(c_ / "DIR.MOD"));
+    EXPECT_EQ(error_code_of([&] { drives_.write_whole("NODIR\\X.MOD", "x"); }), err::path_not_found);
+    for (const auto& name : entries(c_)) EXPECT_NE(name.rfind(".topovu-", 0), 0u) << name;
+}
+
 TEST(FreeMemory, IsSomethingPositive) { EXPECT_GT(Drives::free_memory(), 0); }
 
 // ---------------------------------------------------------------------------------------------
