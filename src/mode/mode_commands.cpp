@@ -96,8 +96,9 @@ void load_mode_file(app::Program& p) {
     if (name.empty()) name = "TOPOVU";
     name += ".MOD";
     p.mode.description = std::string(30, ' ');
-    if (!settings::file_exists(p, name)) return;
-    const std::vector<std::uint8_t> bytes = read_whole(p, name);
+    const std::string path = in_scenery_dir(p, name);
+    if (!settings::file_exists(p, path)) return;
+    const std::vector<std::uint8_t> bytes = read_whole(p, path);
     const ModeFields m = read_mode_fields({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     p.view.centre_east = m.east;
     p.view.centre_north = m.north;

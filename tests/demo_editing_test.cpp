@@ -1,5 +1,6 @@
-// The demo run headless: the map is moved, the [M]ODE items are edited and the mode file is
-// saved; the file is then read back with this test's own byte offsets.
+// The demo run headless through the menus: the map is moved, the [M]ODE items are edited and the
+// mode file is saved, then read back with this test's own byte offsets; the [S]CENERY menu
+// changes the active scenery's radius and deletes its file.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,7 +29,7 @@ std::int64_t le(const std::string& b, std::size_t at, int width) {
     return static_cast<std::int64_t>(v);
 }
 
-class DemoModeTest : public ::testing::Test {
+class DemoEditingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const fs::path data = fs::path(TOPOVU_SOURCE_DIR) / "data";
@@ -62,7 +63,7 @@ protected:
     std::unique_ptr<app::Program> p;
 };
 
-TEST_F(DemoModeTest, MovedMapAndEditedItemsReachTheModeFile) {
+TEST_F(DemoEditingTest, MovedMapAndEditedItemsReachTheModeFile) {
     const std::string before = sc("TOPOVU.MOD");
     ASSERT_EQ(before.size(), 526u);
     std::map<std::string, std::string> sceneries;
@@ -108,6 +109,42 @@ TEST_F(DemoModeTest, MovedMapAndEditedItemsReachTheModeFile) {
     EXPECT_EQ(sc("cf.fs4"), "TOPOVU  \n");
     for (const auto& [name, bytes] : sceneries) EXPECT_EQ(sc(name), bytes) << name;
     EXPECT_FLOAT_EQ(p->view.saved_east, static_cast<float>(east));
+}
+
+TEST_F(DemoEditingTest, DeleteFromTheSceneryMenuRemovesTheActiveSceneryOnly) {
+    // The map opens on the aircraft of the mode file, inside the Rhine Main field's circle.
+    std::size_t files = 0;
+    for (const auto& e : fs::directory_iterator(tmp.path() / "SC")) files += e.path().extension() == ".SC1";
+    // The second after the deletion passes before the keys that end the run.
+    ASSERT_EQ(run("move 320 300\nkey S\nkey D\nkey Y\nkey Y\nwait 1.5\nkey ESC\nkey ESC\n"), 0);
+    EXPECT_FALSE(fs::exists(tmp.path() / "SC" / "FRANKFRT.SC1"));
+    std::size_t left = 0;
+    for (const auto& e : fs::directory_iterator(tmp.path() / "SC")) left += e.path().extension() == ".SC1";
+    EXPECT_EQ(left, files - 1);
+    for (int i = 1; i <= p->catalogue.count; ++i)
+        EXPECT_NE(p->catalogue.records[static_cast<std::size_t>(i)].name.substr(0, 8), "FRANKFRT");
+}
+
+TEST_F(DemoEditingTest, RadiusClickedOnTheMapIsWrittenIntoTheHeader) {
+    const std::string mode = sc("TOPOVU.MOD");
+    const std::string field = sc("FRANKFRT.SC1");
+    const double view_east = static_cast<std::int32_t>(le(mode, 5, 4)) / 65536.0 + 16384;
+    const double view_north = static_cast<std::int32_t>(le(mode, 13, 4)) / 65536.0 + 16384;
+    const float east = static_cast<float>(static_cast<std::int32_t>(le(field, 26, 4)) / 65536.0 + 16384);
+    const float north = static_cast<float>(static_cast<std::int32_t>(le(field, 30, 4)) / 65536.0 + 16384);
+    // A click 48 pixels east of the centre is 2000 map units east of it at zoom 1.
+    const double d = std::hypot(view_east + 2000 - east, view_north - north);
+    const double km = std::round(d * 0.256 * 10000) / 10000;
+    const auto radius = static_cast<std::int64_t>(std::nearbyint(km / 0.256));
+
+    ASSERT_EQ(run("move 320 300\nkey S\nkey R\nclick 368 240\nkey Y\nkey ESC\nkey ESC\n"), 0);
+    const std::string after = sc("FRANKFRT.SC1");
+    EXPECT_EQ(le(after, 34, 2), radius);
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (i != 34 && i != 35) {
+            EXPECT_EQ(after[i], field[i]) << "byte " << i;
+        }
+    }
 }
 
 }  // namespace
