@@ -69,6 +69,15 @@ TEST(ModeFileCoding, PositionBytesAreTheTwentyFourHighBits) {
 TEST(ModeFileImage, DefaultImageIsTheSimulatorsStartingSituation) {
     const auto& img = mode::default_image();
     ASSERT_EQ(img.size(), 526u);
+    // Every byte in its place: the sum of the bytes and of each byte times its 1-based position
+    // over the whole image as the simulator writes it.
+    long long sum = 0, weighted = 0;
+    for (std::size_t i = 0; i < img.size(); ++i) {
+        sum += img[i];
+        weighted += static_cast<long long>(i + 1) * img[i];
+    }
+    EXPECT_EQ(sum, 21243);
+    EXPECT_EQ(weighted, 5640199);
     // Rows of the image at their 1-based positions.
     const std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> rows = {
         {1, {0x0E, 0x02, 0x17, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00}},
