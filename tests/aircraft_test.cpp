@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "aircraft.h"
-#include "app/menu_tree.h"
-#include "app/program_state.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 #include "mode/aircraft.h"
 #include "mode/aircraft_file.h"
 #include "platform/host.h"
@@ -183,16 +183,16 @@ protected:
         write_bytes(tmp.path() / "MYPLANE.sim",
                     sim_file("description My plane\nfigure 14\n 0 0\n 400 0\n 400 300\n 0 300\nend\n"));
     }
-    app::Program& start(const std::string& script, const std::string& aircraft) {
+    state::Program& start(const std::string& script, const std::string& aircraft) {
         platform::HostSettings hs;
         hs.display = platform::HostSettings::Display::headless;
         hs.input_script_text = script;
         hs.drive_map = "C=" + tmp.str();
         p.reset();
         host = platform::make_host(hs, terminal);
-        p = std::make_unique<app::Program>(*host);
+        p = std::make_unique<state::Program>(*host);
         render::build_glyph_table(*p);
-        app::build_menu_tables(*p);
+        state::build_menu_tables(*p);
         host->set_mode(12);
         host->drives.change_dir("C:\\");
         p->settings.working_dir = p->settings.scenery_dir = "C:\\";
@@ -213,7 +213,7 @@ protected:
     TempDir tmp;
     std::ostringstream terminal;
     std::unique_ptr<platform::Host> host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
 };
 
 TEST_F(AircraftScreenTest, KeysAndButtonsChooseOrLeave) {

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/program_state.h"
+#include "state/program.h"
 #include "app/startup.h"
 #include "platform/host.h"
 #include "test_support.h"
@@ -47,7 +47,7 @@ protected:
         host = platform::make_host(hs, terminal);
         host->command_line = "SD=C:\\SC";
         host->environment = {{"TOPOVU", "C:\\PROG"}};
-        p = std::make_unique<app::Program>(*host);
+        p = std::make_unique<state::Program>(*host);
         try {
             app::start(*p);
         } catch (const platform::EndOfRun& end) {
@@ -60,7 +60,7 @@ protected:
     TempDir tmp;
     std::ostringstream terminal;
     std::unique_ptr<platform::Host> host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
 };
 
 TEST_F(DemoEditingTest, MovedMapAndEditedItemsReachTheModeFile) {

@@ -281,8 +281,9 @@ TEST_F(DrivesTest, CurrentDirectoryStaysTheHostDirectoryEntered) {
         {nullptr, "Data", "\\DATA", "mixed"},
         {"SUB", nullptr, "\\DATA\\SUB", ""},
         {"..", nullptr, "\\DATA", "mixed"},  // up again to the very directory entered
-        {"\\DATA", nullptr, "\\DATA", "upper"},  // absolute: spelled as given, exact wins
-        {"\\data", nullptr, "\\DATA", "upper"},  // neither: the first in byte order
+        // The program's texts are upper case: they name the directory entered before.
+        {"\\DATA", nullptr, "\\DATA", "mixed"},
+        {"\\data", nullptr, "\\DATA", "mixed"},
         {nullptr, "DATA", "\\DATA", "upper"},
         {"..\\Data", nullptr, "\\DATA", "mixed"},
         {"sub\\..", nullptr, "\\DATA", "mixed"},
@@ -299,6 +300,14 @@ TEST_F(DrivesTest, CurrentDirectoryStaysTheHostDirectoryEntered) {
             File f(drives_, "X.TXT", File::Mode::input);
             EXPECT_EQ(f.read_line(), s.x_content);
         }
+    }
+    // Never entered, a name spelled as on the host is that name; neither spelling, the first
+    // in byte order.
+    for (const char* change : {"\\DATA", "\\data"}) {
+        SCOPED_TRACE(change);
+        Drives fresh("C=" + c_.string());
+        fresh.change_dir(change);
+        EXPECT_EQ(fresh.host_path("X.TXT"), (c_ / "DATA" / "x.txt").string());
     }
     drives_.enter_host_directory((c_ / "Data" / "Sub").string());
     EXPECT_EQ(drives_.current_dir('C'), "\\DATA\\SUB");
@@ -481,31 +490,6 @@ TEST_F(DrivesTest, UpdateChangesBytesInPlaceOfAnExistingFileOnly) {
     fs::create_symlink(c_ / "REAL.BIN", c_ / "LINK.SC1");
     EXPECT_NE(error_code_of([&] { File f(drives_, "LINK.SC1", File::Mode::update); }), 0);
     EXPECT_EQ(get(c_ / "REAL.BIN"), "real");
-}
-
-TEST_F(DrivesTest, WriteWholeReplacesAtOnceUnderTheHostName) {
-    put(c_ / "Cf.Fs4", "old contents");
-    fs::permissions(c_ / "Cf.Fs4", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    drives_.write_whole("CF.FS4", "new");
-    EXPECT_EQ(entries(c_), std::vector<std::string>{"Cf.Fs4"});
-    EXPECT_EQ(get(c_ / "Cf.Fs4"), "new");
-    EXPECT_EQ(fs::status(c_ / "Cf.Fs4").permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    drives_.write_whole("D:FRESH.MOD", std::string(3000, 'x'));
-    EXPECT_EQ(get(d_ / "FRESH.MOD"), std::string(3000, 'x'));
-    // A link in the target's place is replaced, never written through.
-    put(c_ / "REAL.BIN", "real");
-    fs::create_symlink(c_ / "REAL.BIN", c_ / "LINKED.MOD");
-    drives_.write_whole("LINKED.MOD", "mode");
-    EXPECT_EQ(get(c_ / "REAL.BIN"), "real");
-    EXPECT_FALSE(fs::is_symlink(c_ / "LINKED.MOD"));
-    EXPECT_EQ(get(c_ / "LINKED.MOD"), "mode");
-    // A directory of that name stays, and no temporary is left beside it.
-    fs::create_directory(c_ / "DIR.MOD");
-    EXPECT_NE(error_code_of([&] { drives_.write_whole("DIR.MOD", "x"); }), 0);
-    EXPECT_TRUE(fs::is_directory(c_ / "DIR.MOD"));
-    EXPECT_EQ(error_code_of([&] { drives_.write_whole("NODIR\\X.MOD", "x"); }), err::path_not_found);
-    for (const auto& name : entries(c_)) EXPECT_NE(name.rfind(".topovu-", 0), 0u) << name;
 }
 
 TEST(FreeMemory, IsSomethingPositive) { EXPECT_GT(Drives::free_memory(), 0); }

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/menu_tree.h"
-#include "app/program_state.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 #include "mode/mode_commands.h"
 #include "mode/mode_file.h"
 #include "mode_file.h"
@@ -26,8 +26,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using app::entry::off;
-using app::entry::on;
+using state::entry::off;
+using state::entry::on;
 using test::read_bytes;
 using test::TempDir;
 using test::write_bytes;
@@ -83,16 +83,16 @@ private:
 
 class ModeCommandTest : public ::testing::Test {
 protected:
-    app::Program& start(const std::string& script, const std::string& mode_name = "") {
+    state::Program& start(const std::string& script, const std::string& mode_name = "") {
         platform::HostSettings hs;
         hs.display = platform::HostSettings::Display::headless;
         hs.input_script_text = script;
         hs.drive_map = "C=" + tmp.str();
         p.reset();
         host = platform::make_host(hs, terminal);
-        p = std::make_unique<app::Program>(*host);
+        p = std::make_unique<state::Program>(*host);
         render::build_glyph_table(*p);
-        app::build_menu_tables(*p);
+        state::build_menu_tables(*p);
         host->set_mode(12);
         host->drives.change_dir("C:\\");
         p->settings.working_dir = p->settings.scenery_dir = "C:\\";
@@ -108,12 +108,12 @@ protected:
     }
     std::string file(const std::string& name) const { return read_bytes(tmp.path() / name); }
     int bells() const { return host->text().bells(); }
-    const std::string& line(int e) const { return p->menus.labels[app::menu::mode][static_cast<std::size_t>(e)]; }
+    const std::string& line(int e) const { return p->menus.labels[state::menu::mode][static_cast<std::size_t>(e)]; }
 
     TempDir tmp;
     std::ostringstream terminal;
     std::unique_ptr<platform::Host> host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
 };
 
 TEST_F(ModeCommandTest, LoadSetsTheRecordTheMenuAndTheView) {
@@ -129,10 +129,10 @@ TEST_F(ModeCommandTest, LoadSetsTheRecordTheMenuAndTheView) {
     EXPECT_EQ(prog.mode.throttle, 75);
     EXPECT_EQ(prog.mode.aircraft, "SIMB    ");
     EXPECT_EQ(prog.mode.description, "FROM THE SIMULATOR" + std::string(12, ' '));
-    EXPECT_EQ(prog.menus.state(app::menu::mode, k_pause), on);
-    EXPECT_EQ(prog.menus.state(app::menu::mode, k_slew), off);
-    EXPECT_EQ(prog.menus.state(app::menu::mode, k_ground), off);
-    EXPECT_EQ(prog.menus.state(app::menu::mode, k_air), on);
+    EXPECT_EQ(prog.menus.state(state::menu::mode, k_pause), on);
+    EXPECT_EQ(prog.menus.state(state::menu::mode, k_slew), off);
+    EXPECT_EQ(prog.menus.state(state::menu::mode, k_ground), off);
+    EXPECT_EQ(prog.menus.state(state::menu::mode, k_air), on);
     EXPECT_EQ(line(8), "TOPOVU.MOD");
     EXPECT_EQ(line(9), "SIMB    ");
     EXPECT_EQ(line(10), "4500 FT");
@@ -148,8 +148,8 @@ TEST_F(ModeCommandTest, WithoutAFileTheRecordKeepsItsStartValues) {
     EXPECT_EQ(prog.view.saved_north, 0);
     EXPECT_DOUBLE_EQ(prog.view.centre_east, 16384);
     EXPECT_EQ(prog.mode.aircraft, "");
-    for (int e : {k_pause, k_slew, k_ground}) EXPECT_EQ(prog.menus.state(app::menu::mode, e), on) << e;
-    EXPECT_EQ(prog.menus.state(app::menu::mode, k_air), off);
+    for (int e : {k_pause, k_slew, k_ground}) EXPECT_EQ(prog.menus.state(state::menu::mode, e), on) << e;
+    EXPECT_EQ(prog.menus.state(state::menu::mode, k_air), off);
     EXPECT_EQ(line(8), "MODE");
 }
 
@@ -170,7 +170,7 @@ TEST_F(ModeCommandTest, SaveWithoutAFileStartsFromTheDefaultImage) {
     prog.mode.heading = 359.999f;
     prog.mode.altitude = 2000;  // on the ground both go to 0
     prog.mode.throttle = 40;
-    prog.menus.state(app::menu::mode, k_pause) = off;
+    prog.menus.state(state::menu::mode, k_pause) = off;
     mode::save_mode_file(prog);
 
     const std::string b = file("TOPOVU.MOD");
@@ -200,7 +200,7 @@ TEST_F(ModeCommandTest, SaveWithoutAFileStartsFromTheDefaultImage) {
     EXPECT_EQ(prog.mode.altitude, 0);
     EXPECT_EQ(prog.mode.throttle, 0);
     EXPECT_FLOAT_EQ(prog.view.saved_east, 16384.5f);
-    EXPECT_EQ(prog.menus.state(app::menu::display, 3), on);
+    EXPECT_EQ(prog.menus.state(state::menu::display, 3), on);
     EXPECT_TRUE(prog.view.redraw);
     EXPECT_EQ(file("cf.fs4"), "TOPOVU  \n");
 }
@@ -236,7 +236,7 @@ TEST_F(ModeCommandTest, VariationIsAddedForTheFileAndTheHeadingShownStays) {
     EXPECT_EQ(le(file("TOPOVU.MOD"), 21, 2), 65170u);  // 358 x 182.04
     EXPECT_FLOAT_EQ(prog.mode.heading, 1);
 
-    prog.menus.state(app::menu::scenery, 8) = off;  // [U]SE CANT off: no variation
+    prog.menus.state(state::menu::scenery, 8) = off;  // [U]SE CANT off: no variation
     mode::save_mode_file(prog);
     EXPECT_EQ(le(file("TOPOVU.MOD"), 21, 2), 182u);
 }
@@ -325,13 +325,13 @@ TEST_F(ModeCommandTest, AFullDiskLeavesTheOldFilesAndSaysSo) {
         EXPECT_EQ(file("cf.fs4"), old_cf);
     }
     for (const auto& e : fs::directory_iterator(tmp.path()))
-        EXPECT_NE(e.path().filename().string().rfind(".topovu-", 0), 0u) << "a temporary was left: " << e.path();
+        EXPECT_NE(e.path().filename().string().rfind("topovu-", 0), 0u) << "a temporary was left: " << e.path();
 }
 
 TEST_F(ModeCommandTest, EditItemsTakeValuesInTheirRangesOnly) {
     struct Case {
         std::string script;
-        void (*item)(app::Program&);
+        void (*item)(state::Program&);
         std::int32_t altitude;
         float heading;
         std::int16_t throttle;

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/menu_tree.h"
-#include "app/program_state.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 #include "platform/host.h"
 #include "render/coords.h"
 #include "render/stroke_font.h"
@@ -53,7 +53,7 @@ protected:
     }
     std::string file(const std::string& name) const { return read_bytes(tmp.path() / (name + ".SC1")); }
 
-    app::Program& start(const std::string& script, bool mouse = true) {
+    state::Program& start(const std::string& script, bool mouse = true) {
         platform::HostSettings hs;
         hs.display = platform::HostSettings::Display::headless;
         hs.input_script_text = script;
@@ -61,9 +61,9 @@ protected:
         hs.mouse_absent = !mouse;
         p.reset();
         host = platform::make_host(hs, terminal);
-        p = std::make_unique<app::Program>(*host);
+        p = std::make_unique<state::Program>(*host);
         render::build_glyph_table(*p);
-        app::build_menu_tables(*p);
+        state::build_menu_tables(*p);
         host->set_mode(12);
         host->drives.change_dir("C:\\");
         p->settings.working_dir = p->settings.scenery_dir = "C:\\";
@@ -79,7 +79,7 @@ protected:
             if (scenery::record_file_name(p->catalogue.records[static_cast<std::size_t>(i)]) == base + ".SC1") return i;
         return 0;
     }
-    const app::CatalogueRecord& home() const {
+    const state::CatalogueRecord& home() const {
         return p->catalogue.records[static_cast<std::size_t>(index_of("HOME"))];
     }
     int bells() const { return host->text().bells(); }
@@ -87,7 +87,7 @@ protected:
     TempDir tmp;
     std::ostringstream terminal;
     std::unique_ptr<platform::Host> host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
 };
 
 // Everything but the named bytes is as it was.
@@ -110,7 +110,7 @@ TEST_F(SceneryCommandTest, WriteRadiusInTheUnitShown) {
                           Case{false, "0.5", 4}}) {
         SCOPED_TRACE(c.value);
         auto& prog = start("");
-        prog.menus.state(app::menu::display, k_km) = c.km ? app::entry::on : app::entry::off;
+        prog.menus.state(state::menu::display, k_km) = c.km ? state::entry::on : state::entry::off;
         const std::string before = file("HOME");
         scenery::write_radius(prog, c.value);
         const std::string after = file("HOME");
@@ -205,7 +205,7 @@ TEST_F(SceneryCommandTest, RadiusClickedOnTheMap) {
         SCOPED_TRACE(c.script);
         SetUp();
         auto& prog = start(c.script);
-        prog.menus.state(app::menu::display, k_km) = c.km ? app::entry::on : app::entry::off;
+        prog.menus.state(state::menu::display, k_km) = c.km ? state::entry::on : state::entry::off;
         scenery::radius_command(prog);
         EXPECT_EQ(le16(file("HOME"), 34), c.stored);
     }
@@ -218,7 +218,7 @@ TEST_F(SceneryCommandTest, PickRadiusReturnsTheValueInTheUnitShown) {
     };
     for (const Case& c : {Case{true, " 512"}, Case{false, " 276.4579"}}) {
         auto& prog = start("key Y\n");
-        prog.menus.state(app::menu::display, k_km) = c.km ? app::entry::on : app::entry::off;
+        prog.menus.state(state::menu::display, k_km) = c.km ? state::entry::on : state::entry::off;
         // The click that closed the caller's message.
         prog.input.key = "$";
         prog.input.left = 1;

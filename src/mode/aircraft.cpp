@@ -34,14 +34,14 @@ struct Screen {
     int highlight = 0;
 };
 
-void draw_name(app::Program& p, const Screen& s, int k, int colour) {
+void draw_name(state::Program& p, const Screen& s, int k, int colour) {
     if (k < 1 || k > static_cast<int>(s.entries.size())) return;
     const int column = (k - 1) / k_per_column + 1;
     const int row = k - (column - 1) * k_per_column;
     ui::write_at(p, (column - 1) * 60 + 10, (row - 1) * 14 + 70, colour, s.entries[static_cast<std::size_t>(k - 1)].substr(0, 8));
 }
 
-void draw_screen(app::Program& p, const Screen& s) {
+void draw_screen(state::Program& p, const Screen& s) {
     platform::Surface& surface = p.host.surface;
     surface.set_viewport_full();
     render::set_text_frame(p);
@@ -59,7 +59,7 @@ void draw_screen(app::Program& p, const Screen& s) {
 
 // Every "*.sim" of the current directory in the order found; a file that cannot be read ends
 // the list with the entries made so far.
-std::vector<std::string> build_list(app::Program& p) {
+std::vector<std::string> build_list(state::Program& p) {
     std::vector<std::string> entries;
     platform::Drives& d = p.host.drives;
     try {
@@ -89,7 +89,7 @@ std::string selected_text(const Screen& s) {
 }
 
 // The outline of an aircraft file on the cleared screen; false when the file cannot be read.
-bool draw_outline(app::Program& p, const std::string& file) {
+bool draw_outline(state::Program& p, const std::string& file) {
     std::string bytes;
     try {
         platform::File f(p.host.drives, file, platform::File::Mode::raw_read);
@@ -116,16 +116,16 @@ bool draw_outline(app::Program& p, const std::string& file) {
     return true;
 }
 
-bool left_click_on(const app::Program& p, const Button& b) {
-    const app::Input& in = p.input;
+bool left_click_on(const state::Program& p, const Button& b) {
+    const state::Input& in = p.input;
     return in.key == "$" && in.left != 0 && in.x >= b.x && in.x <= b.x + b.width && in.y >= k_button_top &&
            in.y <= k_button_top + k_button_height;
 }
 
 }  // namespace
 
-void select_aircraft(app::Program& p) {
-    app::Input& in = p.input;
+void select_aircraft(state::Program& p) {
+    state::Input& in = p.input;
     std::string& aircraft = p.mode.aircraft;
     aircraft = output::upper_case(aircraft);
 

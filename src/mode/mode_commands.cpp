@@ -10,26 +10,27 @@
 #include "render/coords.h"
 #include "scenery/catalogue.h"
 #include "settings/environ.h"
+#include "state/menu_tree.h"
 #include "ui/dialogs.h"
 
 namespace mode {
 
 namespace {
 
-using app::entry::on;
-using app::entry::off;
-constexpr int k_pause = 5, k_slew = 6, k_first_line = 8, k_ground = 13, k_air = 14;
-constexpr int k_display_mode = 3;  // the aircraft switch of the [D]ISPLAY menu
+using state::entry::on;
+using state::entry::off;
+constexpr int k_pause = state::mode::pause, k_slew = state::mode::slew, k_ground = state::mode::ground,
+              k_air = state::mode::air, k_first_line = state::mode::first_display_line;
 constexpr const char* k_cf_fs4 = "cf.fs4";
 
 // A directory text and a name joined; a root taken at start-up ends in two backslashes.
-std::string in_scenery_dir(const app::Program& p, const std::string& name) {
+std::string in_scenery_dir(const state::Program& p, const std::string& name) {
     std::string path = p.settings.scenery_dir + name;
     for (std::size_t at; (at = path.find("\\\\")) != std::string::npos;) path.erase(at, 1);
     return path;
 }
 
-std::vector<std::uint8_t> read_whole(app::Program& p, const std::string& path) {
+std::vector<std::uint8_t> read_whole(state::Program& p, const std::string& path) {
     platform::File f(p.host.drives, path, platform::File::Mode::raw_read);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(f.length()));
     bytes.resize(f.read_at(0, bytes.data(), bytes.size()));
@@ -39,7 +40,7 @@ std::vector<std::uint8_t> read_whole(app::Program& p, const std::string& path) {
 
 // The file's bytes, or nothing when there is no file of that name; a file that is there but
 // cannot be read is an error, never taken for a missing one.
-std::vector<std::uint8_t> existing_bytes(app::Program& p, const std::string& path, bool& found) {
+std::vector<std::uint8_t> existing_bytes(state::Program& p, const std::string& path, bool& found) {
     found = false;
     try {
         std::vector<std::uint8_t> bytes = read_whole(p, path);
@@ -51,34 +52,41 @@ std::vector<std::uint8_t> existing_bytes(app::Program& p, const std::string& pat
     return {};
 }
 
-void set_switch(app::Program& p, int e, bool value) {
-    p.menus.state(app::menu::mode, e) = value ? on : off;
+// A user's file is written whole beside the old one and takes its place only when complete.
+void write_whole(state::Program& p, const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    platform::ReplacementFile f(p.host.drives, path);
+    f.file().write_at(0, bytes.data(), bytes.size());
+    f.commit();
 }
 
-void file_problem(app::Program& p, const std::string& name) {
+void set_switch(state::Program& p, int e, bool value) {
+    p.menus.state(state::menu::mode, e) = value ? on : off;
+}
+
+void file_problem(state::Program& p, const std::string& name) {
     p.host.text().bell();
     ui::message_box(p, "PROBLEM WITH FILE HANDLING FOR " + name);
 }
 
 // The current directory as the system names it: "C:\FS\SCENERY", or "C:\" for a root.
-std::string current_directory(const app::Program& p) {
+std::string current_directory(const state::Program& p) {
     const char drive = p.host.drives.current_drive();
     return std::string(1, drive) + ":" + p.host.drives.current_dir(drive);
 }
 
 // The first 9 bytes of "cf.fs4" name the mode file; the simulator's later bytes stay.
-void write_cf_fs4(app::Program& p) {
+void write_cf_fs4(state::Program& p) {
     const std::string path = in_scenery_dir(p, k_cf_fs4);
     bool found = false;
     std::vector<std::uint8_t> bytes = existing_bytes(p, path, found);
     const std::string head = cf_fs4_head(p.settings.mode_file_name);
     if (bytes.size() < head.size()) bytes.resize(head.size(), 0);
     std::copy(head.begin(), head.end(), bytes.begin());
-    p.host.drives.write_whole(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    write_whole(p, path, bytes);
 }
 
 // The number of an answer, asked again until it lies in the range; empty keeps the value.
-bool ask_number(app::Program& p, const std::string& prompt, int digits, bool confirm,
+bool ask_number(state::Program& p, const std::string& prompt, int digits, bool confirm,
                 bool (*accepted)(double), bool bell_when_refused, double& value) {
     for (;;) {
         const std::string answer = ui::number_input(p, prompt, digits, 0, confirm);
@@ -91,7 +99,7 @@ bool ask_number(app::Program& p, const std::string& prompt, int digits, bool con
 
 }  // namespace
 
-void load_mode_file(app::Program& p) {
+void load_mode_file(state::Program& p) {
     std::string& name = p.settings.mode_file_name;
     if (name.empty()) name = "TOPOVU";
     name += ".MOD";
@@ -116,12 +124,12 @@ void load_mode_file(app::Program& p) {
     refresh_mode_lines(p);
 }
 
-void correct_heading(app::Program& p) {
+void correct_heading(state::Program& p) {
     p.mode.heading -= static_cast<float>(render::variation_lookup(p, p.view.saved_east));
 }
 
-void refresh_mode_lines(app::Program& p) {
-    auto& l = p.menus.labels[app::menu::mode];
+void refresh_mode_lines(state::Program& p) {
+    auto& l = p.menus.labels[state::menu::mode];
     l[k_first_line] = p.settings.mode_file_name;
     l[k_first_line + 1] = p.mode.aircraft;
     l[k_first_line + 2] = output::trim(output::number_text_int(p.mode.altitude)) + " FT";
@@ -129,7 +137,7 @@ void refresh_mode_lines(app::Program& p) {
     l[k_first_line + 4] = output::trim(output::number_text_int(p.mode.throttle)) + "%";
 }
 
-void altitude_input(app::Program& p) {
+void altitude_input(state::Program& p) {
     double v = 0;
     if (!ask_number(p, "ENTER NEW ALTITUDE [" + render::fixed(p.mode.altitude, 5, 0, true) + "]: ", 5,
                     true, [](double x) { return x > -1 && x < 99999; }, false, v))
@@ -138,7 +146,7 @@ void altitude_input(app::Program& p) {
     p.view.redraw = true;
 }
 
-void heading_input(app::Program& p) {
+void heading_input(state::Program& p) {
     double v = 0;
     if (!ask_number(p, "ENTER NEW HEADING [" + render::fixed(p.mode.heading, 3, 2, true) + "]: ", 5,
                     true, [](double x) { return x >= 0 && x <= 360; }, true, v))
@@ -147,7 +155,7 @@ void heading_input(app::Program& p) {
     p.view.redraw = true;
 }
 
-void throttle_input(app::Program& p) {
+void throttle_input(state::Program& p) {
     double v = 0;
     if (!ask_number(p,
                     "ENTER NEW THROTTLE SETTING IN % [" + render::fixed(p.mode.throttle, 3, 0, true) + "%]: ",
@@ -157,7 +165,7 @@ void throttle_input(app::Program& p) {
     p.view.redraw = true;
 }
 
-void name_input(app::Program& p) {
+void name_input(state::Program& p) {
     std::string name =
         ui::text_input(p, "PLEASE ENTER NEW MODE FILE NAME [" + p.settings.mode_file_name + "]:", 8);
     if (auto dot = name.find('.'); dot != std::string::npos) name.erase(dot);
@@ -169,11 +177,11 @@ void name_input(app::Program& p) {
     ui::message_box(p, "mode file name changed to " + p.settings.mode_file_name);
 }
 
-void save_mode_file(app::Program& p) {
+void save_mode_file(state::Program& p) {
     const std::string& name = p.settings.mode_file_name;
     const float east = static_cast<float>(p.view.centre_east);
     const float north = static_cast<float>(p.view.centre_north);
-    const bool ground = p.menus.state(app::menu::mode, k_ground) == on;
+    const bool ground = p.menus.state(state::menu::mode, k_ground) == on;
 
     ModeWrite w;
     w.east = east;
@@ -184,8 +192,8 @@ void save_mode_file(app::Program& p) {
     w.description = save_description(name);
     w.aircraft = p.mode.aircraft;
     w.heading = file_heading(p.mode.heading, render::variation_lookup(p, east));
-    w.pause = p.menus.state(app::menu::mode, k_pause) == on;
-    w.slew = p.menus.state(app::menu::mode, k_slew) == on;
+    w.pause = p.menus.state(state::menu::mode, k_pause) == on;
+    w.slew = p.menus.state(state::menu::mode, k_slew) == on;
 
     try {
         const std::string path = in_scenery_dir(p, name);
@@ -193,7 +201,7 @@ void save_mode_file(app::Program& p) {
         std::vector<std::uint8_t> bytes = existing_bytes(p, path, found);
         if (!found) bytes.assign(default_image().begin(), default_image().end());
         write_mode_fields(bytes, w);
-        p.host.drives.write_whole(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+        write_whole(p, path, bytes);
     } catch (const platform::RuntimeError&) {
         file_problem(p, name);
         return;
@@ -202,10 +210,10 @@ void save_mode_file(app::Program& p) {
     p.view.saved_north = north;
     p.mode.altitude = w.altitude_ft;
     p.mode.throttle = w.throttle;
-    p.menus.state(app::menu::display, k_display_mode) = on;
+    p.menus.state(state::menu::display, state::display::mode) = on;
     p.view.redraw = true;
 
-    const app::Catalogue& c = p.catalogue;
+    const state::Catalogue& c = p.catalogue;
     if (c.count > 0 && c.active >= 1 && c.active <= c.count) {
         try {
             scenery::file_order_swap(p, 1, c.active);

@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "platform/host.h"
+#include "platform/host_parts.h"
 
 namespace platform {
 
@@ -60,7 +61,9 @@ std::string join_host(const std::string& dir, const std::string& name) {
 
 std::string shown(const std::string& host) { return host.empty() ? "/" : host; }
 
-int code_for_errno(int e, int missing) {
+}  // namespace
+
+int detail::code_for_errno(int e, int missing) {
     switch (e) {
     case ENOENT: return missing;
     case ENOTDIR: return err::path_not_found;
@@ -79,10 +82,12 @@ int code_for_errno(int e, int missing) {
     }
 }
 
+namespace {
+
 [[noreturn]] void fail(int code, const std::string& what) { throw RuntimeError(code, what); }
 
 [[noreturn]] void fail_errno(int e, int missing, const std::string& what) {
-    fail(code_for_errno(e, missing), what + ": " + std::strerror(e));
+    fail(detail::code_for_errno(e, missing), what + ": " + std::strerror(e));
 }
 
 bool is_dir(const std::string& host) {
@@ -299,6 +304,17 @@ std::optional<std::string> Drives::match_entry(const std::string& dir, const std
         const std::string host = join_host(dir, entry);
         return want_dir ? is_dir(host) : exists(host);
     };
+    if (want_dir) {
+        // A spelling with small letters comes from the user, not from the program's upper-case
+        // texts: where it exists as written it is meant. An upper-case one names the directory
+        // entered before under that name, if any.
+        const bool has_small = std::any_of(name.begin(), name.end(),
+                                           [](char c) { return c >= 'a' && c <= 'z'; });
+        if (!(has_small && fits(name))) {
+            auto it = spelled_.find(join_host(dir, upper(name)));
+            if (it != spelled_.end() && fits(it->second)) return it->second;
+        }
+    }
     if (fits(name)) return name;
     // Of all the spellings of a name the upper-case one comes first in byte order, so when
     // the host has it, it is the entry the search below would choose.
@@ -340,10 +356,19 @@ std::string Drives::resolve_dir(const std::string& root, const std::vector<std::
     return host;
 }
 
+void Drives::remember_spellings(const std::string& root, const std::vector<std::string>& real) {
+    std::string host = root;
+    for (const std::string& name : real) {
+        spelled_[join_host(host, upper(name))] = name;
+        host = join_host(host, name);
+    }
+}
+
 void Drives::change_dir(std::string_view path) {
     Parsed p = parse(path);
     std::vector<std::string> real;
     resolve_dir(p.drive->host_root, p.parts, p.parts.size(), true, &real);
+    remember_spellings(p.drive->host_root, real);
     Drive& d = drives_[p.letter];
     d.current = join_system(p.parts);
     d.host_current = std::move(real);
@@ -382,6 +407,7 @@ void Drives::enter_host_directory(const std::string& host_dir) {
     }
     Drive& d = drives_[best];
     d.host_current = split(std::string_view(dir).substr(best_len), '/');
+    remember_spellings(d.host_root, d.host_current);
     d.current = join_system(d.host_current);
     current_ = best;
 }
@@ -477,49 +503,6 @@ void Drives::replace(std::string_view from, std::string_view to) {
     if (::stat(source.c_str(), &st) != 0) fail_errno(errno, err::file_not_found, "cannot find " + source);
     if (::rename(source.c_str(), target.c_str()) != 0)
         fail_errno(errno, err::path_access, "cannot replace " + target);
-}
-
-void Drives::write_whole(std::string_view path, std::string_view bytes) {
-    const std::string target = host_path(path);
-    const std::size_t slash = target.rfind('/');
-    std::string temp = target.substr(0, slash + 1) + ".topovu-XXXXXX";
-    // mkstemp creates the name exclusively, so nothing that lies there already (a link among
-    // them) is written through; the dot keeps it out of every directory search.
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) fail_errno(errno, err::path_not_found, "cannot create beside " + target);
-    auto give_up = [&](int e, const std::string& what) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        fail_errno(e, err::device_io, what + target);
-    };
-    struct stat st {};
-    mode_t perms = 0666;
-    if (::stat(target.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) give_up(EISDIR, "not a file: ");
-        perms = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        perms &= ~mask;
-    }
-    if (::fchmod(fd, perms) != 0) give_up(errno, "cannot set permissions for ");
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) give_up(n < 0 ? errno : ENOSPC, "cannot write ");
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) give_up(errno, "cannot write ");
-    if (::close(fd) != 0) {
-        const int e = errno;
-        ::unlink(temp.c_str());
-        fail_errno(e, err::device_io, "cannot write " + target);
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(temp.c_str());
-        fail_errno(e, err::path_access, "cannot replace " + target);
-    }
 }
 
 std::int64_t Drives::free_memory() {
@@ -705,6 +688,58 @@ void File::close() {
     int close_errno = errno;
     if (flushed != 0) fail_errno(flush_errno ? flush_errno : EIO, err::device_io, "cannot write " + host_path_);
     if (closed != 0) fail_errno(close_errno ? close_errno : EIO, err::device_io, "cannot close " + host_path_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ReplacementFile
+
+ReplacementFile::ReplacementFile(const Drives& drives, std::string_view target)
+    : target_host_(drives.host_path(target)) {
+    const std::size_t slash = target_host_.rfind('/');
+    std::string name = target_host_.substr(0, slash + 1) + "topovu-XXXXXX";
+    // mkostemp creates with O_EXCL: an existing name, a link among them, is never opened.
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) fail_errno(errno, err::path_not_found, "cannot create a file beside " + target_host_);
+    temp_host_ = name;
+    file_.fp_ = ::fdopen(fd, "r+b");
+    if (!file_.fp_) {
+        const int e = errno;
+        ::close(fd);
+        ::unlink(temp_host_.c_str());
+        fail_errno(e, err::device_io, "cannot open " + temp_host_);
+    }
+    file_.host_path_ = temp_host_;
+    file_.mode_ = File::Mode::binary;
+}
+
+ReplacementFile::~ReplacementFile() {
+    if (temp_host_.empty()) return;
+    if (file_.fp_) {
+        std::fclose(file_.fp_);
+        file_.fp_ = nullptr;
+    }
+    ::unlink(temp_host_.c_str());
+}
+
+void ReplacementFile::commit() {
+    // mkostemp makes a file for us alone: the new version gets the old one's mode, or the
+    // mode of any new file.
+    if (file_.fp_) {
+        struct stat st {};
+        mode_t mode = 0;
+        if (::lstat(target_host_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            mode = st.st_mode & 07777;
+        } else {
+            mode = ::umask(0);
+            ::umask(mode);
+            mode = 0666 & ~mode;
+        }
+        ::fchmod(::fileno(file_.fp_), mode);
+    }
+    file_.close();
+    if (::rename(temp_host_.c_str(), target_host_.c_str()) != 0)
+        fail_errno(errno, err::path_access, "cannot replace " + target_host_);
+    temp_host_.clear();
 }
 
 }  // namespace platform

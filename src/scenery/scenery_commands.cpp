@@ -11,6 +11,7 @@
 #include "render/coords.h"
 #include "render/stroke_font.h"
 #include "scenery/catalogue.h"
+#include "state/menu_tree.h"
 #include "ui/dialogs.h"
 #include "ui/mouseuse.h"
 
@@ -19,24 +20,23 @@ namespace scenery {
 namespace {
 
 constexpr std::int64_t k_centre_at = 26, k_radius_at = 34;
-constexpr int k_km_switch = 19;  // [K]M/NM of the [D]ISPLAY menu: on is KM
-constexpr double k_km_per_unit = 0.256, k_km_per_nm = 1.852;
+using state::k_km_per_nm, state::k_km_per_unit;
 
-app::CatalogueRecord& active_record(app::Program& p) {
+state::CatalogueRecord& active_record(state::Program& p) {
     return p.catalogue.records.at(static_cast<std::size_t>(p.catalogue.active));
 }
 
 // The commands that act on the active scenery do nothing without one.
-bool have_active(const app::Program& p) {
-    const app::Catalogue& c = p.catalogue;
+bool have_active(const state::Program& p) {
+    const state::Catalogue& c = p.catalogue;
     return c.count > 0 && c.active >= 1 && c.active <= c.count;
 }
 
-bool in_km(const app::Program& p) { return p.switch_on(app::menu::display, k_km_switch); }
+bool in_km(const state::Program& p) { return p.switch_on(state::menu::display, state::display::km_nm); }
 
 // Bytes written in place into the active scenery's file, which must already hold them: a file
 // shorter than the header is not made longer.
-void patch(app::Program& p, std::int64_t at, const unsigned char* bytes, std::size_t n) {
+void patch(state::Program& p, std::int64_t at, const unsigned char* bytes, std::size_t n) {
     platform::File f(p.host.drives, record_file_name(active_record(p)), platform::File::Mode::update);
     if (f.length() < at + static_cast<std::int64_t>(n))
         throw platform::RuntimeError(platform::err::input_past_end, "header too short in " + f.host_path());
@@ -48,13 +48,13 @@ void put_le(unsigned char* b, std::uint32_t v, int width) {
     for (int i = 0; i < width; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
-void file_problem(app::Program& p, const std::string& file) {
+void file_problem(state::Program& p, const std::string& file) {
     p.host.text().bell();
     ui::message_box(p, "PROBLEM WITH FILE HANDLING FOR " + file);
 }
 
 // One second, or less when a key comes; the key is used up.
-void pause_one_second(app::Program& p) {
+void pause_one_second(state::Program& p) {
     platform::Clock& clock = p.host.clock();
     const double start = clock.seconds_since_midnight();
     for (;;) {
@@ -70,7 +70,7 @@ bool in_range(double v) { return v > 0 && v < 3000; }
 
 }  // namespace
 
-void write_radius(app::Program& p, const std::string& value) {
+void write_radius(state::Program& p, const std::string& value) {
     double km = ui::numeric_value(value);
     if (!in_km(p)) km *= k_km_per_nm;
     const double units = std::nearbyint(km / k_km_per_unit);
@@ -81,20 +81,20 @@ void write_radius(app::Program& p, const std::string& value) {
     active_record(p).radius = radius;
 }
 
-void write_centre(app::Program& p, double east, double north) {
+void write_centre(state::Program& p, double east, double north) {
     const std::int32_t raw_east = raw_from_map_units(east), raw_north = raw_from_map_units(north);
     unsigned char b[8];
     put_le(b, static_cast<std::uint32_t>(raw_east), 4);
     put_le(b + 4, static_cast<std::uint32_t>(raw_north), 4);
     patch(p, k_centre_at, b, sizeof b);
-    app::CatalogueRecord& r = active_record(p);
+    state::CatalogueRecord& r = active_record(p);
     r.east = map_units_from_raw(raw_east);
     r.north = map_units_from_raw(raw_north);
     p.view.redraw = true;
 }
 
-std::string pick_radius(app::Program& p) {
-    app::Input& in = p.input;
+std::string pick_radius(state::Program& p) {
+    state::Input& in = p.input;
     for (;;) {
         if (in.key == "\x1b") return "";
         if (in.key == "$" && in.y >= 44) break;
@@ -107,7 +107,7 @@ std::string pick_radius(app::Program& p) {
     }
     double east = 0, north = 0;
     ui::pointer_map_position(p, east, north);
-    const app::CatalogueRecord& r = active_record(p);
+    const state::CatalogueRecord& r = active_record(p);
     const double candidate = std::hypot(east - r.east, north - r.north);
     ui::hide_pointer(p);
     render::set_map_view(p);
@@ -123,7 +123,7 @@ std::string pick_radius(app::Program& p) {
     return output::number_text_double(shown);
 }
 
-void radius_command(app::Program& p) {
+void radius_command(state::Program& p) {
     if (!have_active(p)) return;
     const std::string prompt = in_km(p) ? "ENTER new RADIUS IN KM [ESC to ABORT]: "
                                         : "ENTER new RADIUS IN NM [ESC to ABORT]: ";
@@ -147,7 +147,7 @@ void radius_command(app::Program& p) {
     p.view.redraw = true;
 }
 
-void centre_command(app::Program& p) {
+void centre_command(state::Program& p) {
     if (!have_active(p)) return;
     ui::message_box(p, "CLICK ON NEW CENTER [ESC to ABORT]");
     const std::string picked = ui::centre_pick(p);
@@ -160,7 +160,7 @@ void centre_command(app::Program& p) {
     }
 }
 
-void delete_command(app::Program& p) {
+void delete_command(state::Program& p) {
     if (!have_active(p)) return;
     const std::string file = record_file_name(active_record(p));
     if (file == ".SC1") return;
@@ -182,8 +182,8 @@ void delete_command(app::Program& p) {
     p.catalogue.loaded = 0;
 }
 
-void area_command(app::Program& p) {
-    app::Catalogue& c = p.catalogue;
+void area_command(state::Program& p) {
+    state::Catalogue& c = p.catalogue;
     p.settings.file_selection.clear();
     ui::prompt_box(p, "SELECT FIRST CORNER OF SC1-AREA");
     const ui::Rectangle r = ui::rectangle_selection(p);
@@ -202,8 +202,8 @@ void area_command(app::Program& p) {
     p.view.redraw = true;
 }
 
-void all_command(app::Program& p) {
-    app::Catalogue& c = p.catalogue;
+void all_command(state::Program& p) {
+    state::Catalogue& c = p.catalogue;
     p.settings.file_selection.clear();
     c.area_east_min = c.area_north_min = c.area_east_max = c.area_north_max = 0;
     ui::message_box(p, "RE-LOADING ALL SC1-FILES");
