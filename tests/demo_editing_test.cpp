@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "state/program.h"
 #include "app/startup.h"
+#include "state/program.h"
 #include "platform/host.h"
 #include "test_support.h"
 
@@ -109,6 +109,11 @@ TEST_F(DemoEditingTest, MovedMapAndEditedItemsReachTheModeFile) {
     EXPECT_EQ(sc("cf.fs4"), "TOPOVU  \n");
     for (const auto& [name, bytes] : sceneries) EXPECT_EQ(sc(name), bytes) << name;
     EXPECT_FLOAT_EQ(p->view.saved_east, static_cast<float>(east));
+    // The menu opened again after each edit with its display lines showing the new values.
+    const auto& lines = p->menus.labels[state::menu::mode];
+    EXPECT_EQ(lines[10], "2000 FT");
+    EXPECT_EQ(lines[11], "90\xF8");
+    EXPECT_EQ(lines[12], "60%");
 }
 
 TEST_F(DemoEditingTest, DeleteFromTheSceneryMenuRemovesTheActiveSceneryOnly) {
