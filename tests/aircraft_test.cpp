@@ -15,8 +15,8 @@
 #include "mode/aircraft.h"
 #include "mode/aircraft_file.h"
 #include "platform/host.h"
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 #include "snapshot_reader.h"
 #include "test_support.h"
 
@@ -191,12 +191,12 @@ protected:
         p.reset();
         host = platform::make_host(hs, terminal);
         p = std::make_unique<state::Program>(*host);
-        render::build_glyph_table(*p);
+        output::build_glyph_table(*p);
         state::build_menu_tables(*p);
         host->set_mode(12);
         host->drives.change_dir("C:\\");
         p->settings.working_dir = p->settings.scenery_dir = "C:\\";
-        render::world_window(*p);
+        output::world_window(*p);
         p->mode.aircraft = aircraft;
         p->input.key = "P";
         return *p;

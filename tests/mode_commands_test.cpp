@@ -18,8 +18,8 @@
 #include "mode/mode_file.h"
 #include "mode_file.h"
 #include "platform/host.h"
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 #include "scenery/catalogue.h"
 #include "test_support.h"
 
@@ -91,14 +91,14 @@ protected:
         p.reset();
         host = platform::make_host(hs, terminal);
         p = std::make_unique<state::Program>(*host);
-        render::build_glyph_table(*p);
+        output::build_glyph_table(*p);
         state::build_menu_tables(*p);
         host->set_mode(12);
         host->drives.change_dir("C:\\");
         p->settings.working_dir = p->settings.scenery_dir = "C:\\";
         p->settings.mode_file_name = mode_name;
         mode::load_mode_file(*p);
-        render::world_window(*p);
+        output::world_window(*p);
         return *p;
     }
     void sceneries(const std::vector<std::string>& names) {

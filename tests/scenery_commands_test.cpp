@@ -11,8 +11,8 @@
 #include "state/menu_tree.h"
 #include "state/program.h"
 #include "platform/host.h"
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 #include "scenery/catalogue.h"
 #include "scenery/scenery_commands.h"
 #include "test_support.h"
@@ -62,13 +62,13 @@ protected:
         p.reset();
         host = platform::make_host(hs, terminal);
         p = std::make_unique<state::Program>(*host);
-        render::build_glyph_table(*p);
+        output::build_glyph_table(*p);
         state::build_menu_tables(*p);
         host->set_mode(12);
         host->drives.change_dir("C:\\");
         p->settings.working_dir = p->settings.scenery_dir = "C:\\";
         p->input.mouse_switch = mouse;
-        render::world_window(*p);
+        output::world_window(*p);
         scenery::catalogue_scan(*p);
         p->catalogue.active = index_of("HOME");
         p->catalogue.loaded = p->catalogue.active;

@@ -6,8 +6,8 @@
 
 #include "mode/aircraft_file.h"
 #include "output/format.h"
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 #include "settings/environ.h"
 #include "ui/dialogs.h"
 #include "ui/mouseuse.h"
@@ -44,11 +44,11 @@ void draw_name(state::Program& p, const Screen& s, int k, int colour) {
 void draw_screen(state::Program& p, const Screen& s) {
     platform::Surface& surface = p.host.surface;
     surface.set_viewport_full();
-    render::set_text_frame(p);
+    output::set_text_frame(p);
     surface.clear_screen();
     ui::write_at(p, 10, 50, 15, "SELECT THE PLANE FOR THE .MOD FILE:\r\n");
     p.screen.text_colour = 14;
-    render::write_text(p, "        CURSOR KEYS TO MOVE  [ESC]=ABORT");
+    output::write_text(p, "        CURSOR KEYS TO MOVE  [ESC]=ABORT");
     for (int k = 1; k <= static_cast<int>(s.entries.size()); ++k) draw_name(p, s, k, k == s.highlight ? 14 : 7);
     for (const Button& b : k_buttons) {
         surface.fill_box(b.x, k_button_top, b.x + b.width, k_button_top + k_button_height, 7);
@@ -178,7 +178,7 @@ void select_aircraft(state::Program& p) {
         answered = true;
     }
     if (in.key == k_enter) aircraft = entry_name(s);
-    render::set_map_view(p);
+    output::set_map_view(p);
     p.view.redraw = true;
 }
 

@@ -6,8 +6,7 @@
 
 #include "mode/mode_file.h"
 #include "output/format.h"
-#include "render/background_map.h"
-#include "render/coords.h"
+#include "output/coords.h"
 #include "scenery/catalogue.h"
 #include "settings/environ.h"
 #include "state/menu_tree.h"
@@ -125,7 +124,7 @@ void load_mode_file(state::Program& p) {
 }
 
 void correct_heading(state::Program& p) {
-    p.mode.heading -= static_cast<float>(render::variation_lookup(p, p.view.saved_east));
+    p.mode.heading -= static_cast<float>(output::variation_lookup(p, p.view.saved_east));
 }
 
 void refresh_mode_lines(state::Program& p) {
@@ -139,7 +138,7 @@ void refresh_mode_lines(state::Program& p) {
 
 void altitude_input(state::Program& p) {
     double v = 0;
-    if (!ask_number(p, "ENTER NEW ALTITUDE [" + render::fixed(p.mode.altitude, 5, 0, true) + "]: ", 5,
+    if (!ask_number(p, "ENTER NEW ALTITUDE [" + output::fixed(p.mode.altitude, 5, 0, true) + "]: ", 5,
                     true, [](double x) { return x > -1 && x < 99999; }, false, v))
         return;
     p.mode.altitude = static_cast<std::int32_t>(std::nearbyint(v));
@@ -148,7 +147,7 @@ void altitude_input(state::Program& p) {
 
 void heading_input(state::Program& p) {
     double v = 0;
-    if (!ask_number(p, "ENTER NEW HEADING [" + render::fixed(p.mode.heading, 3, 2, true) + "]: ", 5,
+    if (!ask_number(p, "ENTER NEW HEADING [" + output::fixed(p.mode.heading, 3, 2, true) + "]: ", 5,
                     true, [](double x) { return x >= 0 && x <= 360; }, true, v))
         return;
     p.mode.heading = static_cast<float>(v);
@@ -158,7 +157,7 @@ void heading_input(state::Program& p) {
 void throttle_input(state::Program& p) {
     double v = 0;
     if (!ask_number(p,
-                    "ENTER NEW THROTTLE SETTING IN % [" + render::fixed(p.mode.throttle, 3, 0, true) + "%]: ",
+                    "ENTER NEW THROTTLE SETTING IN % [" + output::fixed(p.mode.throttle, 3, 0, true) + "%]: ",
                     3, false, [](double x) { return x > -1 && x < 101; }, false, v))
         return;
     p.mode.throttle = static_cast<std::int16_t>(std::nearbyint(v));
@@ -191,7 +190,7 @@ void save_mode_file(state::Program& p) {
     w.throttle = ground ? std::int16_t{0} : p.mode.throttle;
     w.description = save_description(name);
     w.aircraft = p.mode.aircraft;
-    w.heading = file_heading(p.mode.heading, render::variation_lookup(p, east));
+    w.heading = file_heading(p.mode.heading, output::variation_lookup(p, east));
     w.pause = p.menus.state(state::menu::mode, k_pause) == on;
     w.slew = p.menus.state(state::menu::mode, k_slew) == on;
 

@@ -8,8 +8,8 @@
 
 #include "output/format.h"
 #include "output/plot.h"
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 #include "scenery/catalogue.h"
 #include "state/menu_tree.h"
 #include "ui/dialogs.h"
@@ -68,6 +68,9 @@ void pause_one_second(state::Program& p) {
 
 bool in_range(double v) { return v > 0 && v < 3000; }
 
+// A rescan shows its progress dots where the pen stands.
+void on_screen(state::Program& p, std::string_view text) { output::write_text(p, text); }
+
 }  // namespace
 
 void write_radius(state::Program& p, const std::string& value) {
@@ -110,9 +113,9 @@ std::string pick_radius(state::Program& p) {
     const state::CatalogueRecord& r = active_record(p);
     const double candidate = std::hypot(east - r.east, north - r.north);
     ui::hide_pointer(p);
-    render::set_map_view(p);
+    output::set_map_view(p);
     output::circle(p, r.east, r.north, static_cast<float>(candidate), 15);
-    render::set_text_frame(p);
+    output::set_text_frame(p);
     ui::show_pointer(p);
     const double km = output::four_decimals(candidate * k_km_per_unit);
     const double nm = output::four_decimals(km / k_km_per_nm);
@@ -175,10 +178,10 @@ void delete_command(state::Program& p) {
         return;
     }
     p.screen.text_colour = 15;
-    render::write_text(p, " ... DELETED");
+    output::write_text(p, " ... DELETED");
     pause_one_second(p);
-    render::write_text(p, " ... LOADING SC1-FILES");
-    catalogue_scan(p);
+    output::write_text(p, " ... LOADING SC1-FILES");
+    catalogue_scan(p, on_screen);
     p.catalogue.loaded = 0;
 }
 
@@ -196,7 +199,7 @@ void area_command(state::Program& p) {
         c.count = 0;
         c.active = 0;
         c.loaded = 0;
-        catalogue_scan(p);
+        catalogue_scan(p, on_screen);
     }
     pause_one_second(p);
     p.view.redraw = true;
@@ -207,7 +210,7 @@ void all_command(state::Program& p) {
     p.settings.file_selection.clear();
     c.area_east_min = c.area_north_min = c.area_east_max = c.area_north_max = 0;
     ui::message_box(p, "RE-LOADING ALL SC1-FILES");
-    catalogue_scan(p);
+    catalogue_scan(p, on_screen);
     c.loaded = 0;
     pause_one_second(p);
     p.view.redraw = true;
