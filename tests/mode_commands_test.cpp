@@ -345,6 +345,8 @@ TEST_F(ModeCommandTest, EditItemsTakeValuesInTheirRangesOnly) {
         {"type 12.25\nkey ENTER\nkey Y\n", mode::heading_input, 0, 12.25f, 0, 0},
         {"type 101\nkey ENTER\ntype 100\nkey ENTER\n", mode::throttle_input, 0, 0, 100, 0},
         {"type 42\nkey ESC\n", mode::throttle_input, 0, 0, 0, 0},
+        // Taken, but held within what the fields mean: no throttle above 100 %.
+        {"type 100.6\nkey ENTER\n", mode::throttle_input, 0, 0, 100, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

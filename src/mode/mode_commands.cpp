@@ -160,7 +160,8 @@ void throttle_input(state::Program& p) {
                     "ENTER NEW THROTTLE SETTING IN % [" + output::fixed(p.mode.throttle, 3, 0, true) + "%]: ",
                     3, false, [](double x) { return x > -1 && x < 101; }, false, v))
         return;
-    p.mode.throttle = static_cast<std::int16_t>(std::nearbyint(v));
+    // An answer just below 101 would round to a throttle beyond the file's full 16383.
+    p.mode.throttle = static_cast<std::int16_t>(std::fmin(100.0, std::nearbyint(v)));
     p.view.redraw = true;
 }
 
