@@ -428,7 +428,7 @@ TEST_F(MainLoopTest, HelpFromEveryMenu) {
 }
 
 TEST_F(MainLoopTest, CommandsStillToComeSayNotAvailable) {
-    EXPECT_EQ(run("key O\nkey D\n" + snap("na") + "key X\n" + k_quit), 0);
+    EXPECT_EQ(run("key I\nkey G\n" + snap("na") + "key X\n" + k_quit), 0);
     const test::Snapshot s = test::read_snapshot(shot("na"));
     EXPECT_TRUE(box_edge_at(s, 9 + 6 * 17 + 6)) << "NOT AVAILABLE YET";
     EXPECT_FALSE(box_edge_at(s, 9 + 6 * 17 + 7));

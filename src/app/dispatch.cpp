@@ -7,7 +7,10 @@
 #include "app/main_loop.h"
 #include "app/menu_tree.h"
 #include "app/view_commands.h"
+#include "output/dxf.h"
 #include "output/format.h"
+#include "render/background_map.h"
+#include "render/map_driver.h"
 #include "settings/settings_file.h"
 #include "ui/dialogs.h"
 #include "ui/help.h"
@@ -29,6 +32,9 @@ void not_available(Program& p) {
     ui::message_box(p, "NOT AVAILABLE YET");
     p.input.key = "$";
 }
+
+// The map passes and the message box an export runs with.
+const output::MapDrawing k_export_drawing{render::draw_background_map, render::draw_frame, ui::message_box};
 
 void open_menu(Program& p, int m) { ui::pull_down_menu(p, entry_count(p, m), m); }
 
@@ -230,6 +236,7 @@ bool key_dispatch(Program& p) {
             open_menu(p, menu::output);
             const std::string& c = p.menus.chosen;
             if (c == "[F]ILENAME") output_file_name_input(p);
+            else if (c == "[D]XF") output::write_dxf(p, k_export_drawing);
             else if (!c.empty() && c != "[H]ELP" && c != "[1] FILE" && c != "[2] PRINTER") not_available(p);
             p.menus.chosen.clear();
             in.key = "$";

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "output/export_file.h"
 #include "output/format.h"
 #include "platform/errors.h"
 #include "render/background_map.h"
@@ -33,7 +34,7 @@ bool exporting(const app::Program& p) {
 }
 
 void emit(app::Program& p, const std::string& element) {
-    if (!element.empty() && p.exports.file != nullptr) p.exports.file->write(element);
+    if (!element.empty() && p.exports.file != nullptr) export_write(p, element);
 }
 
 // Groups a DXF item list: each item a line ending in CR LF.
@@ -408,10 +409,5 @@ void runway_outline(app::Program& p, float x, float y, float length, float width
         line(p, ae, an, de, dn, 7);
     }
 }
-
-// Blocks belong to the DXF writer, which brackets the groups in its file; until the DXF writer
-// is in place the brackets write nothing.
-void dxf_block_begin(app::Program&) {}
-void dxf_block_end(app::Program&) {}
 
 }  // namespace output

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 
 #include "platform/host.h"
 #include "platform/host_parts.h"
@@ -512,6 +513,7 @@ File::File(const Drives& drives, std::string_view path, Mode mode)
     case Mode::append: flags |= O_WRONLY | O_CREAT | O_APPEND; fmode = "ab"; break;
     case Mode::binary: flags |= O_RDWR | O_CREAT; fmode = "r+b"; break;
     case Mode::raw_read: flags |= O_RDONLY; break;
+    case Mode::create_new: flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW; fmode = "wb"; break;
     }
     // O_NONBLOCK keeps a FIFO from holding the open until its other end comes; the file is
     // made blocking again once it is known for what it is.
@@ -549,6 +551,22 @@ File::File(const Drives& drives, std::string_view path, Mode mode)
     }
 }
 
+File File::create_temporary(const Drives& drives, std::string_view dir, std::string& path) {
+    static constexpr char k_hex[] = "0123456789ABCDEF";
+    std::random_device random;
+    for (int attempt = 0;; ++attempt) {
+        std::string name = "TV";
+        std::uint32_t bits = random();
+        for (int i = 0; i < 6; ++i, bits >>= 4) name.push_back(k_hex[bits & 15]);
+        path = std::string(dir) + name + ".$$$";
+        try {
+            return File(drives, path, Mode::create_new);
+        } catch (const RuntimeError& e) {
+            if (e.code != err::file_exists || attempt >= 100) throw;
+        }
+    }
+}
+
 File::~File() {
     if (fp_) std::fclose(fp_);
 }
@@ -578,7 +596,7 @@ void File::need(bool ok) const {
 
 bool File::eof() {
     need(true);
-    if (mode_ == Mode::output || mode_ == Mode::append) return true;
+    if (mode_ == Mode::output || mode_ == Mode::append || mode_ == Mode::create_new) return true;
     int c = std::getc(fp_);
     if (c == EOF) {
         bool error = std::ferror(fp_);

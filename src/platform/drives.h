@@ -120,7 +120,8 @@ public:
 class File : public ByteSink {
 public:
     // raw_read: the raw bytes of an existing file, never created, never written.
-    enum class Mode { input, output, append, binary, raw_read };
+    // create_new: output to a file that must not exist yet (no link followed, none replaced).
+    enum class Mode { input, output, append, binary, raw_read, create_new };
     File() = default;
     File(const Drives& drives, std::string_view path, Mode mode);
     ~File() override;
@@ -128,6 +129,10 @@ public:
     File& operator=(File&& other) noexcept;
     File(const File&) = delete;
     File& operator=(const File&) = delete;
+    // A new, empty output file under a name of its own in the directory dir (a system path
+    // such as "C:\OUT\", or "" for the current directory), created exclusively; its system
+    // path (dir + name) is stored in path, for a later replace or remove.
+    static File create_temporary(const Drives& drives, std::string_view dir, std::string& path);
 
     bool is_open() const { return fp_ != nullptr; }
     bool eof();                                  // input: no more bytes to read

@@ -1,0 +1,48 @@
+// The target of a vector export: a new file built under a temporary name in its directory that
+// takes the target's name only when it is complete, or a job on the printer; and the one way
+// bytes reach it, counted, with a failure remembered for the writer's end.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/program_state.h"
+
+namespace output {
+
+// The passes an export runs with its flag on, and the message box: they belong to the layers
+// above the plot device, which hand them in.
+struct MapDrawing {
+    void (*background)(app::Program&);
+    void (*frame)(app::Program&);
+    void (*message)(app::Program&, const std::string&);
+};
+
+// Appends bytes to the running export's target and counts them. A failure is remembered and
+// passed on as RuntimeError.
+void export_write(app::Program& p, std::string_view bytes);
+
+class ExportTarget {
+public:
+    // A temporary file in the directory of path (a system path: directory + name); throws
+    // RuntimeError when it cannot be created. The target becomes p.exports.file.
+    static ExportTarget to_file(app::Program& p, const std::string& path);
+    // A job on the printer; throws RuntimeError when the printer cannot be reached.
+    static ExportTarget to_printer(app::Program& p);
+    ExportTarget(ExportTarget&&) noexcept;
+    ExportTarget& operator=(ExportTarget&&) = delete;
+    // Unfinished: the temporary file is removed (an older file of the name stays as it was),
+    // the printer job is dropped.
+    ~ExportTarget();
+    // Closes the file and gives it the target's name, or ends the printer job. Throws
+    // RuntimeError on a failure, also on one that a write met before.
+    void finish();
+
+private:
+    struct Parts;
+    explicit ExportTarget(app::Program& p, std::unique_ptr<Parts> parts);
+    app::Program& p_;
+    std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace output
