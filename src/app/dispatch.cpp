@@ -8,6 +8,7 @@
 #include "app/menu_tree.h"
 #include "app/view_commands.h"
 #include "output/dxf.h"
+#include "output/eps.h"
 #include "output/format.h"
 #include "render/background_map.h"
 #include "render/map_driver.h"
@@ -237,6 +238,7 @@ bool key_dispatch(Program& p) {
             const std::string& c = p.menus.chosen;
             if (c == "[F]ILENAME") output_file_name_input(p);
             else if (c == "[D]XF") output::write_dxf(p, k_export_drawing);
+            else if (c == "[E]PS") output::write_eps(p, k_export_drawing);
             else if (!c.empty() && c != "[H]ELP" && c != "[1] FILE" && c != "[2] PRINTER") not_available(p);
             p.menus.chosen.clear();
             in.key = "$";
