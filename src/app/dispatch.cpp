@@ -9,6 +9,7 @@
 #include "app/view_commands.h"
 #include "output/dxf.h"
 #include "output/eps.h"
+#include "output/hpgl.h"
 #include "output/format.h"
 #include "render/background_map.h"
 #include "render/map_driver.h"
@@ -239,6 +240,7 @@ bool key_dispatch(Program& p) {
             if (c == "[F]ILENAME") output_file_name_input(p);
             else if (c == "[D]XF") output::write_dxf(p, k_export_drawing);
             else if (c == "[E]PS") output::write_eps(p, k_export_drawing);
+            else if (c == "HP[G]L") output::write_hpgl(p, k_export_drawing);
             else if (!c.empty() && c != "[H]ELP" && c != "[1] FILE" && c != "[2] PRINTER") not_available(p);
             p.menus.chosen.clear();
             in.key = "$";
