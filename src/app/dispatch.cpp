@@ -7,6 +7,7 @@
 #include "app/main_loop.h"
 #include "app/menu_tree.h"
 #include "app/view_commands.h"
+#include "output/ascii.h"
 #include "output/dxf.h"
 #include "output/eps.h"
 #include "output/hpgl.h"
@@ -241,6 +242,7 @@ bool key_dispatch(Program& p) {
             else if (c == "[D]XF") output::write_dxf(p, k_export_drawing);
             else if (c == "[E]PS") output::write_eps(p, k_export_drawing);
             else if (c == "HP[G]L") output::write_hpgl(p, k_export_drawing);
+            else if (c == "[A]SCII") output::write_ascii(p, k_export_drawing);
             else if (!c.empty() && c != "[H]ELP" && c != "[1] FILE" && c != "[2] PRINTER") not_available(p);
             p.menus.chosen.clear();
             in.key = "$";
