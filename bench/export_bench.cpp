@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/menu_tree.h"
-#include "app/program_state.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 #include "output/dxf.h"
 #include "platform/host.h"
 #include "render/background_map.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-void no_message(app::Program&, const std::string&) {}
+void no_message(state::Program&, const std::string&) {}
 
 struct DenseView {
     DenseView() {
@@ -33,8 +33,8 @@ struct DenseView {
         s.drive_map = "C=" + dir + ";D=" TOPOVU_SOURCE_DIR "/data";
         host = platform::make_host(s, terminal);
         host->set_mode(12);
-        p = std::make_unique<app::Program>(*host);
-        app::build_menu_tables(*p);
+        p = std::make_unique<state::Program>(*host);
+        state::build_menu_tables(*p);
         render::build_glyph_table(*p);
         p->screen.mode = 12;
         p->settings.working_dir = "D:\\";
@@ -55,7 +55,7 @@ struct DenseView {
     std::string dir;
     std::ostringstream terminal;
     std::unique_ptr<platform::Host> host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
 };
 
 void BM_DxfExportOfADenseView(benchmark::State& state) {

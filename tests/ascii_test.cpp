@@ -18,7 +18,7 @@ using frame_test::Rig;
 namespace {
 
 
-void frame_and_label(app::Program& p) {
+void frame_and_label(state::Program& p) {
     render::draw_frame(p);
     output::text(p, 16000, 16000, "A LABEL LONGER THAN THIRTY-ONE CHARACTERS", 14, 0, 0);
 }
@@ -82,7 +82,7 @@ TEST(AsciiExport, SegmentsAndNamesOfTheView) {
 // No message of its own: the error goes on, the flag is off and an older list stays.
 TEST(AsciiExport, AFailureGoesOnAndLeavesTheOlderFile) {
     Rig rig;
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     for (int i = 0; i < 300; ++i) p.map.segments.push_back({10000.0f + i, 10000, 12000.0f + i, 11000});
     p.map.segments.insert(p.map.segments.begin(), {0, 0, 32768, 32768});
     rig.put("OUT.ASC", "an older list");

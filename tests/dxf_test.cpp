@@ -130,7 +130,7 @@ TEST(DxfWriter, EveryGroupIsABlockWithItsInsert) {
 // A group whose lines all lie outside leaves no block: the next group fills its header.
 TEST(DxfWriter, AnEmptyGroupLeavesItsHeaderToTheNext) {
     Dxf d;
-    app::Program& p = d.rig.prog();
+    state::Program& p = d.rig.prog();
     p.map.segments = {{0, 0, 32768, 32768}, {100, 100, 200, 200}};
     export_test::add_record(p, "CENTRE   holds the centre", 16384, 16384, 500);
     const Structure s = structure(d.run());
@@ -158,7 +158,7 @@ TEST(DxfWriter, ASecondExportReplacesTheFirst) {
 // temporary is left, the flag is off and the next export works.
 TEST(DxfWriter, AFailureLeavesTheOlderExportAndTheProgramGoesOn) {
     Dxf d;
-    app::Program& p = d.rig.prog();
+    state::Program& p = d.rig.prog();
     for (int i = 0; i < 300; ++i)
         p.map.segments.push_back({10000.0f + i, 10000, 12000.0f + i, 11000});
     p.map.segments.insert(p.map.segments.begin(), {0, 0, 32768, 32768});

@@ -8,20 +8,20 @@
 #include <vector>
 
 #include "export_test_support.h"
+#include "state/menu_tree.h"
 
 using export_test::messages;
 using frame_test::Rig;
 
 namespace {
 
-constexpr int k_to_printer = 9;
 
 struct Eps {
     Rig rig;
     platform::RecordingPrinter* printer;
     Eps() {
         std::filesystem::create_directory(rig.dir / "PS");
-        app::Program& p = rig.prog();
+        state::Program& p = rig.prog();
         p.settings.eps_dir = "C:\\PS\\";
         p.attribution = "LINUX CREW";
         auto rec = std::make_unique<platform::RecordingPrinter>();
@@ -102,8 +102,8 @@ TEST(EpsWriter, FileOrPrinter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Eps e;
-        app::Program& p = e.rig.prog();
-        frame_test::set_switch(p, app::menu::output, k_to_printer, c.printer_on);
+        state::Program& p = e.rig.prog();
+        frame_test::set_switch(p, state::menu::output, state::output::to_printer, c.printer_on);
         p.settings.postscript = c.postscript;
         const int bells = p.host.text().bells();
         const std::string file = e.run();
@@ -121,8 +121,8 @@ TEST(EpsWriter, FailuresSayWhichTargetFailed) {
     using Failure = platform::RecordingPrinter::Failure;
     for (Failure f : {Failure::open, Failure::write, Failure::close}) {
         Eps e;
-        app::Program& p = e.rig.prog();
-        frame_test::set_switch(p, app::menu::output, k_to_printer, true);
+        state::Program& p = e.rig.prog();
+        frame_test::set_switch(p, state::menu::output, state::output::to_printer, true);
         p.settings.postscript = true;
         e.printer->failure = f;
         e.run();
@@ -132,7 +132,7 @@ TEST(EpsWriter, FailuresSayWhichTargetFailed) {
     }
 
     Eps e;
-    app::Program& p = e.rig.prog();
+    state::Program& p = e.rig.prog();
     for (int i = 0; i < 300; ++i) p.map.segments.push_back({10000.0f + i, 10000, 12000.0f + i, 11000});
     p.map.segments.insert(p.map.segments.begin(), {0, 0, 32768, 32768});
     e.rig.put("PS/OUT.EPS", "an older export");

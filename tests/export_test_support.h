@@ -24,7 +24,7 @@ inline std::vector<std::string>& messages() {
     return texts;
 }
 
-inline void record_message(app::Program&, const std::string& t) { messages().push_back(t); }
+inline void record_message(state::Program&, const std::string& t) { messages().push_back(t); }
 
 // The real drawing passes; the message box records.
 inline output::MapDrawing drawing() {
@@ -32,15 +32,15 @@ inline output::MapDrawing drawing() {
     return {render::draw_background_map, render::draw_frame, record_message};
 }
 
-inline void add_record(app::Program& p, const std::string& name, float east, float north, int radius) {
-    app::Catalogue& c = p.catalogue;
+inline void add_record(state::Program& p, const std::string& name, float east, float north, int radius) {
+    state::Catalogue& c = p.catalogue;
     ++c.count;
     if (c.records.size() <= static_cast<std::size_t>(c.count)) c.records.resize(c.count + 1);
     c.records[c.count] = {name, east, north, static_cast<std::int16_t>(radius), 1000};
 }
 
 // Background lines: one inside the window, one cut at its east border, one wholly outside.
-inline void fixture_map(app::Program& p) {
+inline void fixture_map(state::Program& p) {
     p.map.segments = {{0, 0, 32768, 32768},
                       {10000, 10000, 12000, 11000},
                       {20000, 16384, 40000, 16384},
@@ -48,7 +48,7 @@ inline void fixture_map(app::Program& p) {
 }
 
 // Two sceneries in view; the first holds the centre and so is the active one.
-inline void fixture_sceneries(app::Program& p) {
+inline void fixture_sceneries(state::Program& p) {
     add_record(p, "CENTRE   holds the centre", 16384, 16384, 500);
     add_record(p, "WEST     another one", 9000, 20000, 700);
 }

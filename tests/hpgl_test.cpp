@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "export_test_support.h"
+#include "state/menu_tree.h"
 
 using export_test::messages;
 using frame_test::Rig;
 
 namespace {
 
-constexpr int k_to_printer = 9;
 const std::string k_zoom_1 = "IN;SP1;PW0.1;SC26384.0001,6384.0001,3050.6668,29717.3334,1;";
 
 struct Hpgl {
@@ -48,7 +48,7 @@ TEST(HpglWriter, TheScalingLineCarriesTheFormattersFourthDecimal) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Hpgl h;
-        app::View& v = h.rig.prog().view;
+        state::View& v = h.rig.prog().view;
         v.north_max = c.north_max;
         v.north_min = c.north_min;
         v.east_min = c.east_min;
@@ -86,8 +86,8 @@ TEST(HpglWriter, FileOrPrinterAndThePclWrapping) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Hpgl h;
-        app::Program& p = h.rig.prog();
-        frame_test::set_switch(p, app::menu::output, k_to_printer, c.printer_on);
+        state::Program& p = h.rig.prog();
+        frame_test::set_switch(p, state::menu::output, state::output::to_printer, c.printer_on);
         p.settings.hpgl = c.hpgl;
         p.settings.pcl_printer = c.pcl;
         const int bells = p.host.text().bells();
@@ -103,8 +103,8 @@ TEST(HpglWriter, FailuresSayWhichTargetFailed) {
     using Failure = platform::RecordingPrinter::Failure;
     for (Failure f : {Failure::open, Failure::write, Failure::close}) {
         Hpgl h;
-        app::Program& p = h.rig.prog();
-        frame_test::set_switch(p, app::menu::output, k_to_printer, true);
+        state::Program& p = h.rig.prog();
+        frame_test::set_switch(p, state::menu::output, state::output::to_printer, true);
         p.settings.hpgl = true;
         h.printer->failure = f;
         h.run();
@@ -113,7 +113,7 @@ TEST(HpglWriter, FailuresSayWhichTargetFailed) {
     }
 
     Hpgl h;
-    app::Program& p = h.rig.prog();
+    state::Program& p = h.rig.prog();
     for (int i = 0; i < 300; ++i) p.map.segments.push_back({10000.0f + i, 10000, 12000.0f + i, 11000});
     p.map.segments.insert(p.map.segments.begin(), {0, 0, 32768, 32768});
     h.rig.put("LJ/OUT.PLT", "an older export");

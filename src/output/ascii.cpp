@@ -6,14 +6,14 @@
 
 namespace output {
 
-void write_ascii(app::Program& p, const MapDrawing& drawing) {
+void write_ascii(state::Program& p, const MapDrawing& drawing) {
     p.input.key.clear();
     render::set_map_view(p);
     p.host.surface.clear_viewport();
     const std::string name = p.settings.output_name + ".ASC";
     // Whatever ends the export switches the flag off, so that later drawing writes nothing.
     struct FlagOff {
-        app::Exports& e;
+        state::Exports& e;
         ~FlagOff() { e.ascii = false; }
     } flag_off{p.exports};
     {

@@ -30,8 +30,8 @@ struct Items {
     Items& pair(int c, int v) { return code(c).code(v); }
 };
 
-std::string header(const app::Program& p) {
-    const app::View& v = p.view;
+std::string header(const state::Program& p) {
+    const state::View& v = p.view;
     Items i;
     i.pair(0, "SECTION").pair(2, "HEADER");
     i.pair(9, "$EXTMIN").code(10).value(v.east_min).code(20).value(v.north_min);
@@ -53,14 +53,14 @@ std::string header(const app::Program& p) {
     return i.out;
 }
 
-std::string file_name(const app::Program& p) {
+std::string file_name(const state::Program& p) {
     return p.settings.dxf_dir + p.settings.output_name + ".DXF";
 }
 
 }  // namespace
 
-void dxf_block_begin(app::Program& p) {
-    app::Exports& e = p.exports;
+void dxf_block_begin(state::Program& p) {
+    state::Exports& e = p.exports;
     if (e.written == e.dxf_block_mark) return;  // the open block is still empty: the group joins it
     ++e.dxf_blocks;
     Items i;
@@ -70,8 +70,8 @@ void dxf_block_begin(app::Program& p) {
     e.dxf_block_mark = e.written;
 }
 
-void dxf_block_end(app::Program& p) {
-    app::Exports& e = p.exports;
+void dxf_block_end(state::Program& p) {
+    state::Exports& e = p.exports;
     if (e.written <= e.dxf_block_mark) return;  // empty: it stays open for the next group
     export_write(p, Items{}.pair(0, "ENDBLK").out);
     Items i;
@@ -80,8 +80,8 @@ void dxf_block_end(app::Program& p) {
     e.dxf_inserts += i.out;
 }
 
-void write_dxf(app::Program& p, const MapDrawing& drawing) {
-    app::Exports& e = p.exports;
+void write_dxf(state::Program& p, const MapDrawing& drawing) {
+    state::Exports& e = p.exports;
     e.dxf_blocks = 0;
     e.dxf_block_mark = 0;
     e.dxf_inserts.clear();

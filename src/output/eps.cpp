@@ -4,17 +4,17 @@
 
 #include "output/format.h"
 #include "platform/errors.h"
+#include "state/menu_tree.h"
 #include "render/coords.h"
 
 namespace output {
 namespace {
 
-constexpr int k_to_printer = 9;  // "[2] PRINTER" of the [O]UTPUT menu
 
 // Lines 1 to 17. The bounding box is the page area the drawing fills, so that importers place
 // it; the structuring convention's first line is matched by readers letter for letter.
-std::string header(const app::Program& p) {
-    const app::View& v = p.view;
+std::string header(const state::Program& p) {
+    const state::View& v = p.view;
     const double s = 600 / (v.north_max - v.north_min);
     std::string width = number_field(v.zoom * 10, 1, 6, true);
     if (!width.empty() && width.front() == '%') width.erase(0, 1);  // the field widens
@@ -36,12 +36,12 @@ std::string header(const app::Program& p) {
 
 }  // namespace
 
-void write_eps(app::Program& p, const MapDrawing& drawing) {
+void write_eps(state::Program& p, const MapDrawing& drawing) {
     p.input.key.clear();
     render::set_map_view(p);
     p.host.surface.clear_viewport();
     const std::string name = p.settings.eps_dir + p.settings.output_name + ".EPS";
-    const bool printer_chosen = p.switch_on(app::menu::output, k_to_printer);
+    const bool printer_chosen = p.switch_on(state::menu::output, state::output::to_printer);
     if (printer_chosen && !p.settings.postscript) {
         p.host.text().bell();
         drawing.message(p, "OUTPUT TO " + name +

@@ -6,29 +6,29 @@
 #include <string>
 #include <string_view>
 
-#include "app/program_state.h"
+#include "state/program.h"
 
 namespace output {
 
 // The passes an export runs with its flag on, and the message box: they belong to the layers
 // above the plot device, which hand them in.
 struct MapDrawing {
-    void (*background)(app::Program&);
-    void (*frame)(app::Program&);
-    void (*message)(app::Program&, const std::string&);
+    void (*background)(state::Program&);
+    void (*frame)(state::Program&);
+    void (*message)(state::Program&, const std::string&);
 };
 
 // Appends bytes to the running export's target and counts them. A failure is remembered and
 // passed on as RuntimeError.
-void export_write(app::Program& p, std::string_view bytes);
+void export_write(state::Program& p, std::string_view bytes);
 
 class ExportTarget {
 public:
     // A temporary file in the directory of path (a system path: directory + name); throws
     // RuntimeError when it cannot be created. The target becomes p.exports.file.
-    static ExportTarget to_file(app::Program& p, const std::string& path);
+    static ExportTarget to_file(state::Program& p, const std::string& path);
     // A job on the printer; throws RuntimeError when the printer cannot be reached.
-    static ExportTarget to_printer(app::Program& p);
+    static ExportTarget to_printer(state::Program& p);
     ExportTarget(ExportTarget&&) noexcept;
     ExportTarget& operator=(ExportTarget&&) = delete;
     // Unfinished: the temporary file is removed (an older file of the name stays as it was),
@@ -40,8 +40,8 @@ public:
 
 private:
     struct Parts;
-    explicit ExportTarget(app::Program& p, std::unique_ptr<Parts> parts);
-    app::Program& p_;
+    explicit ExportTarget(state::Program& p, std::unique_ptr<Parts> parts);
+    state::Program& p_;
     std::unique_ptr<Parts> parts_;
 };
 

@@ -3,16 +3,16 @@
 #include "output/hpgl.h"
 
 #include "platform/errors.h"
+#include "state/menu_tree.h"
 #include "render/coords.h"
 
 namespace output {
 namespace {
 
-constexpr int k_to_printer = 9;  // "[2] PRINTER" of the [O]UTPUT menu
 constexpr const char* k_pcl_enter = "\x1b" "E\r\n\x1b%0B\r\n";  // reset, into HP-GL/2
 constexpr const char* k_pcl_leave = "\x1b%0A\r\n\x1b" "E\r\n";  // back to PCL, reset
 
-std::string scaling(const app::View& v) {
+std::string scaling(const state::View& v) {
     auto n = [](double x) { return render::fixed(x, 5, 4, false); };
     return "IN;SP1;PW0.1;SC" + n(v.north_max) + "," + n(v.north_min) + "," + n(v.east_min) + "," +
            n(v.east_max) + ",1;";
@@ -20,12 +20,12 @@ std::string scaling(const app::View& v) {
 
 }  // namespace
 
-void write_hpgl(app::Program& p, const MapDrawing& drawing) {
+void write_hpgl(state::Program& p, const MapDrawing& drawing) {
     p.input.key.clear();
     render::set_map_view(p);
     p.host.surface.clear_viewport();
     const std::string name = p.settings.hpgl_dir + p.settings.output_name + ".PLT";
-    const bool printer_chosen = p.switch_on(app::menu::output, k_to_printer);
+    const bool printer_chosen = p.switch_on(state::menu::output, state::output::to_printer);
     if (printer_chosen && !p.settings.hpgl) {
         p.host.text().bell();
         drawing.message(p, "OUTPUT TO " + name +
