@@ -68,4 +68,18 @@ void BM_DxfExportOfADenseView(benchmark::State& state) {
 }
 BENCHMARK(BM_DxfExportOfADenseView)->Unit(benchmark::kMillisecond);
 
+// The same view drawn without an export: what the export adds is the difference.
+void BM_DenseViewOnTheScreenOnly(benchmark::State& state) {
+    DenseView v;
+    state::Program& p = *v.p;
+    for (auto _ : state) {
+        p.input.key.clear();
+        render::set_map_view(p);
+        p.host.surface.clear_viewport();
+        render::draw_background_map(p);
+        render::draw_frame(p);
+    }
+}
+BENCHMARK(BM_DenseViewOnTheScreenOnly)->Unit(benchmark::kMillisecond);
+
 }  // namespace
