@@ -14,9 +14,9 @@
 #include "output/dxf.h"
 #include "platform/host.h"
 #include "render/background_map.h"
-#include "render/coords.h"
+#include "output/coords.h"
 #include "render/map_driver.h"
-#include "render/stroke_font.h"
+#include "output/stroke_font.h"
 #include "scenery/catalogue.h"
 
 namespace {
@@ -35,7 +35,7 @@ struct DenseView {
         host->set_mode(12);
         p = std::make_unique<state::Program>(*host);
         state::build_menu_tables(*p);
-        render::build_glyph_table(*p);
+        output::build_glyph_table(*p);
         p->screen.mode = 12;
         p->settings.working_dir = "D:\\";
         p->settings.dxf_dir = "C:\\";
@@ -44,7 +44,7 @@ struct DenseView {
         host->drives.change_dir("D:\\DEMO");
         scenery::catalogue_scan(*p);
         p->view.zoom = 1;
-        render::world_window(*p);
+        output::world_window(*p);
     }
     ~DenseView() {
         p.reset();
@@ -74,7 +74,7 @@ void BM_DenseViewOnTheScreenOnly(benchmark::State& state) {
     state::Program& p = *v.p;
     for (auto _ : state) {
         p.input.key.clear();
-        render::set_map_view(p);
+        output::set_map_view(p);
         p.host.surface.clear_viewport();
         render::draw_background_map(p);
         render::draw_frame(p);

@@ -34,7 +34,7 @@ struct Eps {
     }
     void zoom(double z) {
         rig.prog().view.zoom = z;
-        render::world_window(rig.prog());
+        output::world_window(rig.prog());
     }
 };
 

@@ -2,13 +2,13 @@
 // flag on.
 #include "output/ascii.h"
 
-#include "render/coords.h"
+#include "output/coords.h"
 
 namespace output {
 
 void write_ascii(state::Program& p, const MapDrawing& drawing) {
     p.input.key.clear();
-    render::set_map_view(p);
+    output::set_map_view(p);
     p.host.surface.clear_viewport();
     const std::string name = p.settings.output_name + ".ASC";
     // Whatever ends the export switches the flag off, so that later drawing writes nothing.

@@ -8,7 +8,7 @@
 #include "output/format.h"
 #include "output/plot.h"
 #include "platform/errors.h"
-#include "render/coords.h"
+#include "output/coords.h"
 
 namespace output {
 namespace {
@@ -86,7 +86,7 @@ void write_dxf(state::Program& p, const MapDrawing& drawing) {
     e.dxf_block_mark = 0;
     e.dxf_inserts.clear();
     p.input.key.clear();
-    render::set_map_view(p);
+    output::set_map_view(p);
     p.host.surface.clear_viewport();
     const std::string name = file_name(p);
     try {
@@ -102,7 +102,7 @@ void write_dxf(state::Program& p, const MapDrawing& drawing) {
         drawing.frame(p);
         if (e.written == e.dxf_block_mark) {
             // The last block header has no entities yet: a dot closes it.
-            render::set_map_view(p);
+            output::set_map_view(p);
             line(p, p.view.centre_east, p.view.centre_north, p.view.centre_east, p.view.centre_north, 0);
             dxf_block_end(p);
         }

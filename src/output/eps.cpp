@@ -5,7 +5,7 @@
 #include "output/format.h"
 #include "platform/errors.h"
 #include "state/menu_tree.h"
-#include "render/coords.h"
+#include "output/coords.h"
 
 namespace output {
 namespace {
@@ -38,7 +38,7 @@ std::string header(const state::Program& p) {
 
 void write_eps(state::Program& p, const MapDrawing& drawing) {
     p.input.key.clear();
-    render::set_map_view(p);
+    output::set_map_view(p);
     p.host.surface.clear_viewport();
     const std::string name = p.settings.eps_dir + p.settings.output_name + ".EPS";
     const bool printer_chosen = p.switch_on(state::menu::output, state::output::to_printer);

@@ -4,7 +4,7 @@
 
 #include "platform/errors.h"
 #include "state/menu_tree.h"
-#include "render/coords.h"
+#include "output/coords.h"
 
 namespace output {
 namespace {
@@ -13,7 +13,7 @@ constexpr const char* k_pcl_enter = "\x1b" "E\r\n\x1b%0B\r\n";  // reset, into H
 constexpr const char* k_pcl_leave = "\x1b%0A\r\n\x1b" "E\r\n";  // back to PCL, reset
 
 std::string scaling(const state::View& v) {
-    auto n = [](double x) { return render::fixed(x, 5, 4, false); };
+    auto n = [](double x) { return output::fixed(x, 5, 4, false); };
     return "IN;SP1;PW0.1;SC" + n(v.north_max) + "," + n(v.north_min) + "," + n(v.east_min) + "," +
            n(v.east_max) + ",1;";
 }
@@ -22,7 +22,7 @@ std::string scaling(const state::View& v) {
 
 void write_hpgl(state::Program& p, const MapDrawing& drawing) {
     p.input.key.clear();
-    render::set_map_view(p);
+    output::set_map_view(p);
     p.host.surface.clear_viewport();
     const std::string name = p.settings.hpgl_dir + p.settings.output_name + ".PLT";
     const bool printer_chosen = p.switch_on(state::menu::output, state::output::to_printer);
