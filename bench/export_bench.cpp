@@ -22,6 +22,7 @@
 namespace {
 
 void no_message(state::Program&, const std::string&) {}
+void keep_caches(state::Program&) {}
 
 struct DenseView {
     DenseView() {
@@ -60,7 +61,7 @@ struct DenseView {
 
 void BM_DxfExportOfADenseView(benchmark::State& state) {
     DenseView v;
-    const output::MapDrawing drawing{render::draw_background_map, render::draw_frame, no_message};
+    const output::MapDrawing drawing{render::draw_background_map, render::draw_frame, no_message, keep_caches};
     for (auto _ : state) output::write_dxf(*v.p, drawing);
     state.counters["segments"] = static_cast<double>(v.p->map.segments.size());
     state.counters["sceneries"] = v.p->catalogue.count;

@@ -102,6 +102,7 @@ TEST(DxfWriter, AnEmptyViewIsAWholeFileWithOneBlock) {
         " 0 ", "ENDSEC", " 0 ", "EOF"});
     EXPECT_EQ(d.run(), header + rest);
     EXPECT_EQ(messages(), std::vector<std::string>{"DXF OUTPUT WRITTEN TO C:\\CAD\\OUT.DXF"});
+    EXPECT_EQ(export_test::cache_emptyings(), 1) << "every line class is read again into blocks";
     EXPECT_FALSE(d.rig.prog().exports.dxf);
     EXPECT_EQ(d.rig.prog().exports.file, nullptr);
     EXPECT_TRUE(d.rig.prog().view.redraw);

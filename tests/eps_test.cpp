@@ -70,6 +70,7 @@ TEST(EpsWriter, AnEmptyViewIsTheHeaderAndTheTrailer) {
         EXPECT_EQ(messages(), std::vector<std::string>{"POSTSCRIPT OUTPUT WRITTEN TO C:\\PS\\OUT.EPS"});
         EXPECT_FALSE(e.rig.prog().exports.eps);
         EXPECT_EQ(e.printer->opened, 0);
+        EXPECT_EQ(export_test::cache_emptyings(), 0) << "only DXF reads the line classes again";
     }
 }
 

@@ -26,10 +26,19 @@ inline std::vector<std::string>& messages() {
 
 inline void record_message(state::Program&, const std::string& t) { messages().push_back(t); }
 
+// How often a writer had the segment caches emptied.
+inline int& cache_emptyings() {
+    static int n = 0;
+    return n;
+}
+
+inline void count_cache_emptying(state::Program&) { ++cache_emptyings(); }
+
 // The real drawing passes; the message box records.
 inline output::MapDrawing drawing() {
     messages().clear();
-    return {render::draw_background_map, render::draw_frame, record_message};
+    cache_emptyings() = 0;
+    return {render::draw_background_map, render::draw_frame, record_message, count_cache_emptying};
 }
 
 inline void add_record(state::Program& p, const std::string& name, float east, float north, int radius) {

@@ -13,7 +13,15 @@
 namespace app {
 namespace {
 
-const output::MapDrawing k_drawing{render::draw_background_map, render::draw_frame, ui::message_box};
+void empty_segment_caches(state::Program& p) {
+    for (std::size_t k = 1; k < p.objects.caches.size(); ++k) {
+        p.objects.caches[k].clear();
+        p.objects.cache_counts[k] = 0;
+    }
+}
+
+const output::MapDrawing k_drawing{render::draw_background_map, render::draw_frame, ui::message_box,
+                                   empty_segment_caches};
 
 }  // namespace
 

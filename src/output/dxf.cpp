@@ -92,8 +92,7 @@ void write_dxf(state::Program& p, const MapDrawing& drawing) {
     try {
         ExportTarget target = ExportTarget::to_file(p, name);
         export_write(p, header(p));
-        // Every line class is read again from its file, so that it is drawn into blocks too.
-        p.objects.cache_counts.fill(0);
+        drawing.empty_segment_caches(p);
         e.dxf = true;
         e.dxf_layer = "MAP";
         dxf_block_begin(p);

@@ -16,6 +16,9 @@ struct MapDrawing {
     void (*background)(state::Program&);
     void (*frame)(state::Program&);
     void (*message)(state::Program&, const std::string&);
+    // Empties the object tables' segment caches, so that the frame reads every line class
+    // from its file again (the DXF export needs them drawn into its blocks).
+    void (*empty_segment_caches)(state::Program&);
 };
 
 // Appends bytes to the running export's target and counts them. A failure is remembered and
