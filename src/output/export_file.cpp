@@ -1,8 +1,6 @@
 // Export targets: a temporary file renamed over the target when complete, or a printer job.
 #include "output/export_file.h"
 
-#include <exception>
-
 #include "platform/drives.h"
 #include "platform/errors.h"
 
