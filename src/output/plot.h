@@ -1,6 +1,6 @@
 // The plot device layer: every map element is drawn through these primitives. Each always draws
 // on the screen and, while an export flag is on and an export file is open, also appends the
-// element's form for that export to the file. No command opens an export file yet.
+// element's form for that export to the file.
 #pragma once
 #include <string>
 
@@ -28,8 +28,9 @@ void ils_symbol(state::Program& p, float x, float y, float course, const std::st
 void runway_outline(state::Program& p, float x, float y, float length, float width,
                     float heading);
 
-// DXF block brackets around a group of elements, for the drawing code to call while the DXF flag
-// is on; they write nothing until the DXF writer, which brackets its groups, is built.
+// DXF block brackets around a group of elements; the drawing code calls them only while the
+// DXF flag is on, after it has named the group's layer. They belong to the DXF writer (dxf.cpp):
+// a group that writes nothing leaves no block, its header serves the next group.
 void dxf_block_begin(state::Program& p);
 void dxf_block_end(state::Program& p);
 
