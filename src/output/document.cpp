@@ -1,0 +1,81 @@
+// Shared parts of the two text documents.
+#include "output/document.h"
+
+#include <exception>
+
+#include "platform/drives.h"
+#include "settings/environ.h"
+#include "ui/dialogs.h"
+
+namespace output {
+
+namespace {
+
+// Fixed, so a document never leaves more than one stray file behind after a crash; no 8.3
+// name the program writes ends in "$".
+constexpr const char* k_temp_name = "TOPOVU.DO$";
+
+std::string directory_of(const std::string& file) {
+    const std::size_t cut = file.find_last_of("\\:");
+    return cut == std::string::npos ? std::string() : file.substr(0, cut + 1);
+}
+
+}  // namespace
+
+std::string cp437(std::string_view utf8) {
+    static constexpr struct {
+        std::string_view from;
+        char to;
+    } k_map[] = {{"│", '\xb3'}, {"─", '\xc4'}, {"┼", '\xc5'}, {"°", '\xf8'}};
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t k = 0; k < utf8.size();) {
+        bool done = false;
+        for (const auto& m : k_map) {
+            if (utf8.substr(k, m.from.size()) == m.from) {
+                out += m.to;
+                k += m.from.size();
+                done = true;
+                break;
+            }
+        }
+        if (!done) out += utf8[k++];
+    }
+    return out;
+}
+
+std::string printer_preamble(const app::Program& p) {
+    if (!p.settings.pcl_printer) return "";
+    return std::string("\x1b" "E") + app::Program::k_crlf + "\x1b(10U" + app::Program::k_crlf;
+}
+
+std::string printer_end() { return std::string("\x0c") + app::Program::k_crlf; }
+
+std::string created_by(app::Program& p) {
+    return p.program_name + " " + p.version_text + " (" + p.host.clock().date_text() + ")";
+}
+
+bool write_document_file(app::Program& p, const std::string& file, const std::string& bytes) {
+    platform::Drives& d = p.host.drives;
+    const std::string temp = directory_of(file) + k_temp_name;
+    try {
+        if (settings::file_exists(p, temp)) d.remove(temp);
+        platform::File f(d, temp, platform::File::Mode::output);
+        f.write(bytes);
+        f.close();
+        if (d.length(temp) != static_cast<std::int64_t>(bytes.size()))
+            throw platform::RuntimeError(platform::err::disk_full, "document incomplete " + file);
+        d.replace(temp, file);
+        return true;
+    } catch (const std::exception&) {
+        try {
+            if (settings::file_exists(p, temp)) d.remove(temp);
+        } catch (const std::exception&) {
+        }
+    }
+    p.host.text().bell();
+    ui::message_box(p, "PROBLEM WITH FILE HANDLING FOR " + file);
+    return false;
+}
+
+}  // namespace output

@@ -1,0 +1,26 @@
+// What the scenery list and the report share: their box-drawing texts in code page 437, the
+// printer's preamble and end, and the delivery of a finished document to its file.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "app/program_state.h"
+
+namespace output {
+
+// A layout text written with the box-drawing characters │ ─ ┼ and the degree sign: the same
+// text in code page 437 (179, 196, 197, 248).
+std::string cp437(std::string_view utf8);
+// PCL reset and PC-8 symbol set, when the PCL printer switch is on.
+std::string printer_preamble(const app::Program& p);
+// The line with the form feed that ends a document on the printer.
+std::string printer_end();
+// "TOPOVU V 0.92 (mm-dd-yyyy)" for the document's closing line.
+std::string created_by(app::Program& p);
+
+// Writes the document whole under a temporary name in the file's directory and gives it the
+// file's name only when complete; true when it is there. On a failure the temporary is
+// removed, an older file of that name is left as it was, and the message box says so.
+bool write_document_file(app::Program& p, const std::string& file, const std::string& bytes);
+
+}  // namespace output

@@ -1,0 +1,59 @@
+// The scenery list document and the catalogue sorts it offers.
+#include "output/scenery_list.h"
+
+#include "output/document.h"
+#include "output/format.h"
+#include "scenery/catalogue.h"
+
+namespace output {
+
+namespace {
+
+bool before(const app::CatalogueRecord& a, const app::CatalogueRecord& b, int pass) {
+    if (pass == 0) return a.name < b.name;  // byte order: char_traits compares as unsigned
+    if (pass == 1) return a.east < b.east;
+    return a.north > b.north;
+}
+
+void exchange_sort(app::Program& p, int pass) {
+    const int n = p.catalogue.count;
+    for (int i = 1; i <= n - 1; ++i)
+        for (int j = i + 1; j <= n; ++j)
+            if (before(p.catalogue.records[static_cast<std::size_t>(j)],
+                       p.catalogue.records[static_cast<std::size_t>(i)], pass))
+                scenery::exchange_records(p, i, j);
+}
+
+}  // namespace
+
+void sort_catalogue(app::Program& p, CatalogueSort order) {
+    if (order == CatalogueSort::by_name) exchange_sort(p, 0);
+    if (order == CatalogueSort::by_position) {
+        exchange_sort(p, 1);
+        exchange_sort(p, 2);
+    }
+}
+
+std::string scenery_list_document(app::Program& p, bool to_printer) {
+    const std::string crlf = app::Program::k_crlf;
+    std::string out = to_printer ? printer_preamble(p) : "";
+    out += crlf;
+    out += "    SCENERY FILES IN: " + p.settings.scenery_dir + crlf;
+    out += crlf;
+    out += "    (RADIUS IN FSUNITS)" + crlf;
+    out += crlf;
+    out += cp437("      # │ FILE/DESCRIPTION                     │ NORTH │ EAST  │ RAD. │ BYTES") + crlf;
+    out += cp437("    ────┼──────────────────────────────────────┼───────┼───────┼──────┼──────") + crlf;
+    const std::string row =
+        cp437("    ### │ \\                                  \\ │ ##### │ ##### │ #### │ #####");
+    for (int i = 1; i <= p.catalogue.count; ++i) {
+        const app::CatalogueRecord& r = p.catalogue.records[static_cast<std::size_t>(i)];
+        out += apply_template(row, {i, r.name, r.north, r.east, static_cast<int>(r.radius), r.size}) + crlf;
+    }
+    out += crlf + crlf;
+    out += "    LIST CREATED BY " + created_by(p) + crlf;
+    if (to_printer) out += printer_end();
+    return out;
+}
+
+}  // namespace output
