@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/program_state.h"
+#include "state/program.h"
 #include "render/stroke_font.h"
 #include "scenery/catalogue.h"
 #include "settings/environ.h"
@@ -26,7 +26,7 @@ protected:
         dir = tmp.path() / "FS";
         fs::create_directories(dir);
         host = std::make_unique<FakeHost>("C=" + tmp.str(), dir.string());
-        p = std::make_unique<app::Program>(*host);
+        p = std::make_unique<state::Program>(*host);
         p->settings.startup_dir = p->settings.working_dir = "C:\\FS\\";
         p->settings.scenery_dir = "C:\\FS\\";
         host->surface.set_mode(12);
@@ -42,12 +42,12 @@ protected:
         host->surface.cursor(x, y);
         return x;
     }
-    const app::CatalogueRecord& rec(int i) const { return p->catalogue.records.at(i); }
+    const state::CatalogueRecord& rec(int i) const { return p->catalogue.records.at(i); }
 
     TempDir tmp;
     fs::path dir;
     std::unique_ptr<FakeHost> host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
 };
 
 TEST_F(CatalogueTest, RecordsFromTheHeaderFields) {
@@ -110,7 +110,7 @@ TEST_F(CatalogueTest, RadiusZeroAndTheAreaSelection) {
     ASSERT_EQ(p->catalogue.count, 2);
     EXPECT_EQ(scenery::record_file_name(rec(1)), "B.SC1");
 
-    app::Catalogue& c = p->catalogue;
+    state::Catalogue& c = p->catalogue;
     c.area_east_min = 16383;
     c.area_north_min = 16383;
     c.area_east_max = 16386;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program_state.h"
+#include "state/program.h"
 #include "settings/environ.h"
 #include "test_support.h"
 
@@ -42,7 +42,7 @@ protected:
                                           (root / dir).string());
         host->command_line = command_line;
         host->environment = std::move(env);
-        p = std::make_unique<app::Program>(*host);
+        p = std::make_unique<state::Program>(*host);
     }
     // Runs the read; the status of the end of the run, or -1 when it returned.
     int run() {
@@ -69,7 +69,7 @@ protected:
     TempDir tmp;
     fs::path root;
     std::unique_ptr<FakeHost> host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
 };
 
 const std::vector<Line> k_page_one = {
@@ -249,7 +249,7 @@ TEST_F(EnvironTest, OptionsTable) {
         for (const char* f : c.files) write_bytes(root / f, "x");
         make(c.command_line);
         ASSERT_EQ(run(), -1) << "the read ended the run";
-        const app::RunSettings& s = p->settings;
+        const state::RunSettings& s = p->settings;
         EXPECT_EQ(s.scenery_dir, c.scenery_dir);
         EXPECT_EQ(s.file_selection, c.file_selection);
         EXPECT_EQ(s.mode_file_name, c.mode_file);
@@ -278,7 +278,7 @@ TEST_F(EnvironTest, EnvironmentVariables) {
          {{"TOPOVU", "c:/topovu"}, {"OUTDXF", "\\acad\\dxf"}, {"OUTEPS", ""},
           {"OUTHPGL", "Q:\\LJ"}, {"LBL", "C:\\"}});
     ASSERT_EQ(run(), -1);
-    const app::RunSettings& s = p->settings;
+    const state::RunSettings& s = p->settings;
     EXPECT_EQ(s.startup_dir, "C:\\GAMES\\");
     EXPECT_EQ(s.working_dir, "C:\\TOPOVU\\");
     EXPECT_EQ(s.dxf_dir, "C:\\ACAD\\DXF\\");
@@ -302,7 +302,7 @@ TEST_F(EnvironTest, WorkingDirectoryThatCannotBeEnteredBecomesTheRoot) {
 TEST_F(EnvironTest, StartupInARootIsReducedToTheRoot) {
     write_bytes(root / "EUR.map", "map");
     host = std::make_unique<FakeHost>("C=" + root.string(), root.string());
-    p = std::make_unique<app::Program>(*host);
+    p = std::make_unique<state::Program>(*host);
     ASSERT_EQ(run(), -1);
     EXPECT_EQ(p->settings.startup_dir, "C:\\\\");
     EXPECT_EQ(p->settings.working_dir, "C:\\");

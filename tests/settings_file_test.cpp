@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/program_state.h"
+#include "state/program.h"
 #include "settings/environ.h"
 #include "settings/settings_file.h"
 #include "test_support.h"
@@ -33,13 +33,13 @@ protected:
     void fresh() {
         p.reset();
         host = std::make_unique<FakeHost>("C=" + tmp.str(), work.string());
-        p = std::make_unique<app::Program>(*host);
+        p = std::make_unique<state::Program>(*host);
         p->settings.startup_dir = "C:\\TOPOVU\\";
         p->settings.working_dir = "C:\\TOPOVU\\";
         p->settings.scenery_dir = settings::enter_directory(*p, "C:\\FS");
-        for (int i = 1; i <= 22; ++i) p->menus.state(app::menu::display, i) = app::entry::off;
+        for (int i = 1; i <= 22; ++i) p->menus.state(state::menu::display, i) = state::entry::off;
     }
-    int ends(void (*f)(app::Program&)) {
+    int ends(void (*f)(state::Program&)) {
         try {
             f(*p);
         } catch (const platform::EndOfRun& end) {
@@ -58,7 +58,7 @@ protected:
     TempDir tmp;
     fs::path work, scenery;
     std::unique_ptr<FakeHost> host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
 };
 
 TEST_F(SettingsFileTest, MissingProgramFilesShowTheMissingFilesPage) {
@@ -86,18 +86,18 @@ TEST_F(SettingsFileTest, MissingProgramFilesShowTheMissingFilesPage) {
 }
 
 TEST_F(SettingsFileTest, NoSettingsFileKeepsTheInitialStates) {
-    p->menus.state(app::menu::display, 5) = app::entry::on;
+    p->menus.state(state::menu::display, 5) = state::entry::on;
     p->view.zoom = 0.5;
     EXPECT_EQ(ends(settings::startup_check), -1);
-    EXPECT_EQ(p->menus.state(app::menu::display, 5), app::entry::on);
+    EXPECT_EQ(p->menus.state(state::menu::display, 5), state::entry::on);
     EXPECT_EQ(p->view.zoom, 0.5);
     EXPECT_EQ(host->text_.lines.size(), 0u);
 }
 
 TEST_F(SettingsFileTest, SaveOnExitWritesTheExactBytesAndTheNextRunReadsThem) {
     std::int16_t states[22] = {};
-    for (int i = 0; i < 22; ++i) states[i] = (i % 3 == 0) ? app::entry::on : app::entry::off;
-    for (int i = 1; i <= 22; ++i) p->menus.state(app::menu::display, i) = states[i - 1];
+    for (int i = 0; i < 22; ++i) states[i] = (i % 3 == 0) ? state::entry::on : state::entry::off;
+    for (int i = 1; i <= 22; ++i) p->menus.state(state::menu::display, i) = states[i - 1];
     p->view.zoom = 0.123456789;
     p->input.key = "u";
     EXPECT_EQ(ends(settings::exit_run), 0);
@@ -124,7 +124,7 @@ TEST_F(SettingsFileTest, SaveOnExitWritesTheExactBytesAndTheNextRunReadsThem) {
 
     fresh();
     EXPECT_EQ(ends(settings::startup_check), -1);
-    for (int i = 1; i <= 22; ++i) EXPECT_EQ(p->menus.state(app::menu::display, i), states[i - 1]);
+    for (int i = 1; i <= 22; ++i) EXPECT_EQ(p->menus.state(state::menu::display, i), states[i - 1]);
     EXPECT_EQ(p->view.zoom, 0.123456789);
     EXPECT_TRUE(fs::exists(scenery / "topovu.ini"));  // our version stays
 
@@ -133,7 +133,7 @@ TEST_F(SettingsFileTest, SaveOnExitWritesTheExactBytesAndTheNextRunReadsThem) {
     fresh();
     p->settings.scenery_dir = settings::enter_directory(*p, "C:\\OTHER");
     EXPECT_EQ(ends(settings::startup_check), -1);
-    EXPECT_EQ(p->menus.state(app::menu::display, 1), app::entry::off);
+    EXPECT_EQ(p->menus.state(state::menu::display, 1), state::entry::off);
     EXPECT_EQ(p->view.zoom, 1);
 }
 
@@ -142,7 +142,7 @@ TEST_F(SettingsFileTest, ExitWithoutSaveLeavesTheFileAsItWas) {
     write_bytes(scenery / "topovu.ini", ini_bytes(states, 0.25, 0.92f));
     for (const char* key : {"E", "\x1b", ""}) {
         fresh();
-        p->menus.state(app::menu::display, 3) = app::entry::on;
+        p->menus.state(state::menu::display, 3) = state::entry::on;
         p->view.zoom = 2;
         p->input.key = key;
         EXPECT_EQ(ends(settings::exit_run), 0);
@@ -159,7 +159,7 @@ TEST_F(SettingsFileTest, AnotherVersionIsUsedOnceAndDeleted) {
     states[3] = -1;  // [L]ABEL
     write_bytes(scenery / "topovu.ini", ini_bytes(states, 0.5, 0.91f));
     EXPECT_EQ(ends(settings::startup_check), -1);
-    EXPECT_EQ(p->menus.state(app::menu::display, 4), app::entry::on);
+    EXPECT_EQ(p->menus.state(state::menu::display, 4), state::entry::on);
     EXPECT_EQ(p->view.zoom, 0.5);
     EXPECT_FALSE(fs::exists(scenery / "topovu.ini"));
 }
@@ -169,10 +169,10 @@ TEST_F(SettingsFileTest, ShortFileIsReadAsFarAsItGoesAndDeleted) {
     states[0] = -1;
     states[20] = -1;
     write_bytes(scenery / "topovu.ini", ini_bytes(states, 0.5, 0.92f).substr(0, 10));
-    p->menus.state(app::menu::display, 21) = app::entry::off;
+    p->menus.state(state::menu::display, 21) = state::entry::off;
     EXPECT_EQ(ends(settings::startup_check), -1);
-    EXPECT_EQ(p->menus.state(app::menu::display, 1), app::entry::on);
-    EXPECT_EQ(p->menus.state(app::menu::display, 21), app::entry::off);  // beyond the end
+    EXPECT_EQ(p->menus.state(state::menu::display, 1), state::entry::on);
+    EXPECT_EQ(p->menus.state(state::menu::display, 21), state::entry::off);  // beyond the end
     EXPECT_EQ(p->view.zoom, 1);
     EXPECT_FALSE(fs::exists(scenery / "topovu.ini"));
 }
@@ -182,10 +182,10 @@ TEST_F(SettingsFileTest, ValuesTheProgramNeverWritesAreNotTaken) {
     states[1] = 2;
     states[2] = -1;
     write_bytes(scenery / "topovu.ini", ini_bytes(states, 1e9, 0.92f));
-    p->menus.state(app::menu::display, 2) = app::entry::on;
+    p->menus.state(state::menu::display, 2) = state::entry::on;
     EXPECT_EQ(ends(settings::startup_check), -1);
-    EXPECT_EQ(p->menus.state(app::menu::display, 2), app::entry::on);
-    EXPECT_EQ(p->menus.state(app::menu::display, 3), app::entry::on);
+    EXPECT_EQ(p->menus.state(state::menu::display, 2), state::entry::on);
+    EXPECT_EQ(p->menus.state(state::menu::display, 3), state::entry::on);
     EXPECT_EQ(p->view.zoom, 1);
 }
 

@@ -5,7 +5,7 @@
 
 #include "app/error_handler.h"
 #include "app/main_loop.h"
-#include "app/menu_tree.h"
+#include "state/menu_tree.h"
 #include "app/view_commands.h"
 #include "output/format.h"
 #include "settings/settings_file.h"
@@ -22,49 +22,49 @@ namespace {
 constexpr char k_esc = 27;
 constexpr char k_enter = 13;
 
-bool key_is(const Program& p, const char* k) { return p.input.key == k; }
+bool key_is(const state::Program& p, const char* k) { return p.input.key == k; }
 
 // Commands whose subsystem is still being built say so and change nothing.
-void not_available(Program& p) {
+void not_available(state::Program& p) {
     ui::message_box(p, "NOT AVAILABLE YET");
     p.input.key = "$";
 }
 
-void open_menu(Program& p, int m) { ui::pull_down_menu(p, entry_count(p, m), m); }
+void open_menu(state::Program& p, int m) { ui::pull_down_menu(p, state::entry_count(p, m), m); }
 
-void move_to_pointer(Program& p) { ui::pointer_map_position(p, p.view.centre_east, p.view.centre_north); }
+void move_to_pointer(state::Program& p) { ui::pointer_map_position(p, p.view.centre_east, p.view.centre_north); }
 
-void zoom_by(Program& p, double factor) {
+void zoom_by(state::Program& p, double factor) {
     p.input.left = p.input.right = p.input.middle = 0;
-    auto& st = p.menus.states[menu::view];
-    st[1] = entry::off;
-    st[4] = entry::off;
-    st[2] = entry::on;
+    auto& st = p.menus.states[state::menu::view];
+    st[state::view::position] = state::entry::off;
+    st[state::view::distance] = state::entry::off;
+    st[state::view::zoom] = state::entry::on;
     p.view.previous_zoom = p.view.zoom;
     p.view.zoom *= factor;
     p.view.redraw = true;
 }
 
 // Returns true when the dispatch must leave for the loop top at once.
-bool click_translation(Program& p) {
+bool click_translation(state::Program& p) {
     auto& in = p.input;
     ui::hide_pointer(p);
     p.view.redraw = false;
-    if ((key_is(p, "+") || key_is(p, "-")) && p.switch_on(menu::view, 2) && in.y > 44) move_to_pointer(p);
+    if ((key_is(p, "+") || key_is(p, "-")) && p.switch_on(state::menu::view, state::view::zoom) && in.y > 44) move_to_pointer(p);
     p.menus.chosen.clear();
     if (in.key != "$" || (in.left == 0 && in.right == 0)) return false;
     if (in.y > 44) {
         // Each view-mode switch acts on its own: "+" and Enter leave [W]INDOW as it was.
-        if (p.switch_on(menu::view, 1)) {
+        if (p.switch_on(state::menu::view, state::view::position)) {
             p.view.redraw = true;
             move_to_pointer(p);
         }
-        if (p.switch_on(menu::view, 2)) {
+        if (p.switch_on(state::menu::view, state::view::zoom)) {
             in.key = in.left != 0 ? "+" : "-";
             p.view.redraw = true;
             move_to_pointer(p);
         }
-        if (p.switch_on(menu::view, 4) && in.left != 0) in.key = std::string(1, k_enter);
+        if (p.switch_on(state::menu::view, state::view::distance) && in.left != 0) in.key = std::string(1, k_enter);
     }
     if (in.y < 27 && in.x > 580) in.key = "H";
     if (in.y > 27 && in.y < 44) {
@@ -74,7 +74,7 @@ bool click_translation(Program& p) {
         if (in.x > 567) in.key = "E";
         const int f = static_cast<int>(std::floor(in.x / 27)) + 1;
         if (f >= 18 && f <= 20) {
-            set_view_mode(p, f == 18 ? ViewMode::position : f == 19 ? ViewMode::zoom : ViewMode::window);
+            state::set_view_mode(p, f == 18 ? state::ViewMode::position : f == 19 ? state::ViewMode::zoom : state::ViewMode::window);
             if (f == 20) p.menus.chosen = "[W]INDOW";
             in.key = "$";
             ui::draw_menu_bar(p);
@@ -87,7 +87,7 @@ bool click_translation(Program& p) {
             } else {
                 ui::prompt_box(p, "select second point");
             }
-            set_view_mode(p, ViewMode::distance);
+            state::set_view_mode(p, state::ViewMode::distance);
             in.key = "$";
             ui::draw_menu_bar(p);
             p.view.bar_refresh = false;
@@ -98,9 +98,9 @@ bool click_translation(Program& p) {
 }
 
 // The [M]ODE menu opens again after each edit until a command that leaves it is chosen.
-void mode_menu(Program& p) {
+void mode_menu(state::Program& p) {
     for (;;) {
-        open_menu(p, menu::mode);
+        open_menu(p, state::menu::mode);
         const std::string& c = p.menus.chosen;
         if (c == "[P]LANE" || key_is(p, "A") || key_is(p, "E") || key_is(p, "T") || c == "[S]AVE" || c == "[N]AME")
             not_available(p);
@@ -111,21 +111,21 @@ void mode_menu(Program& p) {
     }
 }
 
-void comm_menu(Program& p) {
-    open_menu(p, menu::comm);
+void comm_menu(state::Program& p) {
+    open_menu(p, state::menu::comm);
     auto& link = p.serial;
-    std::string port = p.switch_on(menu::comm, 2) ? "COM1:" : p.switch_on(menu::comm, 3) ? "COM2:" : "";
+    std::string port = p.switch_on(state::menu::comm, state::comm::com1) ? "COM1:" : p.switch_on(state::menu::comm, state::comm::com2) ? "COM2:" : "";
     static constexpr const char* k_speeds[] = {"300", "1200", "2400", "4800", "9600"};
-    for (int e = 4; e <= 8; ++e)
-        if (p.switch_on(menu::comm, e)) port += k_speeds[e - 4];
+    for (int e = state::comm::speed_300; e <= state::comm::speed_9600; ++e)
+        if (p.switch_on(state::menu::comm, e)) port += k_speeds[e - state::comm::speed_300];
     link.port_text = port;
-    if (p.switch_on(menu::comm, 1)) {
+    if (p.switch_on(state::menu::comm, state::comm::online)) {
         // Without the link the switch goes back off, so the idle wait never polls a port.
         not_available(p);
-        p.menus.state(menu::comm, 1) = entry::off;
+        p.menus.state(state::menu::comm, state::comm::online) = state::entry::off;
     }
     if (p.menus.chosen == "[S]END") {
-        if (p.switch_on(menu::comm, 1)) {
+        if (p.switch_on(state::menu::comm, state::comm::online)) {
             not_available(p);
         } else {
             p.host.text().bell();
@@ -137,7 +137,7 @@ void comm_menu(Program& p) {
 }
 
 // Steps 1 to 28 of the key dispatch; returns true to leave for the loop top at once.
-bool key_dispatch(Program& p) {
+bool key_dispatch(state::Program& p) {
     auto& in = p.input;
     auto& v = p.view;
     for (;;) {
@@ -184,9 +184,9 @@ bool key_dispatch(Program& p) {
         }
         if (in.key.size() == 1 && in.key[0] == k_enter) distance_step(p);
         if (key_is(p, "D")) {
-            const auto header = p.menus.state(menu::display, 22);
-            open_menu(p, menu::display);
-            if (header != p.menus.state(menu::display, 22)) {
+            const auto header = p.menus.state(state::menu::display, state::display::header);
+            open_menu(p, state::menu::display);
+            if (header != p.menus.state(state::menu::display, state::display::header)) {
                 full_rebuild(p);
                 return true;
             }
@@ -194,21 +194,21 @@ bool key_dispatch(Program& p) {
             in.key = "$";
         }
         if (key_is(p, "S")) {
-            const auto show_all = p.menus.state(menu::scenery, 6);
-            open_menu(p, menu::scenery);
-            if (show_all != p.menus.state(menu::scenery, 6)) v.redraw = true;
+            const auto show_all = p.menus.state(state::menu::scenery, state::scenery::show_all);
+            open_menu(p, state::menu::scenery);
+            if (show_all != p.menus.state(state::menu::scenery, state::scenery::show_all)) v.redraw = true;
             in.key = "$";
         }
         if (key_is(p, "M")) mode_menu(p);
         if (key_is(p, "I")) {
-            open_menu(p, menu::info);
+            open_menu(p, state::menu::info);
             const std::string& c = p.menus.chosen;
             if (!c.empty() && c != "[H]ELP") not_available(p);
             p.menus.chosen.clear();
             in.key = "$";
         }
         if (key_is(p, "F")) {
-            open_menu(p, menu::find);
+            open_menu(p, state::menu::find);
             if (p.menus.chosen == "[M]ODE") {
                 centre_on_mode(p);
             } else if (p.menus.chosen == "[S]ERIAL") {
@@ -219,7 +219,7 @@ bool key_dispatch(Program& p) {
         }
         if (key_is(p, "C")) comm_menu(p);
         if (key_is(p, "V")) {
-            open_menu(p, menu::view);
+            open_menu(p, state::menu::view);
             const std::string c = p.menus.chosen;
             if (c == "[X] ZOOM") zoom_factor_input(p);
             else if (c == "[R]EDRAW") redraw_command(p);
@@ -227,7 +227,7 @@ bool key_dispatch(Program& p) {
             in.key = "$";
         }
         if (key_is(p, "O")) {
-            open_menu(p, menu::output);
+            open_menu(p, state::menu::output);
             const std::string& c = p.menus.chosen;
             if (c == "[F]ILENAME") output_file_name_input(p);
             else if (!c.empty() && c != "[H]ELP" && c != "[1] FILE" && c != "[2] PRINTER") not_available(p);
@@ -235,7 +235,7 @@ bool key_dispatch(Program& p) {
             in.key = "$";
         }
         if (key_is(p, "E")) {
-            open_menu(p, menu::exit);
+            open_menu(p, state::menu::exit);
             const std::string c = p.menus.chosen;
             if (c == "SHE[L]L") {
                 shell(p);
@@ -278,7 +278,7 @@ bool key_dispatch(Program& p) {
 
 }  // namespace
 
-Station idle_wait(Program& p) {
+Station idle_wait(state::Program& p) {
     if (p.input.key.empty()) {
         ui::set_full_pointer_range(p);
         ui::show_pointer(p);
@@ -291,7 +291,7 @@ Station idle_wait(Program& p) {
     return Station::dispatch;
 }
 
-Station dispatch(Program& p) {
+Station dispatch(state::Program& p) {
     if (click_translation(p)) return Station::loop_top;
     if (key_dispatch(p)) return Station::loop_top;
     clamp_zoom(p);
@@ -300,7 +300,7 @@ Station dispatch(Program& p) {
     return p.view.redraw || p.view.bar_refresh ? Station::loop_top : Station::idle_wait;
 }
 
-void output_file_name_input(Program& p) {
+void output_file_name_input(state::Program& p) {
     std::string name = output::trim(ui::text_input(p, "PLEASE ENTER NEW OUTPUT FILE NAME [" + p.settings.output_name + "]:", 8));
     if (auto dot = name.find('.'); dot != std::string::npos) name.erase(dot);
     if (auto bs = name.find('\\'); bs != std::string::npos) name.erase(0, bs + 1);
@@ -317,7 +317,7 @@ void output_file_name_input(Program& p) {
     }
 }
 
-void run_main_loop(Program& p) {
+void run_main_loop(state::Program& p) {
     full_rebuild(p);
     Station next = Station::loop_top;
     for (;;) {

@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "platform/host.h"
+#include "platform/host_parts.h"
 
 namespace platform {
 
@@ -60,7 +61,9 @@ std::string join_host(const std::string& dir, const std::string& name) {
 
 std::string shown(const std::string& host) { return host.empty() ? "/" : host; }
 
-int code_for_errno(int e, int missing) {
+}  // namespace
+
+int detail::code_for_errno(int e, int missing) {
     switch (e) {
     case ENOENT: return missing;
     case ENOTDIR: return err::path_not_found;
@@ -79,10 +82,12 @@ int code_for_errno(int e, int missing) {
     }
 }
 
+namespace {
+
 [[noreturn]] void fail(int code, const std::string& what) { throw RuntimeError(code, what); }
 
 [[noreturn]] void fail_errno(int e, int missing, const std::string& what) {
-    fail(code_for_errno(e, missing), what + ": " + std::strerror(e));
+    fail(detail::code_for_errno(e, missing), what + ": " + std::strerror(e));
 }
 
 bool is_dir(const std::string& host) {

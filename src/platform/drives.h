@@ -107,15 +107,23 @@ private:
     mutable std::map<std::string, Listing> listings_;
 };
 
+// Where a writer's bytes go: a file or a printer job. A write that cannot be done throws
+// RuntimeError with the system's code.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    virtual void write(std::string_view bytes) = 0;
+};
+
 // A file opened through the drives. Input reads lines ended by CR LF (or LF); output and
 // append write bytes as given; binary reads and writes bytes at 0-based positions.
-class File {
+class File : public ByteSink {
 public:
     // raw_read: the raw bytes of an existing file, never created, never written.
     enum class Mode { input, output, append, binary, raw_read };
     File() = default;
     File(const Drives& drives, std::string_view path, Mode mode);
-    ~File();
+    ~File() override;
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
     File(const File&) = delete;
@@ -124,7 +132,7 @@ public:
     bool is_open() const { return fp_ != nullptr; }
     bool eof();                                  // input: no more bytes to read
     std::string read_line();                     // input: one line without its end
-    void write(std::string_view bytes);          // output, append, binary (at the end)
+    void write(std::string_view bytes) override;  // output, append, binary (at the end)
     std::size_t read_at(std::int64_t pos, void* data, std::size_t n);  // binary
     void write_at(std::int64_t pos, const void* data, std::size_t n);  // binary
     std::int64_t length();

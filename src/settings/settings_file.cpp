@@ -9,6 +9,7 @@
 
 #include "settings/environ.h"
 #include "ui/mouseuse.h"
+#include "state/menu_tree.h"
 
 namespace settings {
 
@@ -20,12 +21,11 @@ constexpr const char* k_ini = "topovu.ini";
 constexpr const char* k_ini_new = "topovu.in$";
 constexpr const char* k_copy_temp = "TOPOVU.CP$";
 constexpr std::size_t k_ini_size = 101;
-constexpr int k_switches = 22;
 constexpr std::size_t k_zoom_at = 88;     // 0-based: byte 89
 constexpr std::size_t k_version_at = 97;  // 0-based: byte 98
 constexpr std::size_t k_block = 10000;
 
-float numeric_version(const app::Program& p) {
+float numeric_version(const state::Program& p) {
     return std::stof(p.version_text.substr(1));
 }
 
@@ -41,7 +41,7 @@ void put(std::array<unsigned char, k_ini_size>& bytes, std::size_t at, T v) {
     std::memcpy(bytes.data() + at, &v, sizeof v);
 }
 
-void missing_files_page(app::Program& p) {
+void missing_files_page(state::Program& p) {
     platform::TextScreen& t = p.host.text();
     p.host.use_text_screen();
     t.clear();
@@ -55,7 +55,7 @@ void missing_files_page(app::Program& p) {
     end_of_run(p);
 }
 
-void read_settings(app::Program& p) {
+void read_settings(state::Program& p) {
     std::array<unsigned char, k_ini_size> bytes{};
     std::size_t got = 0;
     {
@@ -64,14 +64,14 @@ void read_settings(app::Program& p) {
         f.close();
     }
     // What lies beyond the end of a short file keeps the value the run started with.
-    for (int i = 1; i <= k_switches; ++i) {
+    for (int i = 1; i <= state::display::saved_switches; ++i) {
         const std::size_t at = 4 * static_cast<std::size_t>(i) - 4;
         if (at + 2 > got) break;
         const auto state = get<std::int16_t>(bytes, at);
         // The program writes only -1 and 0 here; anything else would turn a switch into a
         // command or an information line.
-        if (state == app::entry::on || state == app::entry::off)
-            p.menus.state(app::menu::display, i) = state;
+        if (state == state::entry::on || state == state::entry::off)
+            p.menus.state(state::menu::display, i) = state;
     }
     p.view.zoom = 1;
     if (k_zoom_at + 8 <= got) {
@@ -83,11 +83,11 @@ void read_settings(app::Program& p) {
     if (version != numeric_version(p)) p.host.drives.remove(k_ini);
 }
 
-void write_settings(app::Program& p) {
+void write_settings(state::Program& p) {
     std::array<unsigned char, k_ini_size> bytes{};
-    for (int i = 1; i <= k_switches; ++i)
+    for (int i = 1; i <= state::display::saved_switches; ++i)
         put<std::int16_t>(bytes, 4 * static_cast<std::size_t>(i) - 4,
-                          p.menus.state(app::menu::display, i));
+                          p.menus.state(state::menu::display, i));
     put<double>(bytes, k_zoom_at, p.view.zoom);
     put<float>(bytes, k_version_at, numeric_version(p));
 
@@ -118,7 +118,7 @@ std::string sibling(const std::string& path, const char* name) {
 
 }  // namespace
 
-void startup_check(app::Program& p) {
+void startup_check(state::Program& p) {
     make_drive_current(p, p.settings.working_dir);
     if (!file_exists(p, p.settings.working_dir + "EUR.MAP") ||
         !file_exists(p, p.settings.working_dir + "TOPOVU.HLP"))
@@ -128,7 +128,7 @@ void startup_check(app::Program& p) {
     read_settings(p);
 }
 
-void exit_run(app::Program& p) {
+void exit_run(state::Program& p) {
     platform::TextScreen& t = p.host.text();
     ui::hide_pointer(p);
     p.host.use_text_screen();
@@ -148,7 +148,7 @@ void exit_run(app::Program& p) {
     end_of_run(p);
 }
 
-void copy_file(app::Program& p, const std::string& source, const std::string& destination) {
+void copy_file(state::Program& p, const std::string& source, const std::string& destination) {
     platform::Drives& d = p.host.drives;
     // The copy is made under a temporary name and takes the destination's name only when it
     // is complete, so a failed copy never leaves a half-written file behind.

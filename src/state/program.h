@@ -8,9 +8,14 @@
 
 #include "platform/host.h"
 
-namespace app {
+namespace state {
 
 enum class ViewMode { position, zoom, window, distance };
+
+// Map units: the plane's points are (east, north) in units of 0.256 km, centred on 16384.
+constexpr double k_km_per_unit = 0.256;
+constexpr double k_km_per_nm = 1.852;
+constexpr double k_plane_centre = 16384;
 
 // Menu numbers of the menu bar.
 namespace menu {
@@ -43,7 +48,7 @@ struct Input {
 };
 
 struct View {
-    double centre_east = 16384, centre_north = 16384;  // map units
+    double centre_east = k_plane_centre, centre_north = k_plane_centre;  // map units
     double zoom = 1;                 // world window is 20000 x zoom map units high
     double previous_zoom = 0;
     double east_min = 0, east_max = 0, north_min = 0, north_max = 0;  // world window
@@ -210,4 +215,4 @@ struct Program {
 ViewMode view_mode(const Program& p);
 void set_view_mode(Program& p, ViewMode mode);
 
-}  // namespace app
+}  // namespace state
