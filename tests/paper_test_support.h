@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/menu_tree.h"
-#include "app/program_state.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 #include "description.h"
 #include "render/coords.h"
 #include "render/stroke_font.h"
@@ -28,8 +28,8 @@ protected:
         fs::create_directories(scenery_dir);
         fs::create_directories(out_dir);
         host = std::make_unique<test::FakeHost>("C=" + tmp.str(), scenery_dir.string());
-        p = std::make_unique<app::Program>(*host);
-        app::build_menu_tables(*p);
+        p = std::make_unique<state::Program>(*host);
+        state::build_menu_tables(*p);
         render::build_glyph_table(*p);
         host->surface.set_mode(12);
         p->screen.mode = 12;
@@ -50,7 +50,7 @@ protected:
     test::TempDir tmp;
     fs::path scenery_dir, out_dir;
     std::unique_ptr<test::FakeHost> host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
 };
 
 }  // namespace paper_test

@@ -64,10 +64,10 @@ struct Rec {
     float east, north;
 };
 
-std::vector<std::string> sorted(app::Program& p, const std::vector<Rec>& recs, output::CatalogueSort how) {
+std::vector<std::string> sorted(state::Program& p, const std::vector<Rec>& recs, output::CatalogueSort how) {
     p.catalogue.records.assign(recs.size() + 1, {});
     for (std::size_t i = 0; i < recs.size(); ++i) {
-        app::CatalogueRecord& r = p.catalogue.records[i + 1];
+        state::CatalogueRecord& r = p.catalogue.records[i + 1];
         r.name = recs[i].name;
         r.east = recs[i].east;
         r.north = recs[i].north;
@@ -78,7 +78,7 @@ std::vector<std::string> sorted(app::Program& p, const std::vector<Rec>& recs, o
     output::sort_catalogue(p, how);
     std::vector<std::string> order;
     for (std::size_t i = 1; i <= recs.size(); ++i) {
-        const app::CatalogueRecord& r = p.catalogue.records[i];
+        const state::CatalogueRecord& r = p.catalogue.records[i];
         for (std::size_t k = 0; k < recs.size(); ++k) {
             if (r.name == recs[k].name) {
                 EXPECT_EQ(r.radius, static_cast<std::int16_t>(k + 1)) << r.name;

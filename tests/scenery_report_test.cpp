@@ -41,7 +41,7 @@ class SceneryReport : public PaperTest {
 protected:
     void SetUp() override {
         PaperTest::SetUp();
-        app::CatalogueRecord& r = p->catalogue.records.at(1);
+        state::CatalogueRecord& r = p->catalogue.records.at(1);
         r = {"PARIS    ORLY", 16000, 17000, 40, 1234};
         p->catalogue.count = 1;
     }
@@ -56,7 +56,7 @@ protected:
         t.runways.resize(static_cast<std::size_t>(t.runway_count) + 2);
         t.runways[static_cast<std::size_t>(++t.runway_count)] = {east, north, designator, width, length, heading, altitude};
     }
-    void kilometres(bool on) { p->menus.state(app::menu::display, 19) = on ? app::entry::on : app::entry::off; }
+    void kilometres(bool on) { p->menus.state(state::menu::display, 19) = on ? state::entry::on : state::entry::off; }
 };
 
 TEST_F(SceneryReport, WithoutObjectsEverySectionHasItsHeadAndNoUnitsLine) {

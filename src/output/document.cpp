@@ -44,18 +44,18 @@ std::string cp437(std::string_view utf8) {
     return out;
 }
 
-std::string printer_preamble(const app::Program& p) {
+std::string printer_preamble(const state::Program& p) {
     if (!p.settings.pcl_printer) return "";
-    return std::string("\x1b" "E") + app::Program::k_crlf + "\x1b(10U" + app::Program::k_crlf;
+    return std::string("\x1b" "E") + state::Program::k_crlf + "\x1b(10U" + state::Program::k_crlf;
 }
 
-std::string printer_end() { return std::string("\x0c") + app::Program::k_crlf; }
+std::string printer_end() { return std::string("\x0c") + state::Program::k_crlf; }
 
-std::string created_by(app::Program& p) {
+std::string created_by(state::Program& p) {
     return p.program_name + " " + p.version_text + " (" + p.host.clock().date_text() + ")";
 }
 
-bool write_document_file(app::Program& p, const std::string& file, const std::string& bytes) {
+bool write_document_file(state::Program& p, const std::string& file, const std::string& bytes) {
     platform::Drives& d = p.host.drives;
     const std::string temp = directory_of(file) + k_temp_name;
     try {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/program_state.h"
+#include "state/program.h"
 
 namespace output {
 
@@ -12,15 +12,15 @@ namespace output {
 // text in code page 437 (179, 196, 197, 248).
 std::string cp437(std::string_view utf8);
 // PCL reset and PC-8 symbol set, when the PCL printer switch is on.
-std::string printer_preamble(const app::Program& p);
+std::string printer_preamble(const state::Program& p);
 // The line with the form feed that ends a document on the printer.
 std::string printer_end();
 // "TOPOVU V 0.92 (mm-dd-yyyy)" for the document's closing line.
-std::string created_by(app::Program& p);
+std::string created_by(state::Program& p);
 
 // Writes the document whole under a temporary name in the file's directory and gives it the
 // file's name only when complete; true when it is there. On a failure the temporary is
 // removed, an older file of that name is left as it was, and the message box says so.
-bool write_document_file(app::Program& p, const std::string& file, const std::string& bytes);
+bool write_document_file(state::Program& p, const std::string& file, const std::string& bytes);
 
 }  // namespace output

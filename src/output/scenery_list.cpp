@@ -9,13 +9,13 @@ namespace output {
 
 namespace {
 
-bool before(const app::CatalogueRecord& a, const app::CatalogueRecord& b, int pass) {
+bool before(const state::CatalogueRecord& a, const state::CatalogueRecord& b, int pass) {
     if (pass == 0) return a.name < b.name;  // byte order: char_traits compares as unsigned
     if (pass == 1) return a.east < b.east;
     return a.north > b.north;
 }
 
-void exchange_sort(app::Program& p, int pass) {
+void exchange_sort(state::Program& p, int pass) {
     const int n = p.catalogue.count;
     for (int i = 1; i <= n - 1; ++i)
         for (int j = i + 1; j <= n; ++j)
@@ -26,7 +26,7 @@ void exchange_sort(app::Program& p, int pass) {
 
 }  // namespace
 
-void sort_catalogue(app::Program& p, CatalogueSort order) {
+void sort_catalogue(state::Program& p, CatalogueSort order) {
     if (order == CatalogueSort::by_name) exchange_sort(p, 0);
     if (order == CatalogueSort::by_position) {
         exchange_sort(p, 1);
@@ -34,8 +34,8 @@ void sort_catalogue(app::Program& p, CatalogueSort order) {
     }
 }
 
-std::string scenery_list_document(app::Program& p, bool to_printer) {
-    const std::string crlf = app::Program::k_crlf;
+std::string scenery_list_document(state::Program& p, bool to_printer) {
+    const std::string crlf = state::Program::k_crlf;
     std::string out = to_printer ? printer_preamble(p) : "";
     out += crlf;
     out += "    SCENERY FILES IN: " + p.settings.scenery_dir + crlf;
@@ -47,7 +47,7 @@ std::string scenery_list_document(app::Program& p, bool to_printer) {
     const std::string row =
         cp437("    ### │ \\                                  \\ │ ##### │ ##### │ #### │ #####");
     for (int i = 1; i <= p.catalogue.count; ++i) {
-        const app::CatalogueRecord& r = p.catalogue.records[static_cast<std::size_t>(i)];
+        const state::CatalogueRecord& r = p.catalogue.records[static_cast<std::size_t>(i)];
         out += apply_template(row, {i, r.name, r.north, r.east, static_cast<int>(r.radius), r.size}) + crlf;
     }
     out += crlf + crlf;

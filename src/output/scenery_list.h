@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "app/program_state.h"
+#include "state/program.h"
 
 namespace output {
 
@@ -11,9 +11,9 @@ enum class CatalogueSort { none, by_name, by_position };
 
 // The exchange sort of the catalogue records: by name text ascending, or by east ascending
 // and the result by north descending. Not stable.
-void sort_catalogue(app::Program& p, CatalogueSort order);
+void sort_catalogue(state::Program& p, CatalogueSort order);
 // The list for the catalogue as it stands; for the printer with the PCL preamble (when the
 // PCL printer switch is on) and the form feed line.
-std::string scenery_list_document(app::Program& p, bool to_printer);
+std::string scenery_list_document(state::Program& p, bool to_printer);
 
 }  // namespace output

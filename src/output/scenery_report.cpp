@@ -3,12 +3,12 @@
 
 #include "output/document.h"
 #include "output/format.h"
+#include "state/menu_tree.h"
 
 namespace output {
 
 namespace {
 
-constexpr int k_km_nm = 19;  // [K]M/NM in the [D]ISPLAY menu: on for kilometres and metres
 constexpr double k_feet_per_metre = 3.280715198;
 
 struct NavSection {
@@ -31,11 +31,11 @@ constexpr NavSection k_beacons[] = {
 
 }  // namespace
 
-std::string scenery_report_document(app::Program& p, int record, float variation, bool to_printer) {
-    const std::string crlf = app::Program::k_crlf;
-    const app::CatalogueRecord& r = p.catalogue.records.at(static_cast<std::size_t>(record));
-    const app::ObjectTables& t = p.objects;
-    const bool metres = p.switch_on(app::menu::display, k_km_nm);
+std::string scenery_report_document(state::Program& p, int record, float variation, bool to_printer) {
+    const std::string crlf = state::Program::k_crlf;
+    const state::CatalogueRecord& r = p.catalogue.records.at(static_cast<std::size_t>(record));
+    const state::ObjectTables& t = p.objects;
+    const bool metres = p.switch_on(state::menu::display, state::display::km_nm);
     const double unit = metres ? 1.0 : k_feet_per_metre;
 
     std::string out = to_printer ? printer_preamble(p) : "";
@@ -52,7 +52,7 @@ std::string scenery_report_document(app::Program& p, int record, float variation
     const std::string runway_row =
         cp437("    ### │ \\      \\ │ #####.#### │ #####.#### │ ##### │ ##### │ ###° │ ##### ");
     for (int i = 1; i <= t.runway_count; ++i) {
-        const app::RunwayEntry& w = t.runways.at(static_cast<std::size_t>(i));
+        const state::RunwayEntry& w = t.runways.at(static_cast<std::size_t>(i));
         out += apply_template(runway_row, {i, w.designator, w.north, w.east, w.length * unit,
                                            w.width * unit, w.heading - variation, w.altitude * unit}) +
                crlf;
@@ -68,7 +68,7 @@ std::string scenery_report_document(app::Program& p, int record, float variation
         out += cp437(s.separator) + crlf;
         const std::string row = cp437(s.row);
         for (int i = 1; i <= t.nav_count; ++i) {
-            const app::NavEntry& e = t.nav.at(static_cast<std::size_t>(i));
+            const state::NavEntry& e = t.nav.at(static_cast<std::size_t>(i));
             if (e.kind == s.kind) out += apply_template(row, {i, e.text, e.north, e.east}) + crlf;
         }
         out += crlf + crlf;
@@ -80,7 +80,7 @@ std::string scenery_report_document(app::Program& p, int record, float variation
     // The station name's own line breaks go on under the TEXT column.
     const std::string continuation = cp437("        │         │            │            │ ");
     for (int i = 1; i <= t.nav_count; ++i) {
-        const app::NavEntry& e = t.nav.at(static_cast<std::size_t>(i));
+        const state::NavEntry& e = t.nav.at(static_cast<std::size_t>(i));
         if (e.kind != 4) continue;
         out += apply_template(com_row, {i, e.text.substr(0, 6), e.north, e.east});
         for (std::size_t k = 8; k < e.text.size(); ++k) {
