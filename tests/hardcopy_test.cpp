@@ -5,6 +5,7 @@
 #include <string>
 
 #include "output/hardcopy.h"
+#include "paper_test_support.h"
 #include "platform/surface.h"
 
 namespace {
@@ -137,6 +138,68 @@ TEST(Hardcopy, OnlyColoursOneToFifteenInsideTheViewportAreDots) {
     std::string rest(n - 41 * 4, '\xff');
     rest.replace(static_cast<std::size_t>(479 - 100) * 4, 4, std::string(4, '\xfb'));
     EXPECT_EQ(band0.substr(0, n - 41 * 4), rest);
+}
+
+}  // namespace
+
+namespace {
+
+class HardcopyCommand : public paper_test::PaperTest {
+protected:
+    // Every pixel of the screen, header bar included, in colour 15.
+    void white_screen() {
+        host->surface.set_viewport_full();
+        host->surface.clear_window();
+        host->surface.fill_box(0, 0, 639, 479, 15);
+    }
+};
+
+TEST_F(HardcopyCommand, HeaderBarPrintsBlankInBothForms) {
+    for (bool pcl : {false, true}) {
+        SCOPED_TRACE(pcl ? "PCL" : "Epson");
+        white_screen();
+        p->settings.pcl_printer = pcl;
+        printer->jobs.clear();
+        output::print_hardcopy(*p);
+        ASSERT_EQ(printer->jobs.size(), 1u);
+        const std::string& job = printer->jobs[0];
+        if (!pcl) {
+            // Rows 0 to 40 are the last 41 x 4 column bytes of every band.
+            std::string band(480 * 4, '\xff');
+            band.replace(439 * 4, 41 * 4, std::string(41 * 4, '\0'));
+            for (int b = 0; b < 80; ++b) EXPECT_EQ(epson_band(job, k_modes[0], b), band) << b;
+            EXPECT_EQ(job.back(), '\x0c');
+        } else {
+            // Row 40 is the last of group 5, rows 0 to 39 fill the last 25 bytes.
+            std::string row(270, '\xff');
+            row += std::string("\xff\xff\xff\xff\xe0", 5) + std::string(25, '\0');
+            std::string expected = k_esc + "E" + k_esc + "*t300R" + k_esc + "*rA";
+            for (int i = 0; i < 3200; ++i) expected += k_esc + "*b300W" + row;
+            expected += k_esc + "*rB" + k_esc + "E" + k_esc + "E";
+            EXPECT_EQ(job, expected);
+        }
+    }
+    // The map's frame is gone: the text frame is in force, and the map is drawn again.
+    EXPECT_TRUE(host->surface.has_window());
+    EXPECT_FALSE(host->surface.y_up());
+    EXPECT_TRUE(p->view.redraw);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(HardcopyCommand, PrinterFailureStopsTheJobAndSaysSo) {
+    using F = platform::RecordingPrinter::Failure;
+    for (F f : {F::open, F::write, F::close}) {
+        SCOPED_TRACE(static_cast<int>(f));
+        printer->failure = f;
+        boxes.clear();
+        answers = {" "};
+        const int bells = host->text_.bell_count;
+        output::print_hardcopy(*p);
+        EXPECT_TRUE(printer->jobs.empty());
+        EXPECT_EQ(boxes, (std::vector<int>{length("PRINTER ERROR ... CHECK PAPER AND CONNECTION")}));
+        EXPECT_EQ(host->text_.bell_count, bells + 1);
+        EXPECT_TRUE(p->view.redraw);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // and the two catalogue sorts.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,117 @@ TEST_F(SceneryList, SortsAreExchangeSortsOverTheWholeRecord) {
         {"unsorted", S::none, {{"B", 2, 1}, {"A", 1, 2}}, {"B", "A"}},
     };
     for (const auto& c : cases) EXPECT_EQ(sorted(*p, c.recs, c.how), c.expected) << c.what;
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+using paper_test::PaperTest;
+
+const std::string k_sort_question = "SORT ON [F]ILEAME, [P]OSITION ... ANY OTHER KEY UNSORTED";
+const std::string k_printer_error = "PRINTER ERROR ... CHECK PAPER AND CONNECTION";
+
+class ListCommand : public PaperTest {
+protected:
+    void SetUp() override {
+        PaperTest::SetUp();
+        // Directory order AAA, BBB, CCC; by position CCC (north-most), AAA, BBB.
+        scenery("AAA.SC1", "description FIRST\ncentre 16000 17000\nradius 10\n");
+        scenery("BBB.SC1", "description SECOND\ncentre 15000 16000\nradius 20\n");
+        scenery("CCC.SC1", "description THIRD\ncentre 17000 18000\nradius 30\n");
+        scenery::catalogue_scan(*p);
+        ASSERT_EQ(p->catalogue.count, 3);
+    }
+    std::vector<std::string> catalogue_names() const {
+        std::vector<std::string> names;
+        for (int i = 1; i <= p->catalogue.count; ++i) names.push_back(p->catalogue.records[static_cast<std::size_t>(i)].name.substr(0, 3));
+        return names;
+    }
+    std::string list_file() const { return test::read_bytes(out_dir / "TOPOVU.LST"); }
+    void printer_switch(bool on) {
+        p->menus.state(state::menu::output, state::output::to_printer) = on ? state::entry::on : state::entry::off;
+        p->menus.state(state::menu::output, state::output::to_file) = on ? state::entry::off : state::entry::on;
+    }
+};
+
+TEST_F(ListCommand, PositionSortShowsInTheFileAndTheCatalogueReturnsToDirectoryOrder) {
+    answers = {"P", " "};
+    p->input.key = "L";
+    output::write_scenery_list(*p);
+    const std::string list = list_file();
+    const std::size_t c = list.find("CCC      THIRD"), a = list.find("AAA      FIRST"), b = list.find("BBB      SECOND");
+    ASSERT_NE(b, std::string::npos) << list;
+    EXPECT_LT(c, a);
+    EXPECT_LT(a, b);
+    EXPECT_NE(list.find("      1 \xb3 CCC"), std::string::npos);
+    EXPECT_EQ(catalogue_names(), (std::vector<std::string>{"AAA", "BBB", "CCC"}));
+    EXPECT_EQ(boxes, (std::vector<int>{length(k_sort_question), length("SCENERY LIST WRITTEN TO C:\\OUT\\TOPOVU.LST")}));
+    EXPECT_EQ(p->input.key, "L");
+    EXPECT_EQ(printer->opened, 0);
+    EXPECT_FALSE(fs::exists(out_dir / "TOPOVU.DO$"));
+}
+
+TEST_F(ListCommand, PclPrinterGetsTheCheckBlankThenPreambleListAndFormFeed) {
+    printer_switch(true);
+    p->settings.pcl_printer = true;
+    answers = {"F"};
+    output::write_scenery_list(*p);
+    ASSERT_EQ(printer->jobs.size(), 2u);
+    EXPECT_EQ(printer->jobs[0], " ");
+    const std::string& job = printer->jobs[1];
+    EXPECT_EQ(job.rfind("\x1b" "E\r\n\x1b(10U\r\n\r\n    SCENERY FILES IN: C:\\FS\\\r\n", 0), 0u) << job;
+    EXPECT_EQ(job.substr(job.size() - 3), "\x0c\r\n");
+    EXPECT_NE(job.find("      3 \xb3 CCC      THIRD"), std::string::npos);
+    EXPECT_EQ(boxes, (std::vector<int>{length(k_sort_question)}));
+    EXPECT_FALSE(fs::exists(out_dir / "TOPOVU.LST"));
+    EXPECT_TRUE(p->switch_on(state::menu::output, state::output::to_printer));
+}
+
+TEST_F(ListCommand, UnreachablePrinterTurnsTheOutputToTheFile) {
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<platform::Printer>()> make;
+    };
+    const Case cases[] = {
+        {"nothing connected", [] {
+             auto r = std::make_unique<platform::RecordingPrinter>();
+             r->failure = platform::RecordingPrinter::Failure::open;
+             return std::unique_ptr<platform::Printer>(std::move(r));
+         }},
+        {"a printer command that exits at once", [] { return platform::make_printer("|exit 3"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host->printer = c.make();
+        printer_switch(true);
+        boxes.clear();
+        fs::remove(out_dir / "TOPOVU.LST");
+        answers = {"X", " ", " "};
+        const int bells = host->text_.bell_count;
+        output::write_scenery_list(*p);
+        EXPECT_EQ(boxes, (std::vector<int>{length(k_sort_question), length(k_printer_error),
+                                           length("SCENERY LIST WRITTEN TO C:\\OUT\\TOPOVU.LST")}));
+        EXPECT_EQ(host->text_.bell_count, bells + 1);
+        EXPECT_TRUE(p->switch_on(state::menu::output, state::output::to_file));
+        EXPECT_FALSE(p->switch_on(state::menu::output, state::output::to_printer));
+        const std::string list = list_file();
+        EXPECT_EQ(list.rfind("\r\n    SCENERY FILES IN", 0), 0u);
+        EXPECT_EQ(list.find('\x0c'), std::string::npos);
+    }
+}
+
+TEST_F(ListCommand, FailedWriteKeepsTheOlderListAndSaysSo) {
+    test::write_bytes(out_dir / "TOPOVU.LST", "old list\r\n");
+    // Where the new list would be built, something that is no file stands in the way.
+    fs::create_directory(out_dir / "TOPOVU.DO$");
+    answers = {"P", " "};
+    output::write_scenery_list(*p);
+    EXPECT_EQ(list_file(), "old list\r\n");
+    EXPECT_EQ(boxes, (std::vector<int>{length(k_sort_question),
+                                       length("PROBLEM WITH FILE HANDLING FOR C:\\OUT\\TOPOVU.LST")}));
+    EXPECT_EQ(catalogue_names(), (std::vector<std::string>{"AAA", "BBB", "CCC"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "output/scenery_report.h"
 #include "paper_test_support.h"
+#include "scenery/catalogue.h"
 
 namespace {
 
@@ -111,6 +112,59 @@ TEST_F(SceneryReport, KilometresWriteLengthWidthAndAltitudeInMetres) {
                             "\n    Length, width and altitude in meters\n")),
               std::string::npos)
         << doc;
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReportCommand : public PaperTest {
+protected:
+    void SetUp() override {
+        PaperTest::SetUp();
+        scenery("ALPHA.SC1", "description FIRST FIELD\ncentre 16000 17000\nradius 10\n");
+        scenery("PARIS.SC1", "description ORLY\ncentre 16100 17100\nradius 20\n");
+        scenery::catalogue_scan(*p);
+        ASSERT_EQ(p->catalogue.count, 2);
+        p->catalogue.active = 2;
+    }
+};
+
+TEST_F(ReportCommand, ActiveSceneryGoesToItsOwnReportFile) {
+    answers = {" "};
+    p->input.key = "R";
+    output::write_report(*p);
+    const std::string report = test::read_bytes(out_dir / "PARIS.rep");
+    EXPECT_EQ(report, output::scenery_report_document(*p, 2, 0, false));
+    EXPECT_EQ(report.rfind("\r\n    REPORT FOR PARIS    ORLY\r\n\r\n    NORTH 17100   EAST 16100   RADIUS   20", 0), 0u);
+    EXPECT_EQ(boxes, (std::vector<int>{length("REPORT WRITTEN TO C:\\OUT\\PARIS.rep")}));
+    // The report read the objects of the scenery it is about.
+    EXPECT_EQ(p->driver.current_scenery, "PARIS.SC1");
+    EXPECT_EQ(p->catalogue.loaded, 2);
+    EXPECT_EQ(p->input.key, "R");
+}
+
+TEST_F(ReportCommand, PclPrinterGetsPreambleReportAndFormFeed) {
+    p->menus.state(state::menu::output, state::output::to_printer) = state::entry::on;
+    p->menus.state(state::menu::output, state::output::to_file) = state::entry::off;
+    p->settings.pcl_printer = true;
+    output::write_report(*p);
+    ASSERT_EQ(printer->jobs.size(), 2u);
+    EXPECT_EQ(printer->jobs[0], " ");
+    EXPECT_EQ(printer->jobs[1], output::scenery_report_document(*p, 2, 0, true));
+    EXPECT_EQ(printer->jobs[1].rfind("\x1b" "E\r\n\x1b(10U\r\n\r\n    REPORT FOR PARIS", 0), 0u);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(fs::exists(out_dir / "PARIS.rep"));
+}
+
+TEST_F(ReportCommand, NothingWhileTheCatalogueIsEmpty) {
+    p->catalogue.count = 0;
+    p->catalogue.active = 1;
+    output::write_report(*p);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(fs::is_empty(out_dir));
 }
 
 }  // namespace

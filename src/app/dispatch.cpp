@@ -8,6 +8,9 @@
 #include "state/menu_tree.h"
 #include "app/view_commands.h"
 #include "output/format.h"
+#include "output/hardcopy.h"
+#include "output/scenery_list.h"
+#include "output/scenery_report.h"
 #include "settings/settings_file.h"
 #include "ui/dialogs.h"
 #include "ui/help.h"
@@ -230,6 +233,9 @@ bool key_dispatch(state::Program& p) {
             open_menu(p, state::menu::output);
             const std::string& c = p.menus.chosen;
             if (c == "[F]ILENAME") output_file_name_input(p);
+            else if (c == "HARDCO[P]Y") output::print_hardcopy(p);
+            else if (c == "[L]IST") output::write_scenery_list(p);
+            else if (c == "[R]EPORT") output::write_report(p);
             else if (!c.empty() && c != "[H]ELP" && c != "[1] FILE" && c != "[2] PRINTER") not_available(p);
             p.menus.chosen.clear();
             in.key = "$";

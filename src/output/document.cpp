@@ -2,9 +2,11 @@
 #include "output/document.h"
 
 #include <exception>
+#include <memory>
 
 #include "platform/drives.h"
 #include "settings/environ.h"
+#include "state/menu_tree.h"
 #include "ui/dialogs.h"
 
 namespace output {
@@ -53,6 +55,29 @@ std::string printer_end() { return std::string("\x0c") + state::Program::k_crlf;
 
 std::string created_by(state::Program& p) {
     return p.program_name + " " + p.version_text + " (" + p.host.clock().date_text() + ")";
+}
+
+void printer_error(state::Program& p) {
+    p.host.text().bell();
+    ui::message_box(p, "PRINTER ERROR ... CHECK PAPER AND CONNECTION");
+}
+
+bool print_document(state::Program& p, const std::string& bytes) {
+    try {
+        const std::unique_ptr<platform::PrinterJob> job = p.host.printer->open_job();
+        job->write(bytes);
+        job->close();
+        return true;
+    } catch (const platform::RuntimeError&) {
+    }
+    printer_error(p);
+    return false;
+}
+
+void printer_check(state::Program& p) {
+    if (print_document(p, " ")) return;
+    p.menus.state(state::menu::output, state::output::to_file) = state::entry::on;
+    p.menus.state(state::menu::output, state::output::to_printer) = state::entry::off;
 }
 
 bool write_document_file(state::Program& p, const std::string& file, const std::string& bytes) {
