@@ -2,6 +2,7 @@
 // the file-order swap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -207,34 +208,27 @@ TEST_F(CatalogueTest, ExchangeRecords) {
     EXPECT_EQ(rec(2).name, "A        FIRST");
 }
 
-TEST_F(CatalogueTest, FileOrderSwapKeepsNamesAndContents) {
-    const std::string a = sc1_header(0, 0, 1, "FIRST", 30000);
-    const std::string b = sc1_header(0, 0, 2, "SECOND", 100);
-    write_bytes(dir / "A.SC1", a);
-    write_bytes(dir / "B.SC1", b);
-    scenery::catalogue_scan(*p);
-    scenery::file_order_swap(*p, 1, 2);
-    EXPECT_EQ(read_bytes(dir / "A.SC1"), a);
-    EXPECT_EQ(read_bytes(dir / "B.SC1"), b);
-    EXPECT_FALSE(settings::file_exists(*p, "TOPOVU.TMP"));
-
-    const auto stamp = fs::last_write_time(dir / "A.SC1");
-    scenery::file_order_swap(*p, 1, 1);
-    EXPECT_EQ(fs::last_write_time(dir / "A.SC1"), stamp);
-    EXPECT_EQ(read_bytes(dir / "A.SC1"), a);
-}
-
-TEST_F(CatalogueTest, FileOrderSwapDeletesNothingWhoseCopyFailed) {
-    const std::string a = sc1_header(0, 0, 1, "FIRST");
-    const std::string b = sc1_header(0, 0, 2, "SECOND");
-    write_bytes(dir / "A.SC1", a);
-    write_bytes(dir / "B.SC1", b);
-    scenery::catalogue_scan(*p);
-    // The copy to the temporary cannot be made: no file may go.
+TEST_F(CatalogueTest, FileOrderSwapLeavesEveryFileAsItWas) {
+    // The listing is in name order, so the swap has nothing to do on the disk: not even where
+    // its temporary names are taken or a name differs from its twin only in case.
+    write_bytes(dir / "A.SC1", sc1_header(0, 0, 1, "FIRST", 30000));
+    write_bytes(dir / "b.sc1", sc1_header(0, 0, 2, "SECOND", 100));
+    write_bytes(dir / "B.SC1", sc1_header(0, 0, 3, "TWIN"));
     fs::create_directories(dir / "TOPOVU.CP$");
-    EXPECT_THROW(scenery::file_order_swap(*p, 1, 2), platform::RuntimeError);
-    EXPECT_EQ(read_bytes(dir / "A.SC1"), a);
-    EXPECT_EQ(read_bytes(dir / "B.SC1"), b);
+    scenery::catalogue_scan(*p);
+    auto state = [&] {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& e : fs::directory_iterator(dir))
+            out.emplace_back(e.path().filename().string(),
+                             e.is_directory() ? "<dir>" : read_bytes(e.path()));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto before = state();
+    const auto stamp = fs::last_write_time(dir / "b.sc1");
+    for (int i : {1, 2}) EXPECT_NO_THROW(scenery::file_order_swap(*p, 1, i));
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(fs::last_write_time(dir / "b.sc1"), stamp);
 }
 
 }  // namespace

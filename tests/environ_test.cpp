@@ -334,6 +334,41 @@ TEST_F(EnvironTest, EnterDirectory) {
     }
 }
 
+TEST_F(EnvironTest, ADirectoryNamedAsOnTheHostWinsOverItsCaseTwin) {
+    // Each pair differs only in case; the one spelled as typed is meant, also when the
+    // program enters its upper-case text again later.
+    for (const char* d : {"T/scn", "T/SCN", "T/work", "T/WORK", "T/prog", "T/PROG"})
+        fs::create_directories(root / d);
+    write_bytes(root / "T" / "work" / "EUR.map", "map");
+    write_bytes(root / "T" / "prog" / "EUR.map", "map");
+    struct Case {
+        const char* command_line;
+        const char* start;
+        std::map<std::string, std::string> env;
+        const char* scenery;  // host directory of the scenery directory
+        const char* working;
+    } cases[] = {
+        {"SD=C:\\T\\scn", "T/work", {}, "T/scn", "T/work"},
+        {"SD=c:/T/scn", "T/work", {}, "T/scn", "T/work"},
+        {"", "T/work", {}, "T/work", "T/work"},
+        {"SD=\\T\\SCN", "T/work", {{"TOPOVU", "C:\\T\\prog"}}, "T/SCN", "T/prog"},
+        {"", "T/WORK", {{"TOPOVU", "c:/T/prog"}}, "T/WORK", "T/prog"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command_line + std::string(" from ") + c.start);
+        make(c.command_line, c.start, c.env);
+        ASSERT_EQ(run(), -1);
+        EXPECT_EQ(host->drives.host_path("TOPOVU.INI"), (root / c.scenery / "TOPOVU.INI").string());
+        // The program goes back and forth between its upper-case directory texts.
+        settings::enter_directory(*p, p->settings.working_dir);
+        EXPECT_EQ(host->drives.host_path("EUR.MAP"), (root / c.working / "EUR.map").string());
+        settings::enter_directory(*p, p->settings.scenery_dir);
+        EXPECT_EQ(host->drives.host_path("TOPOVU.INI"), (root / c.scenery / "TOPOVU.INI").string());
+        settings::enter_directory(*p, p->settings.startup_dir);
+        EXPECT_EQ(host->drives.host_path("X"), (root / c.start / "X").string());
+    }
+}
+
 TEST_F(EnvironTest, FileExistsNeverFailsAndNeverCreates) {
     make("");
     EXPECT_TRUE(settings::file_exists(*p, "EUR.MAP"));

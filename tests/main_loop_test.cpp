@@ -1,11 +1,13 @@
 // Scenarios of the interactive loop on a headless host: the program runs from its start with an
 // input script, and the test looks at the program state, the files and the snapshots it left.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -384,6 +386,43 @@ TEST_F(MainLoopTest, SearchAndRepeat) {
     EXPECT_TRUE(box_edge_at(s, 9 + 6 * 20 + 6)) << "the box of SEARCH KEY NOT FOUND";
 }
 
+TEST_F(MainLoopTest, FindChangesNoFileOnTheDisk) {
+    // Two files whose names differ only in case, and one in lower case: a find used to delete
+    // one twin, write the found scenery over the other and rename "ccc.sc1" to "CCC.SC1".
+    const fs::path sc = tmp.path() / "SC";
+    fs::remove(sc / "HOME.SC1");
+    write_bytes(sc / "AMSTERDM.SC1", sc1_header(raw(16000), raw(16000), 50, "UPPER TWIN"));
+    write_bytes(sc / "amsterdm.sc1", sc1_header(raw(16100), raw(16000), 50, "LOWER TWIN"));
+    write_bytes(sc / "ccc.sc1", sc1_header(raw(17000), raw(16000), 50, "FOUND ONE"));
+    fs::permissions(sc / "ccc.sc1", fs::perms::owner_read | fs::perms::owner_write);
+    struct Entry {
+        std::string name, bytes;
+        std::uintmax_t inode;
+        fs::file_time_type time;
+        fs::perms perms;
+        bool operator==(const Entry&) const = default;
+    };
+    auto listing = [&] {
+        std::vector<Entry> out;
+        for (const auto& e : fs::directory_iterator(sc)) {
+            if (e.path().extension() == ".png") continue;
+            struct stat st {};
+            ::stat(e.path().c_str(), &st);
+            out.push_back({e.path().filename().string(), test::read_bytes(e.path()),
+                           static_cast<std::uintmax_t>(st.st_ino), fs::last_write_time(e.path()),
+                           e.status().permissions()});
+        }
+        std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+        return out;
+    };
+    const std::vector<Entry> before = listing();
+    EXPECT_EQ(run("key F\nkey G\ntype ccc\nkey ENTER\nkey ALT+R\n" + k_quit), 0);
+    EXPECT_EQ(p->catalogue.records[1].name.substr(0, 3), "CCC") << "the found scenery comes first";
+    EXPECT_EQ(p->view.centre_east, 17000);
+    EXPECT_TRUE(listing() == before) << "every file keeps its name, contents, inode, time and mode";
+    EXPECT_FALSE(fs::exists(sc / "topovu.tmp"));
+}
+
 TEST_F(MainLoopTest, RepeatBeforeAnySearchOnlyRedraws) {
     EXPECT_EQ(run("key ALT+R\n" + k_quit), 0);
     EXPECT_EQ(p->view.centre_east, 16384);
@@ -432,6 +471,22 @@ TEST_F(MainLoopTest, CommandsStillToComeSayNotAvailable) {
     const test::Snapshot s = test::read_snapshot(shot("na"));
     EXPECT_TRUE(box_edge_at(s, 9 + 6 * 17 + 6)) << "NOT AVAILABLE YET";
     EXPECT_FALSE(box_edge_at(s, 9 + 6 * 17 + 7));
+}
+
+TEST_F(MainLoopTest, AnEntryIsAnsweredByTheRowOfItsOwnMenu) {
+    // [C]ENTER of the [S]CENERY menu is still to come; the one of the [V]IEW menu resets the view.
+    struct Case {
+        std::string keys;
+        bool notice;
+        double zoom;
+    };
+    for (const Case& c : {Case{"key 4\nkey S\nkey C\n", true, 0.05}, Case{"key 4\nkey V\nkey C\n", false, 1}}) {
+        SCOPED_TRACE(c.keys);
+        EXPECT_EQ(run(c.keys + snap("entry") + "key X\n" + k_quit), 0);
+        const test::Snapshot s = test::read_snapshot(shot("entry"));
+        EXPECT_EQ(box_edge_at(s, 9 + 6 * 17 + 6), c.notice) << "NOT AVAILABLE YET";
+        EXPECT_DOUBLE_EQ(p->view.zoom, c.zoom);
+    }
 }
 
 TEST_F(MainLoopTest, SendWhileOfflineRingsAndSays) {

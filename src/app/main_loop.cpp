@@ -67,6 +67,7 @@ void full_rebuild(state::Program& p) {
     p.screen.default_colour = 14;
     s.set_viewport_full();
     p.view.bar_refresh = true;
+    p.view.leave_dispatch = true;
 }
 
 void loop_top(state::Program& p) {

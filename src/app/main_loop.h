@@ -4,7 +4,8 @@
 
 namespace app {
 
-// Rebuild the whole screen (header bar, title, menu bar), then continue with the loop top.
+// Rebuild the whole screen (header bar, title, menu bar); a dispatch that runs it leaves for the
+// loop top at once.
 void full_rebuild(state::Program& p);
 // One pass of drawing what is requested: status line, background map, map frame, menu bar and
 // aim cross; clears both requests.

@@ -38,6 +38,8 @@ public:
     std::string current_dir(char letter) const;
     // Change the current directory of the drive named in path (or of the current drive):
     // "C:\X\Y" absolute, "\X" from the drive's root, "X" relative to its current directory.
+    // A name spelled as on the host is that directory; a directory once entered is found again
+    // under the same host name when a later path names it in upper case.
     // A missing drive fails with err::device_unavailable, a missing directory with
     // err::path_not_found; nothing changes then.
     void change_dir(std::string_view path);
@@ -102,8 +104,13 @@ private:
     std::string resolve_dir(const std::string& root, const std::vector<std::string>& parts,
                             std::size_t n, bool check_names,
                             std::vector<std::string>* real_parts = nullptr) const;
+    void remember_spellings(const std::string& root, const std::vector<std::string>& real);
     std::map<char, Drive> drives_;
     char current_ = 'C';
+    // The host names of the directories entered so far, by their parent's host path and their
+    // upper-case name: the program's own directory texts are upper case, and a directory
+    // entered as "scn" beside "SCN" must stay "scn" when the program enters it again.
+    std::map<std::string, std::string> spelled_;
     mutable std::map<std::string, Listing> listings_;
 };
 
@@ -140,11 +147,34 @@ public:
     const std::string& host_path() const { return host_path_; }
 
 private:
+    friend class ReplacementFile;
     void need(bool ok) const;  // err::bad_file_mode unless ok
     std::FILE* fp_ = nullptr;
     std::string host_path_;
     Mode mode_ = Mode::input;
     bool read_only_ = false;  // a binary file the host lets us read but not write
+};
+
+// A complete new version of a file, written under a fresh name in the target's directory and
+// given the target's name in one step by commit(). The temporary is created exclusively, so a
+// link or a file already under its name is never opened, and the rename replaces a link at
+// the target instead of writing through it. Left uncommitted, it is removed.
+class ReplacementFile {
+public:
+    ReplacementFile(const Drives& drives, std::string_view target);
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    File& file() { return file_; }  // raw bytes, read and written at positions
+    // Close the file and put it in the target's place; on a failure the temporary goes and
+    // the target stays as it was.
+    void commit();
+
+private:
+    File file_;
+    std::string target_host_;
+    std::string temp_host_;
 };
 
 }  // namespace platform

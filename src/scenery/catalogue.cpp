@@ -10,7 +10,6 @@
 #include "output/format.h"
 #include "render/stroke_font.h"
 #include "settings/environ.h"
-#include "settings/settings_file.h"
 
 namespace scenery {
 
@@ -21,7 +20,6 @@ constexpr int k_dot_every = 50;
 constexpr std::size_t k_header = 72;
 constexpr std::size_t k_east_at = 26, k_north_at = 30, k_radius_at = 34, k_desc_at = 42;
 constexpr std::size_t k_desc_size = 30;
-constexpr const char* k_swap_temp = "topovu.tmp";
 
 std::int32_t le32(const unsigned char* b) {
     const std::uint32_t u = static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
@@ -68,13 +66,6 @@ bool read_record(state::Program& p, const std::string& file, const std::string& 
     r.radius = le16(h + k_radius_at);
     r.size = static_cast<float>(length);
     return true;
-}
-
-// Copies and checks that the copy is whole before anything is deleted on the strength of it.
-void verified_copy(state::Program& p, const std::string& from, const std::string& to) {
-    settings::copy_file(p, from, to);
-    if (p.host.drives.length(to) != p.host.drives.length(from))
-        throw platform::RuntimeError(platform::err::device_io, "copy incomplete " + to);
 }
 
 // A start-up directory taken in a root ends in a second backslash; it is still that root.
@@ -160,22 +151,11 @@ void exchange_records(state::Program& p, int a, int b) {
               p.catalogue.records.at(static_cast<std::size_t>(b)));
 }
 
-void file_order_swap(state::Program& p, int a, int b) {
-    const std::string f1 = record_file_name(p.catalogue.records.at(static_cast<std::size_t>(a)));
-    const std::string fi = record_file_name(p.catalogue.records.at(static_cast<std::size_t>(b)));
-    if (f1 == fi) return;
-    platform::Drives& d = p.host.drives;
-    // A file is deleted only once its copy is known to be whole; an error stops the sequence
-    // with every content still on the disk under one of the three names.
-    verified_copy(p, f1, k_swap_temp);
-    d.remove(f1);
-    verified_copy(p, fi, f1);
-    d.remove(fi);
-    verified_copy(p, k_swap_temp, fi);
-    d.remove(k_swap_temp);
-    d.rename(f1, k_swap_temp);
-    d.rename(fi, f1);
-    d.rename(k_swap_temp, fi);
+void file_order_swap(state::Program&, int, int) {
+    // The swap exists to bring a file to the front of the directory listing by making its
+    // entries anew. This host lists a directory in name order, however its entries were made,
+    // so the swap's end state (each file under its own name with its own contents) is the
+    // state before it: nothing on the disk is touched, and no owner, mode or time is lost.
 }
 
 }  // namespace scenery

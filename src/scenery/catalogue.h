@@ -15,8 +15,8 @@ void catalogue_scan(state::Program& p);
 void startup_scan(state::Program& p);
 // Exchange all fields of two records.
 void exchange_records(state::Program& p, int a, int b);
-// Give the files of records a and b new directory entries, so that the file of b comes first
-// in the listing; each keeps its name and contents. Nothing happens when the names are equal.
+// Bring the file of record b before the file of record a in the directory listing, each
+// keeping its name and contents. The host lists in name order, so no file changes.
 void file_order_swap(state::Program& p, int a, int b);
 // The file name of a record: its first 8 characters without trailing blanks, then ".SC1".
 std::string record_file_name(const state::CatalogueRecord& record);

@@ -211,6 +211,8 @@ void read_environment_variables(state::Program& p) {
 void read_command_line(state::Program& p) {
     state::RunSettings& s = p.settings;
     std::string work = ltrim(upper_case(p.host.command_line) + " ");
+    // The same line as typed: the host's names of a directory keep the user's spelling.
+    const std::string typed = ltrim(p.host.command_line + " ");
 
     take(work, ".SC1");
     p.input.mouse_switch = take(work, "-M-") == std::string::npos;
@@ -236,8 +238,10 @@ void read_command_line(state::Program& p) {
         s.ram_drive = enter_directory(p, std::string(1, letter) + ":\\");
         blank(work, from, 1);
     }
-    if (std::size_t at = take(work, "SD="); at != std::string::npos)
-        s.scenery_dir = enter_directory(p, take_value(work, at + 3));
+    if (std::size_t at = take(work, "SD="); at != std::string::npos) {
+        const std::string value = take_value(work, at + 3);
+        s.scenery_dir = enter_directory(p, typed.substr(at + 3, value.size()));
+    }
     if (std::size_t at = take(work, "MOD="); at != std::string::npos) {
         std::string value = trim(take_value(work, at + 4));
         if (value.size() >= 4 && value.compare(value.size() - 4, 4, ".MOD") == 0)
@@ -261,7 +265,9 @@ std::string enter_directory(state::Program& p, std::string dir) {
     // Paths from the host may be written with "/"; the program's paths use "\".
     for (char& c : dir)
         if (c == '/') c = '\\';
-    dir = trim(upper_case(dir));
+    // The text is the system's, in upper case; the host is searched with the spelling as
+    // given, so that "scn" beside "SCN" is the directory the user named.
+    dir = trim(dir);
     if (!dir.empty() && dir[0] == '\\') dir.erase(0, 1);
     if (dir.find(':') == std::string::npos) {
         const char drive = d.current_drive();
@@ -278,7 +284,7 @@ std::string enter_directory(state::Program& p, std::string dir) {
     } catch (const std::exception&) {
         return p.settings.working_dir;
     }
-    return dir;
+    return upper_case(dir);
 }
 
 bool file_exists(state::Program& p, const std::string& name) {

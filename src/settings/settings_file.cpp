@@ -16,10 +16,6 @@ namespace settings {
 namespace {
 
 constexpr const char* k_ini = "topovu.ini";
-// The new settings are written beside the old ones first; this name cannot meet the
-// file-order swap's "topovu.tmp".
-constexpr const char* k_ini_new = "topovu.in$";
-constexpr const char* k_copy_temp = "TOPOVU.CP$";
 constexpr std::size_t k_ini_size = 101;
 constexpr std::size_t k_zoom_at = 88;     // 0-based: byte 89
 constexpr std::size_t k_version_at = 97;  // 0-based: byte 98
@@ -80,7 +76,13 @@ void read_settings(state::Program& p) {
     }
     const float version = k_version_at + 4 <= got ? get<float>(bytes, k_version_at) : 0.0f;
     // A file of another version is used once and then goes, so the next save writes ours.
-    if (version != numeric_version(p)) p.host.drives.remove(k_ini);
+    // A file that cannot go (a write-protected disk) stays as it is and the run goes on.
+    if (version != numeric_version(p)) {
+        try {
+            p.host.drives.remove(k_ini);
+        } catch (const platform::RuntimeError&) {
+        }
+    }
 }
 
 void write_settings(state::Program& p) {
@@ -91,29 +93,12 @@ void write_settings(state::Program& p) {
     put<double>(bytes, k_zoom_at, p.view.zoom);
     put<float>(bytes, k_version_at, numeric_version(p));
 
-    platform::Drives& d = p.host.drives;
     // The old settings stay until the new ones are completely on the disk.
-    try {
-        if (file_exists(p, k_ini_new)) d.remove(k_ini_new);
-        platform::File f(d, k_ini_new, platform::File::Mode::binary);
-        f.write_at(0, bytes.data(), bytes.size());
-        f.close();
-        if (d.length(k_ini_new) != static_cast<std::int64_t>(k_ini_size))
-            throw platform::RuntimeError(platform::err::disk_full, "settings file incomplete");
-        d.replace(k_ini_new, k_ini);
-    } catch (...) {
-        try {
-            if (file_exists(p, k_ini_new)) d.remove(k_ini_new);
-        } catch (const std::exception&) {
-        }
-        throw;
-    }
-}
-
-// The sibling of a file name: same drive and directory, another name.
-std::string sibling(const std::string& path, const char* name) {
-    const std::size_t cut = path.find_last_of("\\:");
-    return (cut == std::string::npos ? std::string() : path.substr(0, cut + 1)) + name;
+    platform::ReplacementFile f(p.host.drives, k_ini);
+    f.file().write_at(0, bytes.data(), bytes.size());
+    if (f.file().length() != static_cast<std::int64_t>(k_ini_size))
+        throw platform::RuntimeError(platform::err::disk_full, "settings file incomplete");
+    f.commit();
 }
 
 }  // namespace
@@ -150,41 +135,26 @@ void exit_run(state::Program& p) {
 
 void copy_file(state::Program& p, const std::string& source, const std::string& destination) {
     platform::Drives& d = p.host.drives;
-    // The copy is made under a temporary name and takes the destination's name only when it
-    // is complete, so a failed copy never leaves a half-written file behind.
-    const std::string temp = sibling(destination, k_copy_temp);
     // Raw-byte opening creates a missing file, which a source must never be.
     if (!file_exists(p, source))
         throw platform::RuntimeError(platform::err::file_not_found, "cannot find " + source);
-    try {
-        if (file_exists(p, temp)) d.remove(temp);
-        std::int64_t length = 0;
-        {
-            platform::File s(d, source, platform::File::Mode::raw_read);
-            platform::File t(d, temp, platform::File::Mode::binary);
-            length = s.length();
-            std::vector<unsigned char> buffer(k_block);
-            for (std::int64_t pos = 0; pos < length;) {
-                const std::size_t n =
-                    static_cast<std::size_t>(std::min<std::int64_t>(k_block, length - pos));
-                if (s.read_at(pos, buffer.data(), n) != n)
-                    throw platform::RuntimeError(platform::err::device_io, "short read " + source);
-                t.write_at(pos, buffer.data(), n);
-                pos += static_cast<std::int64_t>(n);
-            }
-            t.close();
-            s.close();
-        }
-        if (d.length(temp) != length)
-            throw platform::RuntimeError(platform::err::disk_full, "copy incomplete " + destination);
-        d.replace(temp, destination);
-    } catch (...) {
-        try {
-            if (file_exists(p, temp)) d.remove(temp);
-        } catch (const std::exception&) {
-        }
-        throw;
+    // The copy takes the destination's name only when it is complete, so a failed copy never
+    // leaves a half-written file behind.
+    platform::File s(d, source, platform::File::Mode::raw_read);
+    platform::ReplacementFile t(d, destination);
+    const std::int64_t length = s.length();
+    std::vector<unsigned char> buffer(k_block);
+    for (std::int64_t pos = 0; pos < length;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(k_block, length - pos));
+        if (s.read_at(pos, buffer.data(), n) != n)
+            throw platform::RuntimeError(platform::err::device_io, "short read " + source);
+        t.file().write_at(pos, buffer.data(), n);
+        pos += static_cast<std::int64_t>(n);
     }
+    if (t.file().length() != length)
+        throw platform::RuntimeError(platform::err::disk_full, "copy incomplete " + destination);
+    t.commit();
+    s.close();
 }
 
 }  // namespace settings

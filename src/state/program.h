@@ -54,6 +54,7 @@ struct View {
     double east_min = 0, east_max = 0, north_min = 0, north_max = 0;  // world window
     bool redraw = false;             // redraw request
     bool bar_refresh = false;        // bar refresh request
+    bool leave_dispatch = false;     // the screen was rebuilt: the loop top follows at once
     double first_east = 0, first_north = 0;    // first distance point; 0, 0 = none
     double second_east = 0, second_north = 0;
     double distance_km = 0, distance_nm = 0;
@@ -69,6 +70,7 @@ struct Menus {
     std::array<std::array<std::string, 25>, 12> labels{};
     std::array<std::array<std::int16_t, 25>, 12> states{};
     std::string chosen;              // label of the entry chosen last, empty when none
+    int chosen_menu = 0;             // the menu of that entry
     bool queued = false;
     std::string queued_key;
     std::int16_t& state(int m, int e) { return states[m][e]; }

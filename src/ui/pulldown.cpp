@@ -68,6 +68,14 @@ void apply_switch_rules(state::Program& p, int m, int i) {
 
 }  // namespace
 
+char alt_menu_letter(unsigned char scan) {
+    static constexpr struct { unsigned char scan; char letter; } k_alt[] = {
+        {32, 'D'}, {47, 'V'}, {31, 'S'}, {50, 'M'}, {33, 'F'}, {23, 'I'}, {46, 'C'}, {24, 'O'}, {18, 'E'}};
+    for (const auto& a : k_alt)
+        if (scan == a.scan) return a.letter;
+    return 0;
+}
+
 char bar_letter(double x) {
     const int n = static_cast<int>(std::floor(x / 54)) + 1;
     if (n >= 1 && n <= 8) return "DVSMFICO"[n - 1];
@@ -155,10 +163,7 @@ void pull_down_menu(state::Program& p, int n, int m) {
     if (!key.empty() && key[0] == 0) {
         std::string queued = "$";
         if (key.size() == 2) {
-            static constexpr struct { int scan; char letter; } k_alt[] = {
-                {32, 'D'}, {47, 'V'}, {31, 'S'}, {50, 'M'}, {33, 'F'}, {23, 'I'}, {46, 'C'}, {24, 'O'}, {18, 'E'}};
-            for (const auto& a : k_alt)
-                if (static_cast<unsigned char>(key[1]) == a.scan) queued = std::string(1, a.letter);
+            if (const char letter = alt_menu_letter(static_cast<unsigned char>(key[1]))) queued = std::string(1, letter);
         }
         p.input.key = queued;
         p.menus.queued = true;

@@ -9,5 +9,7 @@ namespace ui {
 void pull_down_menu(state::Program& p, int n, int m);
 // The bar letter under a pointer x (click translation rule), or 0 when none.
 char bar_letter(double x);
+// The menu letter of Alt and a key, by the key's scan code, or 0 when it opens no menu.
+char alt_menu_letter(unsigned char scan);
 
 }  // namespace ui
