@@ -1,5 +1,5 @@
-// A demo screen printed by a headless run in both printer forms and every video mode: the
-// printer stream, decoded, holds exactly the dots of the screen's snapshot below the header.
+// Headless runs of the demo through the output menu: a screen printed in both printer forms and
+// every video mode decodes to the dots of its snapshot below the header; the list and the report.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
