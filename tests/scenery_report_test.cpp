@@ -159,6 +159,17 @@ TEST_F(ReportCommand, PclPrinterGetsPreambleReportAndFormFeed) {
     EXPECT_FALSE(fs::exists(out_dir / "PARIS.rep"));
 }
 
+TEST_F(ReportCommand, NameThatIsNoFileNameStaysOutOfEveryDirectory) {
+    // A record whose name would lead out of the report directory.
+    p->catalogue.records.at(2).name = "..\\EVIL  ORLY";
+    answers = {" "};
+    output::write_report(*p);
+    EXPECT_EQ(boxes, (std::vector<int>{length("PROBLEM WITH FILE HANDLING FOR C:\\OUT\\..\\EVIL.rep")}));
+    EXPECT_TRUE(fs::is_empty(out_dir));
+    EXPECT_FALSE(fs::exists(tmp.path() / "EVIL.rep"));
+    EXPECT_NE(p->driver.current_scenery, "..\\EVIL.SC1");  // nothing was read under that name either
+}
+
 TEST_F(ReportCommand, NothingWhileTheCatalogueIsEmpty) {
     p->catalogue.count = 0;
     p->catalogue.active = 1;

@@ -120,6 +120,11 @@ void write_report(state::Program& p) {
     // directory: an 8.3 name, so the report stays in the report directory.
     const std::string base = trim_right(r.name.substr(0, 8));
     const std::string file = p.settings.report_dir + base + ".rep";
+    if (!platform::is_short_name(base + ".rep")) {
+        p.host.text().bell();
+        ui::message_box(p, "PROBLEM WITH FILE HANDLING FOR " + file);
+        return;
+    }
     const std::string kept_key = p.input.key;
     load_scenery(p, active);
     if (p.switch_on(state::menu::output, state::output::to_printer)) printer_check(p);
@@ -128,9 +133,6 @@ void write_report(state::Program& p) {
     const std::string document = scenery_report_document(p, active, variation, to_printer);
     if (to_printer) {
         print_document(p, document);
-    } else if (!platform::is_short_name(base + ".rep")) {
-        p.host.text().bell();
-        ui::message_box(p, "PROBLEM WITH FILE HANDLING FOR " + file);
     } else if (write_document_file(p, file, document)) {
         ui::message_box(p, "REPORT WRITTEN TO " + file);
     }
