@@ -10,9 +10,9 @@
 #include "state/program.h"
 #include "platform/host.h"
 #include "render/background_map.h"
-#include "render/coords.h"
+#include "output/coords.h"
 #include "render/map_driver.h"
-#include "render/stroke_font.h"
+#include "output/stroke_font.h"
 #include "ui/mouseuse.h"
 
 namespace {
@@ -25,9 +25,9 @@ struct Bench {
         host->set_mode(12);
         p = std::make_unique<state::Program>(*host);
         state::build_menu_tables(*p);
-        render::build_glyph_table(*p);
+        output::build_glyph_table(*p);
         p->screen.mode = 12;
-        render::world_window(*p);
+        output::world_window(*p);
 
         std::mt19937 rng(1);
         // Short coastline-like segments spread over the plane around the view.
@@ -61,7 +61,7 @@ void BM_Frame(benchmark::State& state) {
     state::Program& p = *b.p;
     for (auto _ : state) {
         p.input.key.clear();
-        render::set_map_view(p);
+        output::set_map_view(p);
         p.host.surface.clear_viewport();
         render::draw_background_map(p);
         render::draw_frame(p);

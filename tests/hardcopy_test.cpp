@@ -5,6 +5,7 @@
 #include <string>
 
 #include "output/hardcopy.h"
+#include "app/paper_commands.h"
 #include "paper_test_support.h"
 #include "platform/surface.h"
 
@@ -160,7 +161,7 @@ TEST_F(HardcopyCommand, HeaderBarPrintsBlankInBothForms) {
         white_screen();
         p->settings.pcl_printer = pcl;
         printer->jobs.clear();
-        output::print_hardcopy(*p);
+        app::print_hardcopy(*p);
         ASSERT_EQ(printer->jobs.size(), 1u);
         const std::string& job = printer->jobs[0];
         if (!pcl) {
@@ -194,7 +195,7 @@ TEST_F(HardcopyCommand, PrinterFailureStopsTheJobAndSaysSo) {
         boxes.clear();
         answers = {" "};
         const int bells = host->text_.bell_count;
-        output::print_hardcopy(*p);
+        app::print_hardcopy(*p);
         EXPECT_TRUE(printer->jobs.empty());
         EXPECT_EQ(boxes, (std::vector<int>{length("PRINTER ERROR ... CHECK PAPER AND CONNECTION")}));
         EXPECT_EQ(host->text_.bell_count, bells + 1);

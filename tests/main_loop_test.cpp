@@ -193,6 +193,21 @@ TEST_F(MainLoopTest, TabStepsTheViewMode) {
     }
 }
 
+TEST_F(MainLoopTest, TabShowsTheNewViewModeInTheBarAtOnce) {
+    // The idle wait redraws the bar after the poll that stepped the mode; nothing else is drawn.
+    EXPECT_EQ(run("key TAB\n" + snap("tab") + k_quit), 0);
+    const test::Snapshot s = test::read_snapshot(shot("tab"));
+    auto yellow_in = [&](int column) {
+        const int x0 = 27 * (column - 1) + 2;
+        for (int y = 29; y < 41; ++y)
+            for (int x = x0; x < x0 + 27; ++x)
+                if (s.at(x, y) == 14) return true;
+        return false;
+    };
+    EXPECT_FALSE(yellow_in(18)) << "  POS";
+    EXPECT_TRUE(yellow_in(19)) << " ZOOM";
+}
+
 TEST_F(MainLoopTest, ClicksOnTheMenuBarOpenTheirMenus) {
     struct Case {
         int x;

@@ -14,8 +14,8 @@
 #include "state/menu_tree.h"
 #include "state/program.h"
 #include "description.h"
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 #include "sc1.h"
 #include "test_support.h"
 
@@ -33,13 +33,13 @@ protected:
         host = std::make_unique<test::FakeHost>("C=" + tmp.str(), scenery_dir.string());
         p = std::make_unique<state::Program>(*host);
         state::build_menu_tables(*p);
-        render::build_glyph_table(*p);
+        output::build_glyph_table(*p);
         host->surface.set_mode(12);
         p->screen.mode = 12;
         p->settings.startup_dir = p->settings.working_dir = "C:\\";
         p->settings.scenery_dir = "C:\\FS\\";
         p->settings.report_dir = "C:\\OUT\\";
-        render::world_window(*p);
+        output::world_window(*p);
         auto rec = std::make_unique<platform::RecordingPrinter>();
         printer = rec.get();
         host->printer = std::move(rec);

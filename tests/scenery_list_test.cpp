@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "output/scenery_list.h"
+#include "app/paper_commands.h"
 #include "paper_test_support.h"
 #include "scenery/catalogue.h"
 
@@ -155,7 +156,7 @@ protected:
 TEST_F(ListCommand, PositionSortShowsInTheFileAndTheCatalogueReturnsToDirectoryOrder) {
     answers = {"P", " "};
     p->input.key = "L";
-    output::write_scenery_list(*p);
+    app::write_scenery_list(*p);
     const std::string list = list_file();
     const std::size_t c = list.find("CCC      THIRD"), a = list.find("AAA      FIRST"), b = list.find("BBB      SECOND");
     ASSERT_NE(b, std::string::npos) << list;
@@ -173,7 +174,7 @@ TEST_F(ListCommand, PclPrinterGetsTheCheckBlankThenPreambleListAndFormFeed) {
     printer_switch(true);
     p->settings.pcl_printer = true;
     answers = {"F"};
-    output::write_scenery_list(*p);
+    app::write_scenery_list(*p);
     ASSERT_EQ(printer->jobs.size(), 2u);
     EXPECT_EQ(printer->jobs[0], " ");
     const std::string& job = printer->jobs[1];
@@ -206,7 +207,7 @@ TEST_F(ListCommand, UnreachablePrinterTurnsTheOutputToTheFile) {
         fs::remove(out_dir / "TOPOVU.LST");
         answers = {"X", " ", " "};
         const int bells = host->text_.bell_count;
-        output::write_scenery_list(*p);
+        app::write_scenery_list(*p);
         EXPECT_EQ(boxes, (std::vector<int>{length(k_sort_question), length(k_printer_error),
                                            length("SCENERY LIST WRITTEN TO C:\\OUT\\TOPOVU.LST")}));
         EXPECT_EQ(host->text_.bell_count, bells + 1);
@@ -223,7 +224,7 @@ TEST_F(ListCommand, FailedWriteKeepsTheOlderListAndSaysSo) {
     // Where the new list would be built, something that is no file stands in the way.
     fs::create_directory(out_dir / "TOPOVU.DO$");
     answers = {"P", " "};
-    output::write_scenery_list(*p);
+    app::write_scenery_list(*p);
     EXPECT_EQ(list_file(), "old list\r\n");
     EXPECT_EQ(boxes, (std::vector<int>{length(k_sort_question),
                                        length("PROBLEM WITH FILE HANDLING FOR C:\\OUT\\TOPOVU.LST")}));

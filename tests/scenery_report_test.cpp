@@ -5,6 +5,7 @@
 #include <string>
 
 #include "output/scenery_report.h"
+#include "app/paper_commands.h"
 #include "paper_test_support.h"
 #include "scenery/catalogue.h"
 
@@ -135,7 +136,7 @@ protected:
 TEST_F(ReportCommand, ActiveSceneryGoesToItsOwnReportFile) {
     answers = {" "};
     p->input.key = "R";
-    output::write_report(*p);
+    app::write_report(*p);
     const std::string report = test::read_bytes(out_dir / "PARIS.rep");
     EXPECT_EQ(report, output::scenery_report_document(*p, 2, 0, false));
     EXPECT_EQ(report.rfind("\r\n    REPORT FOR PARIS    ORLY\r\n\r\n    NORTH 17100   EAST 16100   RADIUS   20", 0), 0u);
@@ -150,7 +151,7 @@ TEST_F(ReportCommand, PclPrinterGetsPreambleReportAndFormFeed) {
     p->menus.state(state::menu::output, state::output::to_printer) = state::entry::on;
     p->menus.state(state::menu::output, state::output::to_file) = state::entry::off;
     p->settings.pcl_printer = true;
-    output::write_report(*p);
+    app::write_report(*p);
     ASSERT_EQ(printer->jobs.size(), 2u);
     EXPECT_EQ(printer->jobs[0], " ");
     EXPECT_EQ(printer->jobs[1], output::scenery_report_document(*p, 2, 0, true));
@@ -163,7 +164,7 @@ TEST_F(ReportCommand, NameThatIsNoFileNameStaysOutOfEveryDirectory) {
     // A record whose name would lead out of the report directory.
     p->catalogue.records.at(2).name = "..\\EVIL  ORLY";
     answers = {" "};
-    output::write_report(*p);
+    app::write_report(*p);
     EXPECT_EQ(boxes, (std::vector<int>{length("PROBLEM WITH FILE HANDLING FOR C:\\OUT\\..\\EVIL.rep")}));
     EXPECT_TRUE(fs::is_empty(out_dir));
     EXPECT_FALSE(fs::exists(tmp.path() / "EVIL.rep"));
@@ -173,7 +174,7 @@ TEST_F(ReportCommand, NameThatIsNoFileNameStaysOutOfEveryDirectory) {
 TEST_F(ReportCommand, NothingWhileTheCatalogueIsEmpty) {
     p->catalogue.count = 0;
     p->catalogue.active = 1;
-    output::write_report(*p);
+    app::write_report(*p);
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(fs::is_empty(out_dir));
 }

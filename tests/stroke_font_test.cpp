@@ -7,14 +7,14 @@
 #include <map>
 
 #include "test_support.h"
-#include "render/stroke_font.h"
+#include "output/stroke_font.h"
 
 namespace {
 
 struct Font : ::testing::Test {
     test::FakeHost host{"", "/"};
     state::Program p{host};
-    void SetUp() override { render::build_glyph_table(p); }
+    void SetUp() override { output::build_glyph_table(p); }
 };
 
 // The net pen movement of a glyph string, read command by command in the three-character form
@@ -61,8 +61,8 @@ TEST_F(Font, GlyphsAreThreeCharacterCommandsWithTheirWidths) {
                                            {148, 12}, {153, 12}, {154, 12}, {142, 12}};
     int count = 0;
     for (int c = 0; c < 256; ++c) {
-        const std::string& g = render::glyph(p, static_cast<unsigned char>(c));
-        ASSERT_EQ(render::has_glyph(p, static_cast<unsigned char>(c)), !g.empty());
+        const std::string& g = output::glyph(p, static_cast<unsigned char>(c));
+        ASSERT_EQ(output::has_glyph(p, static_cast<unsigned char>(c)), !g.empty());
         if (g.empty()) continue;
         ++count;
         const Move m = net_move(g);
@@ -76,30 +76,30 @@ TEST_F(Font, GlyphsAreThreeCharacterCommandsWithTheirWidths) {
 
 TEST_F(Font, OnlyTheListedCharactersHaveGlyphs) {
     const std::string none("az,'!?\"*<>\r\n\0\x81", 14);
-    for (unsigned char c : none) EXPECT_FALSE(render::has_glyph(p, c)) << int(c);
-    for (unsigned char c : std::string("AZ09#%_-+=[]():./\\ {}")) EXPECT_TRUE(render::has_glyph(p, c));
+    for (unsigned char c : none) EXPECT_FALSE(output::has_glyph(p, c)) << int(c);
+    for (unsigned char c : std::string("AZ09#%_-+=[]():./\\ {}")) EXPECT_TRUE(output::has_glyph(p, c));
 }
 
 TEST_F(Font, SomeGlyphsByTheLetter) {
-    EXPECT_EQ(render::glyph(p, 'A'), "BR1R2 F1 D5 U3 L4 D3 BU3U2 E1 BR5");
-    EXPECT_EQ(render::glyph(p, '8'), "BD3BR1R2 F1 D1 G1 L2 H1 U1 E1 H1 U1 E1 R2 F1 D1 G1 BU3BR3");
-    EXPECT_EQ(render::glyph(p, '\\'), "F6 BU6BR2");
-    EXPECT_EQ(render::glyph(p, 248), "R2 D2 L2 U2 BR4");
+    EXPECT_EQ(output::glyph(p, 'A'), "BR1R2 F1 D5 U3 L4 D3 BU3U2 E1 BR5");
+    EXPECT_EQ(output::glyph(p, '8'), "BD3BR1R2 F1 D1 G1 L2 H1 U1 E1 H1 U1 E1 R2 F1 D1 G1 BU3BR3");
+    EXPECT_EQ(output::glyph(p, '\\'), "F6 BU6BR2");
+    EXPECT_EQ(output::glyph(p, 248), "R2 D2 L2 U2 BR4");
 }
 
 TEST_F(Font, UmlautsAreTheLetterFollowedByE) {
-    const std::string& o = render::glyph(p, 'O');
-    const std::string& e = render::glyph(p, 'E');
-    EXPECT_EQ(render::glyph(p, 148), o + e);
-    EXPECT_EQ(render::glyph(p, 153), o + e);
-    EXPECT_EQ(render::glyph(p, 154), render::glyph(p, 'U') + e);
-    EXPECT_EQ(render::glyph(p, 142), render::glyph(p, 'A') + e);
+    const std::string& o = output::glyph(p, 'O');
+    const std::string& e = output::glyph(p, 'E');
+    EXPECT_EQ(output::glyph(p, 148), o + e);
+    EXPECT_EQ(output::glyph(p, 153), o + e);
+    EXPECT_EQ(output::glyph(p, 154), output::glyph(p, 'U') + e);
+    EXPECT_EQ(output::glyph(p, 142), output::glyph(p, 'A') + e);
 }
 
 TEST_F(Font, RebuildingEmptiesStrayEntries) {
     p.glyphs['a'] = "R1";
-    render::build_glyph_table(p);
-    EXPECT_FALSE(render::has_glyph(p, 'a'));
+    output::build_glyph_table(p);
+    EXPECT_FALSE(output::has_glyph(p, 'a'));
 }
 
 }  // namespace
@@ -131,7 +131,7 @@ struct Writer : Font {
         s.clear_screen();
         for (const auto& [pos, text] : parts) {
             s.set_cursor(pos.first, pos.second);
-            render::write_text(p, text);
+            output::write_text(p, text);
         }
         auto out = lit();
         s.clear_screen();
@@ -140,7 +140,7 @@ struct Writer : Font {
     std::map<std::pair<int, int>, int> written(double x, double y, std::string_view text) {
         s.clear_screen();
         s.set_cursor(x, y);
-        render::write_text(p, text);
+        output::write_text(p, text);
         return lit();
     }
     void expect_pen(double x, double y) const {
@@ -200,7 +200,7 @@ TEST_F(Writer, LoneCarriageReturnOverwritesTheLine) {
 TEST_F(Writer, LineBreakGoesDownTheScreenInAYUpMapping) {
     s.set_window(0, 0, 639, 479, true);  // y up, still one unit per pixel
     s.set_cursor(100, 379);              // pixel row 100
-    render::write_text(p, "A\r\nB");
+    output::write_text(p, "A\r\nB");
     const auto px = lit();
     s.set_window(0, 0, 639, 479, false);
     EXPECT_EQ(px, pieces({{{100, 100}, "A"}, {{100, 114}, "B"}}));
@@ -230,7 +230,7 @@ TEST_F(Writer, EmptyTextDrawsNothing) {
     s.clear_screen();
     s.set_cursor(123, 45);
     const auto before = s.generation();
-    render::write_text(p, "");
+    output::write_text(p, "");
     EXPECT_EQ(s.generation(), before);
     EXPECT_TRUE(lit().empty());
     expect_pen(123, 45);

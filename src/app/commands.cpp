@@ -8,10 +8,8 @@
 #include "app/dispatch.h"
 #include "app/error_handler.h"
 #include "app/key_commands.h"
+#include "app/paper_commands.h"
 #include "app/view_commands.h"
-#include "output/hardcopy.h"
-#include "output/scenery_list.h"
-#include "output/scenery_report.h"
 #include "state/menu_tree.h"
 
 namespace app {
@@ -116,13 +114,13 @@ constexpr CommandRow k_table[] = {
     {comm, "[S]END", not_yet},
 
     // [O]UTPUT
-    {output, "HARDCO[P]Y", ::output::print_hardcopy},
+    {output, "HARDCO[P]Y", print_hardcopy},
     {output, "[D]XF", not_yet},
     {output, "[E]PS", not_yet},
     {output, "HP[G]L", not_yet},
     {output, "[A]SCII", not_yet},
-    {output, "[R]EPORT", ::output::write_report},
-    {output, "[L]IST", ::output::write_scenery_list},
+    {output, "[R]EPORT", write_report},
+    {output, "[L]IST", write_scenery_list},
     {output, "[F]ILENAME", output_file_name_input},
 
     // [E]XIT/SAVE

@@ -131,7 +131,7 @@ Station idle_wait(state::Program& p) {
         ui::show_pointer(p);
     }
     while (p.input.key.empty()) {
-        ui::full_poll(p);
+        if (ui::full_poll(p)) ui::draw_menu_bar(p);
         if (!p.input.key.empty()) break;
         ui::wait_turn(p);
     }

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/dispatch.h"
+#include "app/exit.h"
 #include "app/main_loop.h"
 #include "app/view_commands.h"
-#include "settings/settings_file.h"
 #include "state/menu_tree.h"
 #include "ui/dialogs.h"
 #include "ui/help.h"
@@ -43,19 +43,19 @@ void close_step(state::Program& p) {
 void escape_key(state::Program& p) {
     p.host.text().bell();
     ui::message_box(p, "   PRESS [ESC] AGAIN TO EXIT ... ANY OTHER KEY CONTINUES");
-    if (p.input.key == "\x1b") settings::exit_run(p);
+    if (p.input.key == "\x1b") exit_run(p);
     if (p.input.key != "U") p.input.key = "$";
     p.view.redraw = true;
 }
 
 void save_and_exit(state::Program& p) {
     p.input.key = "U";
-    settings::exit_run(p);
+    exit_run(p);
 }
 
 void exit_without_saving(state::Program& p) {
     p.input.key = "E";
-    settings::exit_run(p);
+    exit_run(p);
 }
 
 void help_key(state::Program& p) {

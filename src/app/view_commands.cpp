@@ -4,7 +4,7 @@
 
 #include "output/format.h"
 #include "render/background_map.h"
-#include "render/coords.h"
+#include "output/coords.h"
 #include "scenery/catalogue.h"
 #include "ui/dialogs.h"
 #include "ui/menu_bar.h"
@@ -59,7 +59,7 @@ void search(state::Program& p, const std::string text) {
 void clamp_zoom(state::Program& p) {
     if (p.view.zoom < 0.00001) p.view.zoom = 0.00001;
     if (p.view.zoom > 2) p.view.zoom = 2;
-    render::world_window(p);
+    output::world_window(p);
 }
 
 void zoom_factor_input(state::Program& p) {
@@ -161,9 +161,9 @@ void distance_step(state::Program& p) {
         h = v.second_north >= v.first_north ? 0 : 180;
     }
     ui::restore_prompt_area(p);
-    render::set_map_view(p);
+    output::set_map_view(p);
     p.host.surface.line(v.second_east, v.second_north, v.first_east, v.first_north, 11);
-    h -= static_cast<int>(render::variation_lookup(p, v.first_east));
+    h -= static_cast<int>(output::variation_lookup(p, v.first_east));
     if (h < 0) h += 360;
     if (h >= 360) h -= 360;
     v.heading = static_cast<std::int16_t>(h);
@@ -174,7 +174,7 @@ void distance_step(state::Program& p) {
     else
         ui::message_box(p, "DISTANCE: " + output::number_text_double(v.distance_nm) + " NM  HDG:" +
                                output::number_text_int(h) + degree);
-    render::set_map_view(p);
+    output::set_map_view(p);
     p.host.surface.line(v.second_east, v.second_north, v.first_east, v.first_north, 11);
     ui::draw_menu_bar(p);
     v.first_east = v.first_north = 0;

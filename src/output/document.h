@@ -1,5 +1,5 @@
 // What the scenery list and the report share: their box-drawing texts in code page 437, the
-// printer's preamble and end, and the delivery of a finished document to its file.
+// printer's preamble and end, and the closing line's program and date.
 #pragma once
 #include <string>
 #include <string_view>
@@ -17,18 +17,5 @@ std::string printer_preamble(const state::Program& p);
 std::string printer_end();
 // "TOPOVU V 0.92 (mm-dd-yyyy)" for the document's closing line.
 std::string created_by(state::Program& p);
-
-// "[2] PRINTER" is on: one blank as a job of its own. A printer that does not take it gets the
-// printer message, and the output goes back to "[1] FILE".
-void printer_check(state::Program& p);
-// The document as one printer job; false (after the printer message) when the printer failed.
-bool print_document(state::Program& p, const std::string& bytes);
-// The bell and "PRINTER ERROR ... CHECK PAPER AND CONNECTION".
-void printer_error(state::Program& p);
-
-// Writes the document whole under a temporary name in the file's directory and gives it the
-// file's name only when complete; true when it is there. On a failure the temporary is
-// removed, an older file of that name is left as it was, and the message box says so.
-bool write_document_file(state::Program& p, const std::string& file, const std::string& bytes);
 
 }  // namespace output

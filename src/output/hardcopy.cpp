@@ -3,11 +3,7 @@
 #include "output/hardcopy.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
-
-#include "output/document.h"
-#include "render/coords.h"
 
 namespace output {
 
@@ -80,27 +76,5 @@ std::string hardcopy_pcl(const platform::Surface& screen) {
 }
 
 std::string hardcopy_end(bool pcl) { return pcl ? std::string{k_esc, 'E'} : std::string{12}; }
-
-void print_hardcopy(state::Program& p) {
-    platform::Surface& s = p.host.surface;
-    render::set_map_view(p);
-    s.clear_window();
-    const bool pcl = p.settings.pcl_printer;
-    bool failed = false;
-    try {
-        const std::unique_ptr<platform::PrinterJob> job = p.host.printer->open_job();
-        job->write(pcl ? hardcopy_pcl(s) : hardcopy_epson(s));
-        // Reached only when the job so far went through.
-        job->write(hardcopy_end(pcl));
-        job->close();
-    } catch (const platform::RuntimeError&) {
-        failed = true;
-    }
-    // The message box sits at its place on the whole screen, not in the map viewport.
-    s.set_viewport_full();
-    render::set_text_frame(p);
-    if (failed) printer_error(p);
-    p.view.redraw = true;
-}
 
 }  // namespace output

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/surface.h"
-#include "state/program.h"
 
 namespace output {
 
@@ -15,9 +14,5 @@ std::string hardcopy_epson(const platform::Surface& screen);
 std::string hardcopy_pcl(const platform::Surface& screen);
 // What follows a job that went through without a failure: a form feed, or one more reset.
 std::string hardcopy_end(bool pcl);
-
-// HARDCO[P]Y: the screen in the form the PCL printer switch chooses, as one printer job; a
-// printer that fails gets the printer message. Ends in the text frame with a redraw request.
-void print_hardcopy(state::Program& p);
 
 }  // namespace output

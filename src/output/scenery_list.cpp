@@ -1,11 +1,10 @@
 // The scenery list document and the catalogue sorts it offers.
 #include "output/scenery_list.h"
 
+#include <utility>
+
 #include "output/document.h"
 #include "output/format.h"
-#include "scenery/catalogue.h"
-#include "state/menu_tree.h"
-#include "ui/dialogs.h"
 
 namespace output {
 
@@ -23,7 +22,8 @@ void exchange_sort(state::Program& p, int pass) {
         for (int j = i + 1; j <= n; ++j)
             if (before(p.catalogue.records[static_cast<std::size_t>(j)],
                        p.catalogue.records[static_cast<std::size_t>(i)], pass))
-                scenery::exchange_records(p, i, j);
+                std::swap(p.catalogue.records[static_cast<std::size_t>(i)],
+                          p.catalogue.records[static_cast<std::size_t>(j)]);
 }
 
 }  // namespace
@@ -56,28 +56,6 @@ std::string scenery_list_document(state::Program& p, bool to_printer) {
     out += "    LIST CREATED BY " + created_by(p) + crlf;
     if (to_printer) out += printer_end();
     return out;
-}
-
-void write_scenery_list(state::Program& p) {
-    const std::string kept_key = p.input.key;
-    ui::message_box(p, "SORT ON [F]ILEAME, [P]OSITION ... ANY OTHER KEY UNSORTED");
-    sort_catalogue(p, p.input.key == "F"   ? CatalogueSort::by_name
-                      : p.input.key == "P" ? CatalogueSort::by_position
-                                           : CatalogueSort::none);
-    if (p.switch_on(state::menu::output, state::output::to_printer)) printer_check(p);
-    const bool to_printer = p.switch_on(state::menu::output, state::output::to_printer);
-    const std::string document = scenery_list_document(p, to_printer);
-    // The sorts were for the list only: the screen and the scenery commands go on in
-    // directory order, whatever became of the output.
-    scenery::catalogue_scan(p);
-    if (to_printer) {
-        print_document(p, document);
-    } else {
-        const std::string file = p.settings.report_dir + "TOPOVU.LST";
-        if (write_document_file(p, file, document)) ui::message_box(p, "SCENERY LIST WRITTEN TO " + file);
-    }
-    p.input.key = kept_key;
-    p.view.redraw = true;
 }
 
 }  // namespace output

@@ -15,8 +15,5 @@ void sort_catalogue(state::Program& p, CatalogueSort order);
 // The list for the catalogue as it stands; for the printer with the PCL preamble (when the
 // PCL printer switch is on) and the form feed line.
 std::string scenery_list_document(state::Program& p, bool to_printer);
-// [L]IST: asks for the sort, writes the list to the file or the printer and rebuilds the
-// catalogue in directory order. The input key is as it was before.
-void write_scenery_list(state::Program& p);
 
 }  // namespace output

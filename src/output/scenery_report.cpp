@@ -3,12 +3,6 @@
 
 #include "output/document.h"
 #include "output/format.h"
-#include "platform/drives.h"
-#include "render/background_map.h"
-#include "scenery/catalogue.h"
-#include "scenery/objects.h"
-#include "settings/settings_file.h"
-#include "ui/dialogs.h"
 #include "state/menu_tree.h"
 
 namespace output {
@@ -34,16 +28,6 @@ constexpr NavSection k_beacons[] = {
      "    ────┼─────────────┼────────────┼────────────",
      "    ### │ \\         \\ │ #####.#### │ #####.#### "},
 };
-
-// Makes record i the loaded scenery, as the map driver does when it becomes active.
-void load_scenery(state::Program& p, int i) {
-    state::Catalogue& cat = p.catalogue;
-    p.driver.current_scenery = scenery::record_file_name(cat.records.at(static_cast<std::size_t>(i)));
-    if (!p.settings.ram_drive.empty())
-        settings::copy_file(p, p.driver.current_scenery, p.settings.ram_drive + "topovu.sc1");
-    scenery::load_objects(p);
-    cat.loaded = static_cast<std::int16_t>(i);
-}
 
 }  // namespace
 
@@ -109,35 +93,6 @@ std::string scenery_report_document(state::Program& p, int record, float variati
     out += "    REPORT CREATED BY " + created_by(p) + crlf;
     if (to_printer) out += printer_end();
     return out;
-}
-
-void write_report(state::Program& p) {
-    const state::Catalogue& cat = p.catalogue;
-    const int active = cat.active;
-    if (cat.count < 1 || active < 1 || active > cat.count) return;
-    const state::CatalogueRecord& r = cat.records.at(static_cast<std::size_t>(active));
-    // The name comes from the scenery's own file name, which the catalogue took from the
-    // directory: an 8.3 name, so the report stays in the report directory.
-    const std::string base = trim_right(r.name.substr(0, 8));
-    const std::string file = p.settings.report_dir + base + ".rep";
-    if (!platform::is_short_name(base + ".rep")) {
-        p.host.text().bell();
-        ui::message_box(p, "PROBLEM WITH FILE HANDLING FOR " + file);
-        return;
-    }
-    const std::string kept_key = p.input.key;
-    load_scenery(p, active);
-    if (p.switch_on(state::menu::output, state::output::to_printer)) printer_check(p);
-    const bool to_printer = p.switch_on(state::menu::output, state::output::to_printer);
-    const float variation = static_cast<float>(render::variation_lookup(p, r.east));
-    const std::string document = scenery_report_document(p, active, variation, to_printer);
-    if (to_printer) {
-        print_document(p, document);
-    } else if (write_document_file(p, file, document)) {
-        ui::message_box(p, "REPORT WRITTEN TO " + file);
-    }
-    p.input.key = kept_key;
-    p.view.redraw = true;
 }
 
 }  // namespace output

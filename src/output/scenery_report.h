@@ -12,8 +12,5 @@ namespace output {
 // headings are written less `variation` degrees. For the printer with the PCL preamble (when
 // the PCL printer switch is on) and the form feed line.
 std::string scenery_report_document(state::Program& p, int record, float variation, bool to_printer);
-// [R]EPORT: reads the active scenery's objects and writes its report to the file or the
-// printer. Does nothing while the catalogue is empty. The input key is as it was before.
-void write_report(state::Program& p);
 
 }  // namespace output

@@ -2,6 +2,9 @@
 // screen, the input-script player) and the common Host they make up. A display adds only
 // showing pixels, real events and how time passes.
 #pragma once
+#ifndef TOPOVU_PLATFORM_INTERNALS
+#error "platform/host_parts.h belongs to the platform's own .cpp files; include platform/host.h"
+#endif
 #include <deque>
 #include <memory>
 #include <optional>

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "output/format.h"
-#include "render/stroke_font.h"
 #include "settings/environ.h"
 
 namespace scenery {
@@ -93,7 +92,7 @@ std::string record_file_name(const state::CatalogueRecord& record) {
     return output::trim_right(record.name.substr(0, 8)) + ".SC1";
 }
 
-void catalogue_scan(state::Program& p) {
+void catalogue_scan(state::Program& p, ScanReport report) {
     state::Catalogue& c = p.catalogue;
     const std::string& selection = p.settings.file_selection;
     const std::string pattern = (selection.empty() ? std::string("*") : selection) + ".sc1";
@@ -114,7 +113,7 @@ void catalogue_scan(state::Program& p) {
         c.count = static_cast<std::int16_t>(slot);
         const bool keep = accepted(c, r);
         // The file just examined counts, whether it stays or not.
-        if (c.count % k_dot_every == 0) render::write_text(p, ".");
+        if (c.count % k_dot_every == 0 && report) report(p, ".");
         if (keep)
             c.total_bytes += static_cast<std::int32_t>(r.size);
         else
@@ -123,27 +122,27 @@ void catalogue_scan(state::Program& p) {
     }
 }
 
-void startup_scan(state::Program& p) {
+void startup_scan(state::Program& p, ScanReport report) {
     state::Catalogue& c = p.catalogue;
     state::RunSettings& s = p.settings;
-    catalogue_scan(p);
+    auto say = [&](const std::string& text) {
+        if (report) report(p, text);
+    };
+    catalogue_scan(p, report);
     if (c.count == 0 && !same_directory(s.scenery_dir, s.startup_dir)) {
         s.scenery_dir = settings::enter_directory(p, s.startup_dir);
         p.host.text().bell();
-        render::write_text(p, std::string("there are none in the path you have indicated") +
-                                  state::Program::k_crlf);
-        render::write_text(p, "checking in the local directory ");
-        catalogue_scan(p);
+        say(std::string("there are none in the path you have indicated") + state::Program::k_crlf);
+        say("checking in the local directory ");
+        catalogue_scan(p, report);
     }
     if (c.count == 0 && s.command_line.empty()) {
         p.host.text().bell();
-        render::write_text(p, std::string("there are none in the local directory") +
-                                  state::Program::k_crlf);
+        say(std::string("there are none in the local directory") + state::Program::k_crlf);
     }
     if (c.count > 0)
-        render::write_text(p, output::number_text_int(c.total_bytes) + " bytes in" +
-                                  output::number_text_int(c.count) + " files ... OK" +
-                                  state::Program::k_crlf);
+        say(output::number_text_int(c.total_bytes) + " bytes in" + output::number_text_int(c.count) +
+            " files ... OK" + state::Program::k_crlf);
 }
 
 void exchange_records(state::Program& p, int a, int b) {

@@ -1,8 +1,8 @@
 #include "ui/help.h"
 
 #include "platform/drives.h"
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 #include "settings/environ.h"
 #include "ui/dialogs.h"
 #include "ui/mouseuse.h"
@@ -22,25 +22,25 @@ void show_help(state::Program& p, int section) {
     const int n = section == 0 ? 99 : section;
     platform::File f(p.host.drives, dir + "TOPOVU.HLP", platform::File::Mode::input);
     auto& surface = p.host.surface;
-    render::set_map_viewport_with_header(p);
+    output::set_map_viewport_with_header(p);
     hide_pointer(p);
     surface.clear_viewport();
-    render::set_text_frame(p);
+    output::set_text_frame(p);
     surface.set_cursor(20, 50);
     surface.draw("S8");
     p.screen.text_colour = 14;
     while (!f.eof()) {
         if (numeric_value(f.read_line()) == n) break;
     }
-    render::write_text(p, next_line(f) + "\r\n\r\n");
+    output::write_text(p, next_line(f) + "\r\n\r\n");
     surface.draw("S4");
     p.screen.text_colour = 14;
-    render::write_text(p, next_line(f) + "\r\n\r\n");
+    output::write_text(p, next_line(f) + "\r\n\r\n");
     p.screen.text_colour = 15;
     while (!f.eof()) {
         const std::string line = f.read_line();
         if (numeric_value(line) != 0) break;
-        render::write_text(p, line + "\r\n");
+        output::write_text(p, line + "\r\n");
     }
     show_pointer(p);
     f.close();

@@ -1,11 +1,11 @@
-#include "render/coords.h"
+#include "output/coords.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "state/menu_tree.h"
 
-namespace render {
+namespace output {
 
 namespace {
 
@@ -96,4 +96,19 @@ std::string fixed(double v, int w, int d, bool zero_fill) {
     return s;
 }
 
-}  // namespace render
+int variation_lookup(state::Program& p, double east) {
+    int v = 0;
+    if (p.switch_on(state::menu::scenery, state::scenery::use_cant)) {
+        const double e = std::floor(east);
+        for (const state::VariationZone& z : p.map.variations) {
+            if (z.east_low <= e && e <= z.east_high) {
+                v = static_cast<int>(std::nearbyint(z.variation));
+                break;
+            }
+        }
+    }
+    p.map.current_variation = static_cast<float>(v);
+    return v;
+}
+
+}  // namespace output

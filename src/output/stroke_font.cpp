@@ -1,9 +1,9 @@
-#include "render/stroke_font.h"
+#include "output/stroke_font.h"
 
 #include <cmath>
 #include <utility>
 
-namespace render {
+namespace output {
 
 namespace {
 
@@ -113,4 +113,4 @@ void write_text(state::Program& p, std::string_view text) {
     }
 }
 
-}  // namespace render
+}  // namespace output
