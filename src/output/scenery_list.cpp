@@ -10,18 +10,22 @@ namespace output {
 
 namespace {
 
-bool before(const state::CatalogueRecord& a, const state::CatalogueRecord& b, int pass) {
-    if (pass == 0) return a.name < b.name;  // byte order: char_traits compares as unsigned
-    if (pass == 1) return a.east < b.east;
+enum class Key { name, east, north_descending };
+
+bool before(const state::CatalogueRecord& a, const state::CatalogueRecord& b, Key key) {
+    if (key == Key::name) return a.name < b.name;  // byte order: char_traits compares as unsigned
+    if (key == Key::east) return a.east < b.east;
     return a.north > b.north;
 }
 
-void exchange_sort(state::Program& p, int pass) {
+// A record moves with all its fields; the later pass of the position sort keeps no order of
+// the first among equal norths.
+void exchange_sort(state::Program& p, Key key) {
     const int n = p.catalogue.count;
     for (int i = 1; i <= n - 1; ++i)
         for (int j = i + 1; j <= n; ++j)
             if (before(p.catalogue.records[static_cast<std::size_t>(j)],
-                       p.catalogue.records[static_cast<std::size_t>(i)], pass))
+                       p.catalogue.records[static_cast<std::size_t>(i)], key))
                 std::swap(p.catalogue.records[static_cast<std::size_t>(i)],
                           p.catalogue.records[static_cast<std::size_t>(j)]);
 }
@@ -29,10 +33,10 @@ void exchange_sort(state::Program& p, int pass) {
 }  // namespace
 
 void sort_catalogue(state::Program& p, CatalogueSort order) {
-    if (order == CatalogueSort::by_name) exchange_sort(p, 0);
+    if (order == CatalogueSort::by_name) exchange_sort(p, Key::name);
     if (order == CatalogueSort::by_position) {
-        exchange_sort(p, 1);
-        exchange_sort(p, 2);
+        exchange_sort(p, Key::east);
+        exchange_sort(p, Key::north_descending);
     }
 }
 
