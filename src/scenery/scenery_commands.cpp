@@ -117,8 +117,8 @@ std::string pick_radius(state::Program& p) {
     output::circle(p, r.east, r.north, static_cast<float>(candidate), 15);
     output::set_text_frame(p);
     ui::show_pointer(p);
-    const double km = output::four_decimals(candidate * k_km_per_unit);
-    const double nm = output::four_decimals(km / k_km_per_nm);
+    const double km = static_cast<double>(output::ten_thousandths(candidate * k_km_per_unit)) / 10000;
+    const double nm = static_cast<double>(output::ten_thousandths(km / k_km_per_nm)) / 10000;
     const double shown = in_km(p) ? km : nm;
     const std::string question = "new RADIUS IS " + output::number_text_int(std::llround(shown)) +
                                  (in_km(p) ? " KM " : " NM ") + "... CONFIRM [Y/N]: ";
