@@ -3,10 +3,11 @@
 #include <cmath>
 
 #include "state/menu_tree.h"
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 #include "ui/dialogs.h"
 #include "ui/help.h"
+#include "ui/menu_bar.h"
 #include "ui/mouseuse.h"
 
 namespace ui {
@@ -30,7 +31,7 @@ void draw_entries(state::Program& p, int m, int n, double x0) {
     p.host.surface.set_cursor(x0 + 1, 45);
     for (int i = 1; i <= n; ++i) {
         p.screen.text_colour = static_cast<float>(entry_colour(p.menus.state(m, i)));
-        render::write_text(p, " " + p.menus.label(m, i) + "\r\n");
+        output::write_text(p, " " + p.menus.label(m, i) + "\r\n");
     }
     p.host.surface.set_colour(7);
 }
@@ -43,24 +44,30 @@ void radio(state::Program& p, int m, int first, int last, int chosen) {
 }
 
 void apply_switch_rules(state::Program& p, int m, int i) {
+    namespace display = state::display;
+    namespace mode = state::mode;
+    namespace view = state::view;
+    namespace comm = state::comm;
+    namespace out = state::output;
     auto& st = p.menus.states[static_cast<std::size_t>(m)];
+    const auto in = [i](int first, int last) { return i >= first && i <= last; };
     switch (m) {
         case state::menu::display:
-            p.view.redraw = !(i == 21 && st[21] == state::entry::on);
+            p.view.redraw = !(i == display::aim && st[display::aim] == state::entry::on);
             break;
         case state::menu::mode:
-            if (i == 13) st[14] = st[13] == state::entry::on ? state::entry::off : state::entry::on;
-            if (i == 14) st[13] = st[14] == state::entry::on ? state::entry::off : state::entry::on;
+            if (i == mode::ground) st[mode::air] = st[mode::ground] == state::entry::on ? state::entry::off : state::entry::on;
+            if (i == mode::air) st[mode::ground] = st[mode::air] == state::entry::on ? state::entry::off : state::entry::on;
             break;
         case state::menu::view:
-            if (i >= 1 && i <= 4) radio(p, m, 1, 4, i);
+            if (in(view::position, view::distance)) radio(p, m, view::position, view::distance, i);
             break;
         case state::menu::comm:
-            if (i >= 2 && i <= 3) radio(p, m, 2, 3, i);
-            if (i >= 4 && i <= 8) radio(p, m, 4, 8, i);
+            if (in(comm::com1, comm::com2)) radio(p, m, comm::com1, comm::com2, i);
+            if (in(comm::speed_300, comm::speed_9600)) radio(p, m, comm::speed_300, comm::speed_9600, i);
             break;
         case state::menu::output:
-            if (i >= 8 && i <= 9) radio(p, m, 8, 9, i);
+            if (in(out::to_file, out::to_printer)) radio(p, m, out::to_file, out::to_printer, i);
             break;
         default: break;
     }
@@ -89,7 +96,7 @@ void pull_down_menu(state::Program& p, int n, int m) {
     const double x0 = 27.0 * (column - 1);
     const double width = m == state::menu::exit ? 58 : 70;
     surface.set_viewport_full();
-    render::set_text_frame(p);
+    output::set_text_frame(p);
     open_box(p, x0, 42, width, 14.0 * n);
     draw_entries(p, m, n, x0);
 
@@ -99,7 +106,7 @@ void pull_down_menu(state::Program& p, int n, int m) {
         p.input.key.clear();
         show_pointer(p);
         for (;;) {
-            full_poll(p);
+            if (full_poll(p)) draw_menu_bar(p);
             if (!p.input.key.empty()) break;
             wait_turn(p);
         }
@@ -134,10 +141,10 @@ void pull_down_menu(state::Program& p, int n, int m) {
         }
         in_question = matched ? matched : clicked;
         // [W]INDOW is a view-mode switch that also starts the window command: the menu closes on it.
-        const bool starts_window = m == state::menu::view && in_question == 3;
+        const bool starts_window = m == state::menu::view && in_question == state::view::window;
         if (in_question > 0 && is_switch(p.menus.state(m, in_question)) && !starts_window) {
             hide_pointer(p);
-            render::set_text_frame(p);
+            output::set_text_frame(p);
             draw_entries(p, m, n, x0);
             continue;
         }
@@ -148,7 +155,7 @@ void pull_down_menu(state::Program& p, int n, int m) {
         p.input.key.clear();
     }
     hide_pointer(p);
-    render::set_map_viewport_with_header(p);
+    output::set_map_viewport_with_header(p);
     // Back on the pixels it was taken from: the frame of the new viewport would place it lower
     // in the shorter video modes.
     surface.restore_block(p.screen.save_under);
