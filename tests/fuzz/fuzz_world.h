@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "render/stroke_font.h"
+#include "output/stroke_font.h"
 #include "state/menu_tree.h"
 #include "state/program.h"
 #include "../test_support.h"
@@ -30,7 +30,7 @@ struct World {
         host->surface.set_mode(12);
         p = std::make_unique<state::Program>(*host);
         state::build_menu_tables(*p);
-        render::build_glyph_table(*p);
+        output::build_glyph_table(*p);
         reset_dirs();
     }
     void reset_dirs() {
