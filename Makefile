@@ -31,10 +31,13 @@ test: test-deps
 asan:
 	$(MAKE) test PRESET=asan
 
+# The side-by-side comparisons (frame beside Cairo, scan beside its floor, the window beside
+# headless); every single benchmark: $(BUILD)/topovu_bench.
 bench: test-deps
 	cmake --preset $(PRESET) -DTOPOVU_TESTS=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD)
-	$(BUILD)/topovu_bench
+	bench/compare.py --build $(BUILD)
+	bench/window_bench.py --build $(BUILD)
 
 # make install PREFIX=/opt/topovu: the launcher topovu in PREFIX/bin, maps, help and demo in
 # PREFIX/share/topovu.
