@@ -115,10 +115,15 @@ void catalogue_scan(state::Program& p, ScanReport report) {
         const bool keep = accepted(c, r);
         // The file just examined counts, whether it stays or not.
         if (c.count % k_dot_every == 0 && report) report(p, ".");
-        if (keep)
-            c.total_bytes += static_cast<std::int32_t>(r.size);
-        else
+        if (keep) {
+            // A sum past the 32-bit range is an overflow, which the error handler absorbs by
+            // going on after the addition: the total keeps the sum it had reached.
+            const double total = static_cast<double>(c.total_bytes) + static_cast<double>(r.size);
+            if (total <= std::numeric_limits<std::int32_t>::max())
+                c.total_bytes = static_cast<std::int32_t>(total);
+        } else {
             --c.count;
+        }
         if (c.count >= k_max_records) break;
     }
 }
