@@ -8,6 +8,8 @@
 
 #include "state/menu_tree.h"
 #include "state/program.h"
+#include "eur_scene.h"
+#include "output/plot.h"
 #include "platform/host.h"
 #include "render/background_map.h"
 #include "output/coords.h"
@@ -100,5 +102,40 @@ void BM_FullPollFindingNothing(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FullPollFindingNothing)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+
+namespace {
+
+// The real EUR.MAP at zoom 1 with 1000 sceneries, a full redraw as the main loop does it.
+void BM_EurFrame(benchmark::State& state) {
+    bench_scene::EurScene scene(1000, 1);
+    for (auto _ : state) {
+        scene.frame();
+        benchmark::DoNotOptimize(scene.host->surface.pixels()[100000]);
+    }
+}
+BENCHMARK(BM_EurFrame)->Unit(benchmark::kMillisecond);
+
+// Zoomed in far enough that almost nothing of the map is in view: what is left is the cost of
+// walking the tables and polling between their elements.
+void BM_EurFrameCloseZoom(benchmark::State& state) {
+    bench_scene::EurScene scene(1000, 0.005);
+    for (auto _ : state) scene.frame();
+}
+BENCHMARK(BM_EurFrameCloseZoom)->Unit(benchmark::kMillisecond);
+
+// The names of the 1000 sceneries alone, through the plot layer's text primitive.
+void BM_EurNames(benchmark::State& state) {
+    bench_scene::EurScene scene(1000, 1);
+    state::Program& p = *scene.p;
+    for (auto _ : state) {
+        for (int i = 1; i <= p.catalogue.count; ++i) {
+            const state::CatalogueRecord& r = p.catalogue.records[static_cast<std::size_t>(i)];
+            output::text(p, r.east, r.north, r.name.substr(0, 8), 7, 0, -1);
+        }
+    }
+}
+BENCHMARK(BM_EurNames)->Unit(benchmark::kMillisecond);
 
 }  // namespace

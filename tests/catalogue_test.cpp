@@ -199,6 +199,19 @@ TEST_F(CatalogueTest, StartupScanFallsBackToTheStartupDirectory) {
     EXPECT_EQ(host->text_.bell_count, 3);
 }
 
+TEST_F(CatalogueTest, TotalBytesNeverWrapPastTheirRange) {
+    // Two sparse files of 1.5 GB: the second addition would pass 2^31; it is absorbed as an
+    // overflow, the total keeps what it had reached and goes on from there.
+    for (const char* name : {"BIG1.SC1", "BIG2.SC1", "SMALL.SC1"}) {
+        write_bytes(dir / name, sc1_header(0, 0, 5, "BIG"));
+        if (std::string(name) != "SMALL.SC1") fs::resize_file(dir / name, 1500000000);
+    }
+    scenery::catalogue_scan(*p);
+    EXPECT_EQ(p->catalogue.count, 3);
+    EXPECT_EQ(p->catalogue.total_bytes, 1500000072);
+    EXPECT_EQ(rec(2).size, 1.5e9f);
+}
+
 TEST_F(CatalogueTest, ExchangeRecords) {
     sc1("A.SC1", 1, "FIRST");
     sc1("B.SC1", 2, "SECOND", 65536);

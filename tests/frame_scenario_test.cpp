@@ -258,10 +258,18 @@ TEST(LoopTop, ScaleBarLengthInKilometresOrNauticalMiles) {
     struct Case {
         double zoom;
         bool km;
-        double km_value, nm_value;
+        long long km_e4, nm_e4;  // ten-thousandths
+        const char* text;
     };
-    const Case cases[] = {{1, true, 1706.6667, 921.5263}, {1, false, 1706.6667, 921.5263}, {0.5, true, 853.3333, 460.7631}};
+    // Held with four decimals: never the 16 digits of a double (85.33329999999999).
+    const Case cases[] = {
+        {1, true, 17066667, 9215263, " 1706.6667 KM"}, {1, false, 17066667, 9215263, " 921.5263 NM"},
+        {0.5, true, 8533333, 4607631, " 853.3333 KM"}, {0.05, true, 853333, 460763, " 85.3333 KM"},
+        {0.005, true, 85333, 46076, " 8.5333 KM"},    {0.05, false, 853333, 460763, " 46.0763 NM"},
+        {0.75, false, 12800000, 6911447, " 691.1447 NM"}, {0.0019, true, 32427, 17509, " 3.2427 KM"},
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         Rig rig;
         state::Program& p = rig.prog();
         p.view.zoom = c.zoom;
@@ -269,14 +277,27 @@ TEST(LoopTop, ScaleBarLengthInKilometresOrNauticalMiles) {
         frame_test::set_switch(p, state::menu::display, 19, c.km);
         p.view.bar_refresh = true;
         app::loop_top(p);
-        EXPECT_DOUBLE_EQ(p.view.distance_km, c.km_value);
-        EXPECT_DOUBLE_EQ(p.view.distance_nm, c.nm_value);
+        EXPECT_EQ(p.view.distance_km, c.km_e4);
+        EXPECT_EQ(p.view.distance_nm, c.nm_e4);
         EXPECT_FALSE(p.view.bar_refresh);
         // The text sits right of the arrow's tip, in colour 14.
         EXPECT_GT(count_in(rig, 482, 226, 639, 245, 14), 0);
         EXPECT_EQ(count_in(rig, 0, 226, 480, 245, 14), 0);
         // The arrow: 160 pixels long, 4 above the centre line.
         EXPECT_EQ(count_in(rig, 320, 236, 480, 236, 7), 161);
+
+        Rig want;
+        state::Program& w = want.prog();
+        w.host.surface.set_viewport_full();
+        output::set_text_frame(w);
+        w.host.surface.set_cursor(320, 240);
+        w.host.surface.draw("C7BU4E3BG3F3BL3BU3R160G3BE3H3BR5");
+        w.screen.text_colour = 14;
+        output::write_text(w, c.text);
+        for (int y = 226; y <= 245; ++y)
+            for (int x = 482; x < 640; ++x)
+                ASSERT_EQ(rig.surface().pixels()[y * 640 + x] == 14, want.surface().pixels()[y * 640 + x] == 14)
+                    << "at " << x << ", " << y;
     }
 }
 

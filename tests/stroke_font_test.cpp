@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
+#include <cstdint>
 #include <map>
+#include <vector>
 
 #include "test_support.h"
 #include "output/stroke_font.h"
@@ -94,6 +96,42 @@ TEST_F(Font, UmlautsAreTheLetterFollowedByE) {
     EXPECT_EQ(output::glyph(p, 153), o + e);
     EXPECT_EQ(output::glyph(p, 154), output::glyph(p, 'U') + e);
     EXPECT_EQ(output::glyph(p, 142), output::glyph(p, 'A') + e);
+}
+
+// The writer draws each glyph from its moves read once; what it draws must be what the glyph's
+// string draws through the command language, for every glyph, at the scale and turn a caller
+// left and from a pen between pixels.
+TEST_F(Font, WriterDrawsEveryGlyphAsItsString) {
+    struct Setting {
+        const char* preset;
+        double x, y;
+    } settings[] = {{"", 20, 50}, {"S3", 20.5, 50.5}, {"S8TA30", 300.25, 200.75}};
+    for (const Setting& set : settings) {
+        SCOPED_TRACE(set.preset);
+        std::string text;
+        for (int c = 1; c < 256; ++c)
+            if (c != 13 && output::has_glyph(p, static_cast<unsigned char>(c)))
+                text += static_cast<char>(c);
+        platform::Surface& s = host.surface;
+        s.set_mode(12);
+        s.draw(set.preset);
+        s.set_cursor(set.x, set.y);
+        p.screen.text_colour = 13;
+        output::write_text(p, text);
+        const std::vector<std::uint8_t> written(s.pixels(), s.pixels() + 640 * 480);
+        double wx, wy;
+        s.cursor(wx, wy);
+
+        s.set_mode(12);
+        s.draw(set.preset);
+        s.set_cursor(set.x, set.y);
+        for (unsigned char c : text) s.draw("C 13" + output::glyph(p, c));
+        EXPECT_TRUE(std::equal(written.begin(), written.end(), s.pixels()));
+        double dx, dy;
+        s.cursor(dx, dy);
+        EXPECT_EQ(wx, dx);
+        EXPECT_EQ(wy, dy);
+    }
 }
 
 TEST_F(Font, RebuildingEmptiesStrayEntries) {

@@ -11,6 +11,7 @@
 #include "state/menu_tree.h"
 #include "ui/dialogs.h"
 #include "ui/help.h"
+#include "ui/menu_bar.h"
 #include "ui/pulldown.h"
 
 namespace app {
@@ -25,10 +26,8 @@ void pan(state::Program& p, double east_steps, double north_steps) {
 
 void zoom_by(state::Program& p, double factor) {
     p.input.left = p.input.right = p.input.middle = 0;
-    auto& st = p.menus.states[state::menu::view];
-    st[state::view::position] = state::entry::off;
-    st[state::view::distance] = state::entry::off;
-    st[state::view::zoom] = state::entry::on;
+    // Exactly one view mode is on: ZOOM switches WINDOW off too.
+    state::set_view_mode(p, state::ViewMode::zoom);
     p.view.previous_zoom = p.view.zoom;
     p.view.zoom *= factor;
     p.view.redraw = true;
@@ -113,6 +112,8 @@ void view_menu(state::Program& p) {
     open_menu(p, state::menu::view);
     // "[W]INDOW" and "[F]ULL" stay chosen for their late rows.
     if (run_entry(p, state::menu::view, p.menus.chosen)) p.menus.chosen.clear();
+    // The status fields show the view mode the menu may have switched.
+    ui::draw_menu_bar(p);
     p.input.key = "$";
 }
 

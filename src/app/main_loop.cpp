@@ -30,13 +30,13 @@ void aim_cross(state::Program& p) {
     s.line(320, 42, 320, 480, 7);
     s.pset(320, 240, 0);
     s.draw("C7BU4E3BG3F3BL3BU3R160G3BE3H3BR5");
-    p.view.distance_km = output::four_decimals(3200000.0 / 480 * p.view.zoom * state::k_km_per_unit);
-    p.view.distance_nm = output::four_decimals(p.view.distance_km / state::k_km_per_nm);
+    p.view.distance_km = output::ten_thousandths(3200000.0 / 480 * p.view.zoom * state::k_km_per_unit);
+    p.view.distance_nm = output::ten_thousandths(static_cast<double>(p.view.distance_km) / 10000 / state::k_km_per_nm);
     p.screen.text_colour = 14;
     if (p.switch_on(state::menu::display, state::display::km_nm))
-        output::write_text(p, output::number_text_double(p.view.distance_km) + " KM");
+        output::write_text(p, output::number_text_fixed4(p.view.distance_km) + " KM");
     else
-        output::write_text(p, output::number_text_double(p.view.distance_nm) + " NM");
+        output::write_text(p, output::number_text_fixed4(p.view.distance_nm) + " NM");
     s.set_colour(15);
     p.screen.default_colour = 15;
 }

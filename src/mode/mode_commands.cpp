@@ -124,7 +124,13 @@ void load_mode_file(state::Program& p) {
 }
 
 void correct_heading(state::Program& p) {
-    p.mode.heading -= static_cast<float>(output::variation_lookup(p, p.view.saved_east));
+    try {
+        p.mode.heading -= static_cast<float>(output::variation_lookup(p, p.view.saved_east));
+    } catch (const platform::RuntimeError& e) {
+        // A zone without a usable number is an overflow, which start-up goes on from with the
+        // next step: the heading stays as the file has it.
+        if (e.code != platform::err::overflow) throw;
+    }
 }
 
 void refresh_mode_lines(state::Program& p) {

@@ -16,6 +16,9 @@ void set_map_view(state::Program& p);
 void set_map_viewport_with_header(state::Program& p);
 // Logical screen 640 x 480, y downward, mapped onto the current viewport.
 void set_text_frame(state::Program& p);
+// The text frame on the whole screen: where the menu bar, the boxes, the prompts and the
+// rubber band stand, whatever viewport the last command left.
+void set_screen_frame(state::Program& p);
 // east_min < east < east_max and north_min < north < north_max.
 bool strictly_inside(const state::Program& p, double east, double north);
 // Value to text with integer width w, d decimals (0..4) and zero fill; 0.0001 is added to the

@@ -240,6 +240,17 @@ void active_scenery_line(state::Program& p) {
     p.driver.shown_active = t;
 }
 
+void erase_active_scenery_line(state::Program& p) {
+    if (display_on(p, state::display::header) && !p.driver.shown_active.empty()) {
+        output::set_screen_frame(p);
+        p.host.surface.set_cursor(5, 2);
+        output::write_text(p, "\r\n");
+        p.screen.text_colour = 7;
+        output::write_text(p, p.driver.shown_active + "\r");
+    }
+    p.driver.shown_active.clear();
+}
+
 std::string status_text(const state::Program& p) {
     const std::string north = output::fixed(wrapped(p.view.centre_north), 5, 4, true);
     const std::string east = output::fixed(wrapped(p.view.centre_east), 5, 4, true);

@@ -92,7 +92,7 @@ double numeric_value(std::string_view text) {
 void message_box(state::Program& p, const std::string& t) {
     show_pointer(p);
     const double w = 6.0 * static_cast<double>(t.size()) + 6;
-    output::set_text_frame(p);
+    output::set_screen_frame(p);
     open_box(p, 9, 450, w, 15);
     write_at(p, 15, 454, 0, t);
     p.input.key.clear();
@@ -105,7 +105,7 @@ void message_box(state::Program& p, const std::string& t) {
 void prompt_box(state::Program& p, const std::string& t) {
     show_pointer(p);
     const double w = 6.0 * static_cast<double>(t.size()) + 6;
-    output::set_text_frame(p);
+    output::set_screen_frame(p);
     open_box(p, 329, 450, w, 15);
     write_at(p, 335, 454, 0, t);
 }
@@ -113,7 +113,7 @@ void prompt_box(state::Program& p, const std::string& t) {
 void restore_prompt_area(state::Program& p) { put_back(p); }
 
 std::string yes_no(state::Program& p, const std::string& question) {
-    output::set_text_frame(p);
+    output::set_screen_frame(p);
     const double w = 6.0 * static_cast<double>(question.size()) + 48;
     open_box(p, 9, 450, w, 15);
     p.host.surface.box(w - 16, 452, w + 7, 464, 15);
@@ -135,7 +135,7 @@ std::string number_input(state::Program& p, const std::string& prompt, int digit
                          bool confirm) {
     std::string s;
     std::size_t k = 0;
-    output::set_text_frame(p);
+    output::set_screen_frame(p);
     const double w = 6.0 * static_cast<double>(prompt.size() + static_cast<std::size_t>(digits)) + 6;
     open_box(p, 9, 450, w, 15);
     write_at(p, 15, 454, 0, prompt);
@@ -167,7 +167,7 @@ std::string number_input(state::Program& p, const std::string& prompt, int digit
 
 std::string text_input(state::Program& p, const std::string& prompt, int max_length) {
     std::string s;
-    output::set_text_frame(p);
+    output::set_screen_frame(p);
     const double w = 6.0 * static_cast<double>(prompt.size() + static_cast<std::size_t>(max_length)) + 6;
     open_box(p, 9, 450, w, 15);
     // The carriage return brings the pen back to the line start for the next rewrite.
@@ -202,10 +202,7 @@ Rectangle rectangle_selection(state::Program& p) {
     surface.set_colour(15);
     Rectangle r;
     p.input.key.clear();
-    output::set_text_frame(p);
-    // The band is drawn in the frame the selection started in, also after the map view below.
-    const int vl = surface.view_left(), vt = surface.view_top(), vr = surface.view_right(),
-              vb = surface.view_bottom();
+    output::set_screen_frame(p);
     double first_east = 0, first_north = 0, first_x = 0, first_y = 0;
     bool band = false;
     double xa = 0, ya = 0, xb = 0, yb = 0;
@@ -219,8 +216,8 @@ Rectangle rectangle_selection(state::Program& p) {
             if (full_poll(p)) draw_menu_bar(p);
             if (first_east != 0 && first_north != 0 && p.input.y > 44 && p.input.x != rx && p.input.y != ry) {
                 hide_pointer(p);
-                surface.set_viewport(vl, vt, vr, vb);
-                output::set_text_frame(p);
+                // The band follows the pointer on the screen, whatever viewport is in force.
+                output::set_screen_frame(p);
                 if (band)
                     for (const auto& strip : strips) surface.restore_block(strip);
                 const double x2 = p.input.x, y2 = p.input.y;

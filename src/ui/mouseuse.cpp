@@ -142,7 +142,6 @@ void button_poll(state::Program& p) {
 }
 
 void step_view_mode(state::Program& p) {
-    // The first rule that applies wins: after "+" both ZOOM and WINDOW may be on.
     auto& st = p.menus.states[state::menu::view];
     using namespace state::view;
     auto step = [&](int from, int to) {
