@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -57,10 +58,12 @@ protected:
         hs.display = platform::HostSettings::Display::headless;
         hs.input_script_text = "key X\n" + script;
         hs.drive_map = "C=" + tmp.str();
+        hs.printer = printer;
         p.reset();
         host = platform::make_host(hs, terminal);
         host->command_line = command_line;
         host->environment = {{"TOPOVU", "C:\\PROG"}};
+        host->environment.insert(environment.begin(), environment.end());
         p = std::make_unique<state::Program>(*host);
         try {
             app::start(*p);
@@ -80,6 +83,8 @@ protected:
     bool ini_exists() const { return fs::exists(tmp.path() / "SC" / "topovu.ini"); }
 
     TempDir tmp;
+    std::string printer;  // TOPOVU_PRN
+    std::map<std::string, std::string> environment;  // the program's own variables beside TOPOVU
     std::ostringstream terminal;
     std::unique_ptr<platform::Host> host;
     std::unique_ptr<state::Program> p;
@@ -622,7 +627,7 @@ TEST_F(MainLoopTest, AVariationBeyondAnyHeadingIsAnAbsorbedOverflow) {
 }
 
 TEST_F(MainLoopTest, CommandsStillToComeSayNotAvailable) {
-    EXPECT_EQ(run("key O\nkey D\n" + snap("na") + "key X\n" + k_quit), 0);
+    EXPECT_EQ(run("key I\nkey G\n" + snap("na") + "key X\n" + k_quit), 0);
     const test::Snapshot s = test::read_snapshot(shot("na"));
     EXPECT_TRUE(box_edge_at(s, 9 + 6 * 17 + 6)) << "NOT AVAILABLE YET";
     EXPECT_FALSE(box_edge_at(s, 9 + 6 * 17 + 7));
@@ -701,6 +706,30 @@ TEST_F(MainLoopTest, TheFifthRefusalEndsTheRun) {
     EXPECT_THROW(p->host.surface.refused_hook(), platform::EndOfRun);
     EXPECT_TRUE(transcript_has("Look's like you're not up to date... your PC does not support"));
     EXPECT_TRUE(transcript_has("AFFR: 15 "));
+}
+
+// ---- Exports from the [O]UTPUT menu --------------------------------------------------------
+
+TEST_F(MainLoopTest, ExportsGoToTheirOutputDirectories) {
+    fs::create_directories(tmp.path() / "OUT");
+    environment = {{"OUTDXF", "C:\\OUT"}, {"OUTEPS", "C:\\OUT"}, {"OUTHPGL", "C:\\OUT"}};
+    EXPECT_EQ(run("key O\nkey D\nkey X\nkey O\nkey E\nkey X\nkey O\nkey G\nkey X\nkey O\nkey A\nkey X\n" + k_quit), 0);
+    for (const char* f : {"OUT/OUT.DXF", "OUT/OUT.EPS", "OUT/OUT.PLT", "SC/OUT.ASC"})
+        EXPECT_GT(fs::file_size(tmp.path() / f), 0u) << f;
+}
+
+// [2] PRINTER with +PS: the job reaches the printer and no file is written; a printer command
+// that fails leaves no file either, and the run goes on.
+TEST_F(MainLoopTest, PostScriptToThePrinter) {
+    const std::string got = (tmp.path() / "lp.out").string();
+    for (const std::string& command : {"|cat > '" + got + "'", "|cat > '" + got + "'; exit 3"}) {
+        SCOPED_TRACE(command);
+        printer = command;
+        EXPECT_EQ(run("key O\nkey 2\nkey ESC\nkey O\nkey E\nkey X\n" + k_quit, "SD=C:\\SC +PS"), 0);
+        EXPECT_EQ(test::read_bytes(got).substr(0, 24), "%!PS-Adobe-2.0 EPSF-1.2\n");
+        EXPECT_FALSE(fs::exists(tmp.path() / "PROG" / "OUT.EPS"));
+        fs::remove(got);
+    }
 }
 
 }  // namespace

@@ -124,11 +124,12 @@ void load_mode_file(state::Program& p) {
 }
 
 void correct_heading(state::Program& p) {
+    // A map whose variation has no usable value is an overflow that the main loop absorbs; at
+    // start-up, before the loop exists, the heading is then left uncorrected instead of ending
+    // the run.
     try {
         p.mode.heading -= static_cast<float>(output::variation_lookup(p, p.view.saved_east));
     } catch (const platform::RuntimeError& e) {
-        // A zone without a usable number is an overflow, which start-up goes on from with the
-        // next step: the heading stays as the file has it.
         if (e.code != platform::err::overflow) throw;
     }
 }

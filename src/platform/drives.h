@@ -196,6 +196,9 @@ private:
     std::string host_path_;
     Mode mode_ = Mode::input;
     bool read_only_ = false;  // a binary file the host lets us read but not write
+    // Binary: the last operation was a write at the end, so the next one needs no seek (a
+    // seek would also flush the buffer, one host write per call).
+    bool at_end_ = false;
 };
 
 // A complete new version of a file, written under a fresh name in the target's directory and

@@ -165,8 +165,13 @@ struct DriverState {
 
 struct Exports {
     bool dxf = false, eps = false, ascii = false, hpgl = false;
-    platform::File* file = nullptr;  // the open export file of the running writer
+    platform::ByteSink* file = nullptr;  // the open export file (or printer job) of the writer
+    std::int64_t written = 0;        // bytes written to it so far
+    bool failed = false;             // a write to it failed, even one a primitive went past
     std::string dxf_layer;
+    std::int16_t dxf_blocks = 0;     // block counter
+    std::int64_t dxf_block_mark = 0; // bytes written when the last block header was complete
+    std::string dxf_inserts;         // the INSERTs of the ENTITIES section, collected meanwhile
 };
 
 // What the next save of the mode file writes besides the view centre. Pause, slew and ground
