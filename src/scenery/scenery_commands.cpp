@@ -117,7 +117,7 @@ std::string pick_radius(state::Program& p) {
     output::circle(p, r.east, r.north, static_cast<float>(candidate), 15);
     output::set_text_frame(p);
     ui::show_pointer(p);
-    // Held with four decimals: counts of ten-thousandths, shown from the count.
+    // Both held with four decimals, the miles taken from the kilometres so held.
     const long long km = output::ten_thousandths(candidate * k_km_per_unit);
     const long long nm = output::ten_thousandths(static_cast<double>(km) / 10000 / k_km_per_nm);
     const long long shown = in_km(p) ? km : nm;
