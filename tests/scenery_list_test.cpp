@@ -9,6 +9,7 @@
 
 #include "output/scenery_list.h"
 #include "app/paper_commands.h"
+#include "export_test_support.h"
 #include "paper_test_support.h"
 #include "scenery/catalogue.h"
 
@@ -167,7 +168,7 @@ TEST_F(ListCommand, PositionSortShowsInTheFileAndTheCatalogueReturnsToDirectoryO
     EXPECT_EQ(boxes, (std::vector<int>{length(k_sort_question), length("SCENERY LIST WRITTEN TO C:\\OUT\\TOPOVU.LST")}));
     EXPECT_EQ(p->input.key, "L");
     EXPECT_EQ(printer->opened, 0);
-    EXPECT_FALSE(fs::exists(out_dir / "TOPOVU.DO$"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(out_dir), fs::directory_iterator()), 1);  // no temporary left
 }
 
 TEST_F(ListCommand, PclPrinterGetsTheCheckBlankThenPreambleListAndFormFeed) {
@@ -221,14 +222,25 @@ TEST_F(ListCommand, UnreachablePrinterTurnsTheOutputToTheFile) {
 
 TEST_F(ListCommand, FailedWriteKeepsTheOlderListAndSaysSo) {
     test::write_bytes(out_dir / "TOPOVU.LST", "old list\r\n");
-    // Where the new list would be built, something that is no file stands in the way.
-    fs::create_directory(out_dir / "TOPOVU.DO$");
     answers = {"P", " "};
-    app::write_scenery_list(*p);
+    {
+        export_test::FullDisk full(100);
+        app::write_scenery_list(*p);
+    }
     EXPECT_EQ(list_file(), "old list\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(out_dir), fs::directory_iterator()), 1);  // no temporary left
     EXPECT_EQ(boxes, (std::vector<int>{length(k_sort_question),
                                        length("PROBLEM WITH FILE HANDLING FOR C:\\OUT\\TOPOVU.LST")}));
     EXPECT_EQ(catalogue_names(), (std::vector<std::string>{"AAA", "BBB", "CCC"}));
+
+    // A report directory that is gone: the message, no list anywhere.
+    p->settings.report_dir = "C:\\GONE\\";
+    boxes.clear();
+    answers = {" ", " "};
+    app::write_scenery_list(*p);
+    EXPECT_EQ(boxes, (std::vector<int>{length(k_sort_question),
+                                       length("PROBLEM WITH FILE HANDLING FOR C:\\GONE\\TOPOVU.LST")}));
+    EXPECT_FALSE(fs::exists(tmp.path() / "GONE"));
 }
 
 }  // namespace
