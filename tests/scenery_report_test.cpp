@@ -126,7 +126,12 @@ protected:
     void SetUp() override {
         PaperTest::SetUp();
         scenery("ALPHA.SC1", "description FIRST FIELD\ncentre 16000 17000\nradius 10\n");
-        scenery("PARIS.SC1", "description ORLY\ncentre 16100 17100\nradius 20\n");
+        // Objects of every kind: the report holds whatever the object reader makes of them.
+        scenery("PARIS.SC1",
+                "description ORLY\ncentre 16100 17100\nradius 20\n"
+                "runway 16101 17101 89 7 R 70 45 3650\n"
+                "ndb 16090 17090 350\nvor 16110 17110 113.50\nils 16102 17102 110.30 65\n"
+                "com 16100 17100 121.50 ORLY TOWER AND GROUND AND APRON AND DELIVERY AND ATIS\n");
         scenery::catalogue_scan(*p);
         ASSERT_EQ(p->catalogue.count, 2);
         p->catalogue.active = 2;
