@@ -37,8 +37,7 @@ bool print_document(state::Program& p, const std::string& bytes) {
         job->write(bytes);
         job->close();
         return true;
-    } catch (const platform::RuntimeError&) {
-    }
+    } catch (const platform::RuntimeError&) {}
     printer_error(p);
     return false;
 }
@@ -60,8 +59,7 @@ bool write_document_file(state::Program& p, const std::string& file, const std::
         out.file().write(bytes);
         out.commit();
         return true;
-    } catch (const platform::RuntimeError&) {
-    }
+    } catch (const platform::RuntimeError&) {}
     p.host.text().bell();
     ui::message_box(p, "PROBLEM WITH FILE HANDLING FOR " + file);
     return false;
@@ -70,7 +68,8 @@ bool write_document_file(state::Program& p, const std::string& file, const std::
 // Makes record i the loaded scenery, as the map driver does when it becomes active.
 void load_scenery(state::Program& p, int i) {
     state::Catalogue& cat = p.catalogue;
-    p.driver.current_scenery = scenery::record_file_name(cat.records.at(static_cast<std::size_t>(i)));
+    p.driver.current_scenery =
+        scenery::record_file_name(cat.records.at(static_cast<std::size_t>(i)));
     if (!p.settings.ram_drive.empty())
         settings::copy_file(p, p.driver.current_scenery, p.settings.ram_drive + "topovu.sc1");
     scenery::load_objects(p);
@@ -118,7 +117,8 @@ void write_scenery_list(state::Program& p) {
         print_document(p, document);
     } else {
         const std::string file = p.settings.report_dir + "TOPOVU.LST";
-        if (write_document_file(p, file, document)) ui::message_box(p, "SCENERY LIST WRITTEN TO " + file);
+        if (write_document_file(p, file, document))
+            ui::message_box(p, "SCENERY LIST WRITTEN TO " + file);
     }
     p.input.key = kept_key;
     p.view.redraw = true;
