@@ -25,6 +25,13 @@ void add_record(app::Program& p, const std::string& name, float east, float nort
     ++c.count;
     if (c.records.size() <= static_cast<std::size_t>(c.count)) c.records.resize(c.count + 1);
     c.records[c.count] = {name, east, north, static_cast<std::int16_t>(radius), size};
+    // The scenery's file, a header without objects, for the object loading of the frame.
+    std::string base = name.substr(0, 8);
+    base.erase(base.find_last_not_of(' ') + 1);
+    if (p.host.drives.file_exists(base + ".SC1")) return;
+    platform::File f(p.host.drives, base + ".SC1", platform::File::Mode::output);
+    f.write(std::string(72, '\0'));
+    f.close();
 }
 
 // The entities of a DXF stream as (kind, colour, value) where value is the radius of a circle
@@ -245,7 +252,7 @@ TEST(ObjectLoading, EmptiesTheTablesAndErasesItsNotice) {
     p.objects.runway_count = 2;
     p.objects.caches[2].push_back({1, 2, 3, 4, 5});
     p.objects.cache_counts[2] = 1;
-    scenery::load_objects(p);
+    render::load_objects(p);
     EXPECT_EQ(p.objects.nav_count, 0);
     EXPECT_EQ(p.objects.runway_count, 0);
     EXPECT_EQ(p.objects.cache_counts[2], 0);
@@ -395,7 +402,7 @@ TEST(HeaderLines, NothingInTheTopRowsWithoutTheHeaderBar) {
     render::world_window(p);
     render::status_line(p);
     render::draw_frame(p);
-    scenery::load_objects(p);
+    render::load_objects(p);
     EXPECT_TRUE(p.driver.shown_status.empty());
     EXPECT_TRUE(p.driver.shown_active.empty());
     // The map view starts at the top of the screen: the circle reaches into rows 0 to 40.

@@ -129,6 +129,7 @@ struct ObjectTables {
     std::int16_t runway_count = 0;
     std::array<std::vector<Segment>, 6> caches;                  // classes 1..5
     std::array<std::int16_t, 6> cache_counts{};
+    std::vector<std::uint8_t> file;  // the loaded scenery's SC1 bytes, read once per load
 };
 
 struct MapSegment {

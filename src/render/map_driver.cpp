@@ -84,6 +84,16 @@ double wrapped(double v) {
     return v;
 }
 
+// "LOADING OBJECTS" on line 2 of the header bar at x = 540; colour 7 erases it.
+void loading_notice(app::Program& p, float colour) {
+    p.host.surface.set_viewport_full();
+    set_text_frame(p);
+    p.host.surface.set_cursor(540, 2);
+    write_text(p, "\r\n");
+    p.screen.text_colour = colour;
+    write_text(p, "LOADING OBJECTS");
+}
+
 void scenery_pass(app::Program& p) {
     app::Catalogue& cat = p.catalogue;
     p.host.surface.set_colour(7);
@@ -124,7 +134,7 @@ void scenery_pass(app::Program& p) {
         if (cat.active != cat.loaded) {
             cat.loaded = cat.active;
             make_loaded(p, cat.active);
-            scenery::load_objects(p);
+            load_objects(p);
         }
     }
     active_scenery_line(p);
@@ -151,7 +161,7 @@ void show_all_pass(app::Program& p) {
             p.driver.current_scenery = base_name(r) + ".SC1";
             active_scenery_line(p);
             copy_to_ram_drive(p, p.driver.current_scenery);
-            scenery::load_objects(p);
+            load_objects(p);
             cat.loaded = static_cast<std::int16_t>(i);
             draw_objects(p);
             if (display_on(p, k_label) && cat.count > 0) labels::draw_labels(p, 0);
@@ -202,6 +212,13 @@ void draw_frame(app::Program& p) {
     else
         loaded_objects_pass(p);
     if (display_on(p, k_cant)) draw_variation_arrow(p);
+}
+
+void load_objects(app::Program& p) {
+    const bool header = display_on(p, k_header);
+    if (header) loading_notice(p, 15);
+    scenery::load_objects(p);
+    if (header) loading_notice(p, 7);
 }
 
 void highlight_active(app::Program& p) {

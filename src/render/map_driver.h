@@ -12,6 +12,9 @@ namespace render {
 void draw_frame(app::Program& p);
 // Line 1 of the header bar: position and zoom, rewritten only when it changed.
 void status_line(app::Program& p);
+// The objects of the current scenery into the object tables, with the notice "LOADING OBJECTS"
+// in the header bar meanwhile (also for the report).
+void load_objects(app::Program& p);
 // The active record's circle and name in colour 10 (only while "[S]CENERY" is on).
 void highlight_active(app::Program& p);
 // Line 2 of the header bar: the active scenery's name, size and radius.

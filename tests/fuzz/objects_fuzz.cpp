@@ -1,0 +1,59 @@
+// Random SC1 bytes through the object reader: the navigation and runway scans, the line-section
+// parser of every class, the mountain parser and the tower and fuel scan, and the drawing of
+// what they yield on a headless screen at a close zoom.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <sstream>
+
+#include "app/menu_tree.h"
+#include "platform/host.h"
+#include "render/coords.h"
+#include "render/object_drawing.h"
+#include "render/stroke_font.h"
+#include "scenery/object_tables.h"
+#include "scenery/objects.h"
+
+namespace {
+
+struct World {
+    std::ostringstream terminal;
+    std::unique_ptr<platform::Host> host;
+    std::unique_ptr<app::Program> p;
+    World() {
+        platform::HostSettings s;
+        s.display = platform::HostSettings::Display::headless;
+        s.drive_map = "C=/nonexistent-fuzz-drive";
+        host = platform::make_host(s, terminal);
+        host->set_mode(12);
+        p = std::make_unique<app::Program>(*host);
+        app::build_menu_tables(*p);
+        render::build_glyph_table(*p);
+    }
+};
+
+// Every display switch on, so that every reader runs.
+void switches_on(app::Program& p) {
+    for (int e = 1; e <= 24; ++e)
+        if (p.menus.state(app::menu::display, e) == app::entry::off) p.menus.state(app::menu::display, e) = app::entry::on;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static World w;
+    app::Program& p = *w.p;
+    switches_on(p);
+    p.catalogue.count = 1;
+    p.view.centre_east = 16384;
+    p.view.centre_north = 16384;
+    p.view.zoom = size % 2 == 0 ? 0.005 : 0.05;
+    render::world_window(p);
+    scenery::empty_all(p.objects);
+    p.objects.file.assign(data, data + size);
+    scenery::scan_objects(p.objects, p.glyphs);
+    p.input.key.clear();
+    render::draw_objects(p);   // reads every section into the caches
+    render::draw_objects(p);   // and replays them
+    return 0;
+}
