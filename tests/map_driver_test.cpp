@@ -133,7 +133,9 @@ TEST(SceneryPass, NoCircleForARadiusOfZoomTimes100000OrMore) {
     add_record(p, "R150     large", 16379, 16384, 150);
     p.exports.dxf_layer = "MAP";
     const std::string dxf = rig.exported(Export::dxf, [&] { render::draw_frame(p); });
-    EXPECT_EQ(p.exports.dxf_layer, "SCENERY");
+    // The circles and names are on layer SCENERY; the object pass names its own layers after.
+    EXPECT_NE(dxf.find(" 8 \r\nSCENERY\r\n"), std::string::npos);
+    EXPECT_EQ(dxf.find(" 8 \r\nMAP\r\n"), std::string::npos);
     const std::vector<Entity> want = {
         {"CIRCLE", " 7 ", " 99 "}, {"TEXT", " 7 ", "R99"},   // record 1
         {"TEXT", " 7 ", "R150"},                            // record 2: name only
