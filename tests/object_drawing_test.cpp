@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame_test_support.h"
+#include "platform/errors.h"
 #include "render/coords.h"
 #include "output/plot.h"
 #include "render/map_driver.h"
@@ -422,6 +423,24 @@ TEST(ObjectPass, NoObjectsAtZoomFactor011WithoutDetail) {
         p.catalogue.loaded = 0;
         const auto es = entities(rig.exported(Export::dxf, [&] { render::draw_frame(p); }));
         EXPECT_EQ(count(es, "LINE", "RUNWAY"), zoom < 0.11 ? 4 : 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Found by the fuzzer: a runway far beyond the pixel plane at a close zoom. Its designator box
+// cannot be drawn; that is the overflow the main loop recovers from, not a crash.
+TEST(ObjectDrawing, ARunwayBeyondThePixelPlaneIsTheOverflowError) {
+    Rig rig;
+    app::Program& p = rig.prog();
+    scenery(rig, "runway 40000 16000 111 9 L 90 45 3000\n", 0.0001);
+    try {
+        render::draw_objects(p);
+        FAIL() << "drawn";
+    } catch (const platform::RuntimeError& e) {
+        EXPECT_EQ(e.code, platform::err::overflow);
     }
 }
 

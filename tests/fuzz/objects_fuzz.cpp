@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/menu_tree.h"
+#include "platform/errors.h"
 #include "platform/host.h"
 #include "render/coords.h"
 #include "render/object_drawing.h"
@@ -53,7 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     p.objects.file.assign(data, data + size);
     scenery::scan_objects(p.objects, p.glyphs);
     p.input.key.clear();
-    render::draw_objects(p);   // reads every section into the caches
-    render::draw_objects(p);   // and replays them
+    try {
+        render::draw_objects(p);   // reads every section into the caches
+        render::draw_objects(p);   // and replays them
+    } catch (const platform::RuntimeError& e) {
+        // An object beyond the pixel plane is the overflow the main loop recovers from.
+        if (e.code != platform::err::overflow) throw;
+    }
     return 0;
 }
