@@ -14,6 +14,7 @@
 #include "ui/menu_bar.h"
 #include "ui/mouseuse.h"
 #include "ui/pulldown.h"
+#include "ui/screens.h"
 
 namespace app {
 
@@ -202,8 +203,10 @@ bool key_dispatch(Program& p) {
         if (key_is(p, "M")) mode_menu(p);
         if (key_is(p, "I")) {
             open_menu(p, menu::info);
-            const std::string& c = p.menus.chosen;
-            if (!c.empty() && c != "[H]ELP") not_available(p);
+            static constexpr const char* k_screens[] = {"[G]ENERAL", "[S]CENERY", "[N]AV-AID",
+                                                        "[C]OM/ATIS", "[R]UNWAY", "[M]ODE"};
+            for (int n = 1; n <= 6; ++n)
+                if (p.menus.chosen == k_screens[n - 1]) ui::show_information_screen(p, n);
             p.menus.chosen.clear();
             in.key = "$";
         }

@@ -229,7 +229,7 @@ void highlight_active(app::Program& p) {
     output::text(p, r.east, r.north, base_name(r), 10, 0, -1);
 }
 
-std::string active_scenery_text(const app::Program& p) {
+std::string active_scenery_details(const app::Program& p) {
     std::string t;
     if (p.catalogue.count > 0 && active_valid(p)) {
         const app::CatalogueRecord& r = record(p, p.catalogue.active);
@@ -242,7 +242,11 @@ std::string active_scenery_text(const app::Program& p) {
     } else {
         t = "No SC1 files found";
     }
-    return output::upper_case("Active SC1: " + t);
+    return t;
+}
+
+std::string active_scenery_text(const app::Program& p) {
+    return output::upper_case("Active SC1: " + active_scenery_details(p));
 }
 
 void active_scenery_line(app::Program& p) {

@@ -23,5 +23,7 @@ void active_scenery_line(app::Program& p);
 // The texts of the header bar as they are composed (also for the information screens).
 std::string status_text(const app::Program& p);
 std::string active_scenery_text(const app::Program& p);
+// The same without "Active SC1: " and in the record's own letter case.
+std::string active_scenery_details(const app::Program& p);
 
 }  // namespace render

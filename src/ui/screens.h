@@ -1,0 +1,21 @@
+// The six information screens of the [I]NFO menu: general, scenery, nav aid, COM frequencies,
+// runway and mode file, each a box of text over the map until a key or click.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/program_state.h"
+
+namespace ui {
+
+// Screen n, 1 to 6 in the order of the menu. Leaves the input key "$" after a box was shown.
+void show_information_screen(app::Program& p, int n);
+
+// The texts of screen n without the label file's header lines, title first; for screens 3 to 5
+// those of table entry i.
+std::vector<std::string> screen_lines(app::Program& p, int n, int i = 0);
+// The nav aid (n = 3: NDB, VOR or ILS) or runway (n = 5) nearest to the point, the lower index
+// on a tie; 0 when none lies within 100000 map units.
+int nearest_object(const app::Program& p, int n, double east, double north);
+
+}  // namespace ui
