@@ -21,7 +21,6 @@ void empty_caches(app::ObjectTables& t) {
 void empty_cache(app::ObjectTables& t, int line_class) {
     const auto k = static_cast<std::size_t>(line_class);
     t.caches[k].clear();
-    t.caches[k].shrink_to_fit();
     t.cache_counts[k] = 0;
 }
 
