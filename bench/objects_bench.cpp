@@ -13,8 +13,8 @@
 #include <random>
 #include <sstream>
 
-#include "app/menu_tree.h"
-#include "app/program_state.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 #include "platform/host.h"
 #include "render/coords.h"
 #include "render/map_driver.h"
@@ -77,11 +77,11 @@ struct Bench {
         s.drive_map = "C=" + dir.string();
         host = platform::make_host(s, terminal);
         host->set_mode(12);
-        p = std::make_unique<app::Program>(*host);
-        app::build_menu_tables(*p);
+        p = std::make_unique<state::Program>(*host);
+        state::build_menu_tables(*p);
         render::build_glyph_table(*p);
         p->screen.mode = 12;
-        for (int e = 12; e <= 18; ++e) p->menus.state(app::menu::display, e) = app::entry::on;
+        for (int e = 12; e <= 18; ++e) p->menus.state(state::menu::display, e) = state::entry::on;
         p->catalogue.count = 1;
         p->catalogue.records.resize(2);
         p->catalogue.records[1] = {"DENSE    bench", 16384, 16384, 300, static_cast<float>(b.size())};
@@ -99,12 +99,12 @@ struct Bench {
     std::size_t size = 0;
     std::ostringstream terminal;
     std::unique_ptr<platform::Host> host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
 };
 
 void BM_LoadAndDrawObjects(benchmark::State& state) {
     Bench b;
-    app::Program& p = *b.p;
+    state::Program& p = *b.p;
     for (auto _ : state) {
         p.input.key.clear();
         render::load_objects(p);
@@ -119,7 +119,7 @@ BENCHMARK(BM_LoadAndDrawObjects)->Unit(benchmark::kMillisecond);
 
 void BM_DrawObjectsFromTheCaches(benchmark::State& state) {
     Bench b;
-    app::Program& p = *b.p;
+    state::Program& p = *b.p;
     render::load_objects(p);
     render::draw_objects(p);
     for (auto _ : state) {
@@ -133,8 +133,8 @@ BENCHMARK(BM_DrawObjectsFromTheCaches)->Unit(benchmark::kMillisecond);
 // classes, mountains and runway outlines alone.
 void BM_DrawObjectsFromTheCachesWithoutTexts(benchmark::State& state) {
     Bench b;
-    app::Program& p = *b.p;
-    for (int e : {6, 7, 8, 9, 10, 17, 18}) p.menus.state(app::menu::display, e) = app::entry::off;
+    state::Program& p = *b.p;
+    for (int e : {6, 7, 8, 9, 10, 17, 18}) p.menus.state(state::menu::display, e) = state::entry::off;
     render::load_objects(p);
     render::draw_objects(p);
     for (auto _ : state) {
@@ -146,7 +146,7 @@ BENCHMARK(BM_DrawObjectsFromTheCachesWithoutTexts)->Unit(benchmark::kMillisecond
 
 void BM_LoadObjectsOnly(benchmark::State& state) {
     Bench b;
-    app::Program& p = *b.p;
+    state::Program& p = *b.p;
     for (auto _ : state) render::load_objects(p);
 }
 BENCHMARK(BM_LoadObjectsOnly)->Unit(benchmark::kMicrosecond);

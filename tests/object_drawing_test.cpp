@@ -32,7 +32,7 @@ const std::string k_deg(1, static_cast<char>(248));
 
 // A scenery on the C: drive made current and loaded, with the view on (16000, 16000).
 void scenery(Rig& rig, const std::string& objects, double zoom) {
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     const sc1::Bytes b = sc1::write_sc1(sc1::parse_scenery("description T\ncentre 16000 16000\nradius 300\n" + objects));
     rig.put("FIELD.SC1", std::string(b.begin(), b.end()));
     p.catalogue.count = 1;
@@ -47,8 +47,8 @@ void scenery(Rig& rig, const std::string& objects, double zoom) {
     render::load_objects(p);
 }
 
-void all_classes_on(app::Program& p) {
-    for (int e : {k_polygon, k_river, k_road, k_line, k_mountain, k_tower, k_fuel}) set_switch(p, app::menu::display, e, true);
+void all_classes_on(state::Program& p) {
+    for (int e : {k_polygon, k_river, k_road, k_line, k_mountain, k_tower, k_fuel}) set_switch(p, state::menu::display, e, true);
 }
 
 // DXF entities as written by the plot layer: kind, layer, colour and the text or the first x.
@@ -106,7 +106,7 @@ const std::string k_everything =
 
 TEST(ObjectDrawing, EveryGroupOnItsLayerInItsColours) {
     Rig rig;
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     scenery(rig, k_everything, 0.05);
     all_classes_on(p);
     const auto es = entities(rig.exported(Export::dxf, [&] { render::draw_objects(p); }));
@@ -136,10 +136,10 @@ TEST(ObjectDrawing, EveryGroupOnItsLayerInItsColours) {
 
 TEST(ObjectDrawing, SwitchesLeaveTheirObjectsOut) {
     Rig rig;
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     scenery(rig, k_everything, 0.05);
     all_classes_on(p);
-    for (int e : {k_ndb, k_ils, k_runway, k_river, k_tower}) set_switch(p, app::menu::display, e, false);
+    for (int e : {k_ndb, k_ils, k_runway, k_river, k_tower}) set_switch(p, state::menu::display, e, false);
     const auto es = entities(rig.exported(Export::dxf, [&] { render::draw_objects(p); }));
     EXPECT_EQ(count(es, "LINE", "RUNWAY"), 4);  // outlines whatever [R]UNWAY says
     EXPECT_FALSE(has_text(es, ".4R/22L\r", " 14 "));
@@ -153,13 +153,13 @@ TEST(ObjectDrawing, SwitchesLeaveTheirObjectsOut) {
 
 TEST(ObjectDrawing, FarOutOnlyRunwaysAndNavItemsWithoutDetail) {
     Rig rig;
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     scenery(rig, k_everything, 0.11);
     all_classes_on(p);
     auto es = entities(rig.exported(Export::dxf, [&] { render::draw_objects(p); }));
     EXPECT_EQ(count(es, "LINE", "POLY") + count(es, "LINE", "MOUNT") + count(es, "TEXT", "OTHER"), 0);
     EXPECT_EQ(count(es, "LINE", "RUNWAY"), 4);
-    set_switch(p, app::menu::display, k_detail, true);
+    set_switch(p, state::menu::display, k_detail, true);
     es = entities(rig.exported(Export::dxf, [&] { render::draw_objects(p); }));
     EXPECT_EQ(count(es, "LINE", "POLY"), 3);
 }
@@ -185,7 +185,7 @@ class Symbols : public ::testing::TestWithParam<SymbolCase> {};
 TEST_P(Symbols, ChangeFormAtZoomFactor001) {
     const SymbolCase& c = GetParam();
     Rig rig;
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     scenery(rig, "ndb 16010 16010 350\nvor 15990 16010 113.50\nils 16005 15995 110.30 87\n", c.zoom);
     const auto es = entities(rig.exported(Export::dxf, [&] { render::draw_objects(p); }));
     EXPECT_EQ(count(es, "CIRCLE", "NAV"), c.circles);
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Symbols, ::testing::ValuesIn(k_symbol_cases), fr
 
 TEST(ObjectDrawing, NavItemOnTheWindowBorderIsLeftOutARunwayOutsideStillExported) {
     Rig rig;
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     // Zoom 0.01: the window is 200 map units high, north 15900 to 16100.
     scenery(rig, "ndb 16000 16100 350\nndb 16000 16099.5 351\nrunway 17000 17000 111 9 L 90 45 3000\n", 0.01);
     const auto es = entities(rig.exported(Export::dxf, [&] { render::draw_objects(p); }));
@@ -209,15 +209,15 @@ TEST(ObjectDrawing, NavItemOnTheWindowBorderIsLeftOutARunwayOutsideStillExported
 
 TEST(ObjectDrawing, MapBeaconsByLabelLength) {
     Rig rig;
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     scenery(rig, "", 0.05);
-    set_switch(p, app::menu::display, k_scn_data, true);
+    set_switch(p, state::menu::display, k_scn_data, true);
     p.map.beacons = {{"355", 16010, 16010}, {"113.90", 15990, 15990}, {"11", 16000, 16005}};
     auto es = entities(rig.exported(Export::dxf, [&] { render::draw_objects(p); }));
     EXPECT_TRUE(has_text(es, "355", " 13 "));
     EXPECT_TRUE(has_text(es, "113.90", " 11 "));
     EXPECT_FALSE(has_text(es, "11", " 13 "));
-    set_switch(p, app::menu::display, k_vor, false);
+    set_switch(p, state::menu::display, k_vor, false);
     es = entities(rig.exported(Export::dxf, [&] { render::draw_objects(p); }));
     EXPECT_TRUE(has_text(es, "355", " 13 "));
     EXPECT_FALSE(has_text(es, "113.90", " 11 "));
@@ -228,11 +228,11 @@ TEST(ObjectDrawing, MapBeaconsByLabelLength) {
 
 TEST(ObjectDrawing, LaterFramesReplayTheCachesWithoutReading) {
     Rig rig;
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     scenery(rig, k_everything, 0.05);
     all_classes_on(p);
-    set_switch(p, app::menu::display, k_tower, false);  // the tower scan reads the file each frame
-    set_switch(p, app::menu::display, k_fuel, false);
+    set_switch(p, state::menu::display, k_tower, false);  // the tower scan reads the file each frame
+    set_switch(p, state::menu::display, k_fuel, false);
     rig.surface().clear_screen();
     render::draw_objects(p);
     const auto first = screen(rig);
@@ -254,7 +254,7 @@ const std::string k_many =
 
 TEST(KeyWhileDrawing, WithoutShowAllTheClassesStopAndRunwaysAndNavItemsAreDrawnWhole) {
     Rig rig("after 4 key X\n");  // a poll or two into the polygons
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     scenery(rig, k_many, 0.05);
     all_classes_on(p);
     const auto es = entities(rig.exported(Export::dxf, [&] { render::draw_objects(p); }));
@@ -272,10 +272,10 @@ TEST(KeyWhileDrawing, WithoutShowAllTheClassesStopAndRunwaysAndNavItemsAreDrawnW
 
 TEST(KeyWhileDrawing, WithShowAllTheKeyStaysAndCutsTheRestShort) {
     Rig rig("after 4 key X\n");
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     scenery(rig, k_many, 0.05);
     all_classes_on(p);
-    set_switch(p, app::menu::scenery, k_show_all, true);
+    set_switch(p, state::menu::scenery, k_show_all, true);
     const auto es = entities(rig.exported(Export::dxf, [&] { render::draw_objects(p); }));
     EXPECT_EQ(p.input.key, "X");
     EXPECT_EQ(count(es, "LINE", "RUNWAY"), 4);  // the first runway, then the poll finds the key
@@ -284,9 +284,9 @@ TEST(KeyWhileDrawing, WithShowAllTheKeyStaysAndCutsTheRestShort) {
 
 TEST(KeyWhileDrawing, APendingKeyOnlyErasesTheNoticeAndDrawsTheAircraft) {
     Rig rig;
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     scenery(rig, k_everything, 0.05);
-    set_switch(p, app::menu::display, k_mode, true);
+    set_switch(p, state::menu::display, k_mode, true);
     p.view.saved_east = 16000;
     p.view.saved_north = 16000;
     p.input.key = "X";
@@ -318,27 +318,27 @@ class Aircraft : public ::testing::TestWithParam<AircraftCase> {};
 TEST_P(Aircraft, FigureTurnedByHeadingAndVariation) {
     const AircraftCase& c = GetParam();
     auto setup = [&](Rig& rig) {
-        app::Program& p = rig.prog();
+        state::Program& p = rig.prog();
         p.catalogue.count = 0;
         p.view.centre_east = p.view.centre_north = 16000;
         p.view.zoom = 0.05;
         render::world_window(p);
-        set_switch(p, app::menu::display, k_header, false);
+        set_switch(p, state::menu::display, k_header, false);
         p.map.variations = {{0, 40000, static_cast<float>(c.variation)}};
-        p.menus.state(app::menu::scenery, 8) = app::entry::on;  // [U]SE CANT
+        p.menus.state(state::menu::scenery, 8) = state::entry::on;  // [U]SE CANT
         p.view.saved_east = 16010;
         p.view.saved_north = 15990;
     };
     Rig drawn;
     setup(drawn);
-    set_switch(drawn.prog(), app::menu::display, k_mode, true);
+    set_switch(drawn.prog(), state::menu::display, k_mode, true);
     drawn.prog().mode.heading = c.heading;
     render::draw_objects(drawn.prog());
 
     // The same figure drawn by hand with the expected turn, then the label.
     Rig expected;
     setup(expected);
-    app::Program& e = expected.prog();
+    state::Program& e = expected.prog();
     render::set_map_view(e);
     expected.surface().pset(16010, 15990, 0);
     render::set_text_frame(e);
@@ -354,9 +354,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Aircraft, ::testing::ValuesIn(k_aircraft_cases),
 
 TEST(Aircraft, OutsideTheWindowNothingIsDrawnNorExported) {
     Rig rig;
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     scenery(rig, "", 0.05);
-    set_switch(p, app::menu::display, k_mode, true);
+    set_switch(p, state::menu::display, k_mode, true);
     p.view.saved_east = 30000;
     p.view.saved_north = 16000;
     EXPECT_TRUE(rig.exported(Export::dxf, [&] { render::draw_objects(p); }).empty());
@@ -380,12 +380,12 @@ class Arrow : public ::testing::TestWithParam<ArrowCase> {};
 TEST_P(Arrow, TextAndBarbAlongTheVariation) {
     const ArrowCase& c = GetParam();
     Rig rig;
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     p.view.centre_east = p.view.centre_north = 16000;
     p.view.zoom = 0.1;
     render::world_window(p);
     p.map.variations = {{0, 40000, static_cast<float>(c.variation)}};
-    p.menus.state(app::menu::scenery, 8) = app::entry::on;
+    p.menus.state(state::menu::scenery, 8) = state::entry::on;
     const std::string ascii = rig.exported(Export::ascii, [&] { render::draw_variation_arrow(p); });
     // Two lines and the text, its field 31 characters wide.
     std::string field = c.text;
@@ -418,7 +418,7 @@ TEST(ObjectPass, NoObjectsAtZoomFactor011WithoutDetail) {
     for (double zoom : {0.11, 0.1099}) {
         SCOPED_TRACE(zoom);
         Rig rig;
-        app::Program& p = rig.prog();
+        state::Program& p = rig.prog();
         scenery(rig, "runway 16000 16000 111 4 R 40 45 3000\n", zoom);
         p.catalogue.loaded = 0;
         const auto es = entities(rig.exported(Export::dxf, [&] { render::draw_frame(p); }));
@@ -434,7 +434,7 @@ namespace {
 // cannot be drawn; that is the overflow the main loop recovers from, not a crash.
 TEST(ObjectDrawing, ARunwayBeyondThePixelPlaneIsTheOverflowError) {
     Rig rig;
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     scenery(rig, "runway 40000 16000 111 9 L 90 45 3000\n", 0.0001);
     try {
         render::draw_objects(p);

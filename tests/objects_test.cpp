@@ -32,12 +32,12 @@ sc1::Bytes written(const std::string& description) {
 
 // What a section reader hands over, with a key that arrives at the n-th poll.
 struct Recorder : scenery::SectionSink {
-    std::vector<app::Segment> segments;
+    std::vector<state::Segment> segments;
     std::vector<std::pair<float, float>> towers, fuel;
     std::string blocks;  // "(" per block begin, ")" per end, "s" per segment
     int polls = 0;
     int key_at = 0;      // 0: never
-    void segment(const app::Segment& s) override {
+    void segment(const state::Segment& s) override {
         segments.push_back(s);
         blocks += 's';
     }
@@ -51,15 +51,15 @@ struct Recorder : scenery::SectionSink {
 
 struct Reader {
     Rig rig;
-    app::ObjectTables& t() { return rig.prog().objects; }
+    state::ObjectTables& t() { return rig.prog().objects; }
     void load(const sc1::Bytes& bytes) {
         scenery::empty_all(t());
         t().file = bytes;
         scenery::scan_objects(t(), rig.prog().glyphs);
     }
     void load(const std::string& description) { load(written(description)); }
-    const app::NavEntry& nav(int i) { return t().nav.at(static_cast<std::size_t>(i)); }
-    const app::RunwayEntry& runway(int i) { return t().runways.at(static_cast<std::size_t>(i)); }
+    const state::NavEntry& nav(int i) { return t().nav.at(static_cast<std::size_t>(i)); }
+    const state::RunwayEntry& runway(int i) { return t().runways.at(static_cast<std::size_t>(i)); }
 };
 
 void put16(sc1::Bytes& b, std::size_t at, int v) {
@@ -193,7 +193,7 @@ TEST(RunwayScanBytes, FieldsAsStored) {
     Reader r;
     r.load("runway 16100.5 16200.25 345 25 L 253 60 3300\n");
     ASSERT_EQ(r.t().runway_count, 1);
-    const app::RunwayEntry& w = r.runway(1);
+    const state::RunwayEntry& w = r.runway(1);
     EXPECT_NEAR(w.east, 16100.5, 1e-3);
     EXPECT_NEAR(w.north, 16200.25, 1e-3);
     EXPECT_EQ(w.altitude, 345);
@@ -234,7 +234,7 @@ TEST(LineSection, SegmentsInFileOrderWithColoursAndTheClose) {
     Recorder rec;
     EXPECT_TRUE(scenery::parse_line_section(r.t(), 1, rec));
     ASSERT_EQ(rec.segments.size(), 4u);
-    auto near = [](const app::Segment& s, float e1, float n1, float e2, float n2, float c) {
+    auto near = [](const state::Segment& s, float e1, float n1, float e2, float n2, float c) {
         EXPECT_NEAR(s.east1, e1, 0.01);
         EXPECT_NEAR(s.north1, n1, 0.01);
         EXPECT_NEAR(s.east2, e2, 0.01);
@@ -506,7 +506,7 @@ TEST(BadInput, FuzzFindingsStayFixed) {
 
 TEST(LoadObjects, ReadsTheCurrentSceneryOnceAndEmptiesTheCaches) {
     Reader r;
-    app::Program& p = r.rig.prog();
+    state::Program& p = r.rig.prog();
     const sc1::Bytes b = written("ndb 16100 16200 350\nrunway 16100 16200 111 4 R 40 45 3000\n");
     r.rig.put("FIELD.SC1", std::string(b.begin(), b.end()));
     p.objects.caches[3].push_back({1, 2, 3, 4, 5});
@@ -526,7 +526,7 @@ TEST(LoadObjects, ReadsTheCurrentSceneryOnceAndEmptiesTheCaches) {
 
 TEST(LoadObjects, TheRamDriveCopyIsReadWhenSet) {
     Reader r;
-    app::Program& p = r.rig.prog();
+    state::Program& p = r.rig.prog();
     fs::create_directories(r.rig.dir / "RAM");
     const sc1::Bytes b = written("ndb 16100 16200 350\nndb 16100 16300 351\n");
     r.rig.put("RAM/topovu.sc1", std::string(b.begin(), b.end()));

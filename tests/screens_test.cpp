@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/menu_tree.h"
+#include "state/menu_tree.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "render/coords.h"
@@ -28,15 +28,15 @@ const std::string k_deg(1, static_cast<char>(248));
 
 class Screens : public ::testing::Test {
 protected:
-    app::Program& start(const std::string& script = "") {
+    state::Program& start(const std::string& script = "") {
         platform::HostSettings hs;
         hs.display = platform::HostSettings::Display::headless;
         hs.input_script_text = script;
         hs.drive_map = "C=" + tmp.str();
         host = platform::make_host(hs, terminal);
-        p = std::make_unique<app::Program>(*host);
+        p = std::make_unique<state::Program>(*host);
         render::build_glyph_table(*p);
-        app::build_menu_tables(*p);
+        state::build_menu_tables(*p);
         host->set_mode(12);
         p->settings.working_dir = p->settings.label_dir = "C:\\";
         p->view.centre_east = p->view.centre_north = 16000;
@@ -46,10 +46,10 @@ protected:
         return *p;
     }
     void nav(float e, float n, const std::string& text, float kind) { scenery::append_nav(p->objects, {e, n, text, kind}); }
-    void km(bool on) { p->menus.state(app::menu::display, k_km_nm) = on ? app::entry::on : app::entry::off; }
+    void km(bool on) { p->menus.state(state::menu::display, k_km_nm) = on ? state::entry::on : state::entry::off; }
     void variation(int v) {
         p->map.variations = {{0, 40000, static_cast<float>(v)}};
-        p->menus.state(app::menu::scenery, 8) = app::entry::on;  // [U]SE CANT
+        p->menus.state(state::menu::scenery, 8) = state::entry::on;  // [U]SE CANT
     }
     std::vector<std::uint8_t> screen() const {
         const auto& s = host->surface;
@@ -66,7 +66,7 @@ protected:
     test::TempDir tmp;
     std::ostringstream terminal;
     std::unique_ptr<platform::Host> host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
 };
 
 // ---- Texts ------------------------------------------------------------------------------------

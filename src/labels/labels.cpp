@@ -4,6 +4,6 @@
 
 namespace labels {
 
-void draw_labels(app::Program&, int) {}
+void draw_labels(state::Program&, int) {}
 
 }  // namespace labels

@@ -14,53 +14,50 @@
 #include "render/coords.h"
 #include "render/stroke_font.h"
 #include "scenery/objects.h"
+#include "state/menu_tree.h"
 #include "ui/mouseuse.h"
 
 namespace render {
 namespace {
 
-// Entries of the [D]ISPLAY menu.
-constexpr int k_mode = 3, k_detail = 5, k_ndb = 6, k_vor = 7, k_ils = 8, k_com = 9, k_runway = 10,
-              k_scn_data = 11, k_polygon = 12, k_mountain = 16, k_tower = 17, k_fuel = 18,
-              k_header = 22;
-constexpr int k_show_all = 6;  // [S]CENERY menu
+namespace display = state::display;
 
 constexpr double k_pi = 3.14159265358979323846;
 
-bool on(const app::Program& p, int entry) { return p.switch_on(app::menu::display, entry); }
+bool on(const state::Program& p, int entry) { return p.switch_on(state::menu::display, entry); }
 
-bool close_enough(const app::Program& p) { return on(p, k_detail) || p.view.zoom < 0.11; }
+bool close_enough(const state::Program& p) { return on(p, display::detail) || p.view.zoom < 0.11; }
 
-void block_begin(app::Program& p) {
+void block_begin(state::Program& p) {
     if (p.exports.dxf) output::dxf_block_begin(p);
 }
-void block_end(app::Program& p) {
+void block_end(state::Program& p) {
     if (p.exports.dxf) output::dxf_block_end(p);
 }
-void layer(app::Program& p, const char* name) {
+void layer(state::Program& p, const char* name) {
     if (p.exports.dxf) p.exports.dxf_layer = name;
 }
 
 // Poll once when nothing is waiting; true when a key or click is.
-bool key_full(app::Program& p) {
+bool key_full(state::Program& p) {
     if (p.input.key.empty()) ui::full_poll(p);
     return !p.input.key.empty();
 }
-bool key_buttons(app::Program& p) {
+bool key_buttons(state::Program& p) {
     if (p.input.key.empty()) ui::button_poll(p);
     return !p.input.key.empty();
 }
 
 // The section readers draw through here: each segment at once, towers and fuel by their switches.
 struct Drawing : scenery::SectionSink {
-    explicit Drawing(app::Program& p_) : p(p_) {}
-    app::Program& p;
-    void segment(const app::Segment& s) override {
+    explicit Drawing(state::Program& p_) : p(p_) {}
+    state::Program& p;
+    void segment(const state::Segment& s) override {
         output::line(p, s.east1, s.north1, s.east2, s.north2, s.colour);
     }
     void point(float east, float north, scenery::PointKind kind) override {
         const bool tower = kind == scenery::PointKind::tower;
-        if (!on(p, tower ? k_tower : k_fuel) || !strictly_inside(p, east, north)) return;
+        if (!on(p, tower ? display::tower : display::fuel) || !strictly_inside(p, east, north)) return;
         output::text(p, east, north, tower ? "TWR" : "FUEL", tower ? 7 : 14, 0, -1);
     }
     void block_begin() override { render::block_begin(p); }
@@ -68,7 +65,7 @@ struct Drawing : scenery::SectionSink {
     bool key_pending() override { return key_full(p); }
 };
 
-void drawing_notice(app::Program& p, float colour) {
+void drawing_notice(state::Program& p, float colour) {
     p.host.surface.set_viewport_full();
     set_text_frame(p);
     p.host.surface.set_cursor(540, 2);
@@ -78,12 +75,12 @@ void drawing_notice(app::Program& p, float colour) {
 }
 
 // A cache read completely is replayed; otherwise the section is read and fills it.
-void draw_class(app::Program& p, int line_class) {
-    app::ObjectTables& t = p.objects;
+void draw_class(state::Program& p, int line_class) {
+    state::ObjectTables& t = p.objects;
     const auto k = static_cast<std::size_t>(line_class);
     set_map_view(p);
     if (t.cache_counts[k] > 0) {
-        for (const app::Segment& s : t.caches[k]) {
+        for (const state::Segment& s : t.caches[k]) {
             output::line(p, s.east1, s.north1, s.east2, s.north2, s.colour);
             if (key_full(p)) return;
         }
@@ -96,13 +93,13 @@ void draw_class(app::Program& p, int line_class) {
         scenery::parse_line_section(t, line_class, sink);
 }
 
-void draw_runways(app::Program& p) {
-    const app::ObjectTables& t = p.objects;
+void draw_runways(state::Program& p) {
+    const state::ObjectTables& t = p.objects;
     for (int q = 1; q <= t.runway_count; ++q) {
-        const app::RunwayEntry& r = t.runways[static_cast<std::size_t>(q)];
+        const state::RunwayEntry& r = t.runways[static_cast<std::size_t>(q)];
         block_begin(p);
         output::runway_outline(p, r.east, r.north, r.length / 256, r.width / 256, r.heading);
-        if (on(p, k_runway)) output::text(p, r.east, r.north, output::trim(r.designator) + "\r", 14, 0, -1);
+        if (on(p, display::runway)) output::text(p, r.east, r.north, output::trim(r.designator) + "\r", 14, 0, -1);
         const bool stop = key_buttons(p);
         block_end(p);
         if (stop) return;
@@ -110,7 +107,7 @@ void draw_runways(app::Program& p) {
 }
 
 // Text alone above zoom factor 0.01, the symbol with its text beside it at 0.01 and closer.
-void draw_ndb(app::Program& p, float east, float north, const std::string& text) {
+void draw_ndb(state::Program& p, float east, float north, const std::string& text) {
     const double z = p.view.zoom;
     if (z > 0.01) {
         output::text(p, east, north, text, 13, 0, -1);
@@ -120,7 +117,7 @@ void draw_ndb(app::Program& p, float east, float north, const std::string& text)
     output::text(p, static_cast<float>(east - 300 * z), static_cast<float>(north + 1100 * z), text, 13, 0, -1);
 }
 
-void draw_vor(app::Program& p, float east, float north, const std::string& text) {
+void draw_vor(state::Program& p, float east, float north, const std::string& text) {
     const double z = p.view.zoom;
     if (z > 0.01) {
         output::text(p, east, north, text, 11, 0, -1);
@@ -137,11 +134,11 @@ float ils_course(const std::string& text) {
     return static_cast<float>(std::strtod(c.c_str(), nullptr));
 }
 
-void draw_nav_items(app::Program& p) {
-    static constexpr int k_switch[] = {0, k_ndb, k_vor, k_ils, k_com};
-    const app::ObjectTables& t = p.objects;
+void draw_nav_items(state::Program& p) {
+    static constexpr int k_switch[] = {0, display::ndb, display::vor, display::ils, display::com};
+    const state::ObjectTables& t = p.objects;
     for (int i = 1; i <= t.nav_count; ++i) {
-        const app::NavEntry& e = t.nav[static_cast<std::size_t>(i)];
+        const state::NavEntry& e = t.nav[static_cast<std::size_t>(i)];
         const int kind = static_cast<int>(e.kind);
         if (kind >= 1 && kind <= 4 && on(p, k_switch[kind]) && strictly_inside(p, e.east, e.north)) {
             block_begin(p);
@@ -164,16 +161,16 @@ void draw_nav_items(app::Program& p) {
 }
 
 // The background map's beacons: six-character labels are VORs, three-character ones NDBs.
-void draw_map_beacons(app::Program& p) {
-    if (!close_enough(p) || (!on(p, k_ndb) && !on(p, k_vor))) return;
-    for (const app::MapBeacon& b : p.map.beacons) {
+void draw_map_beacons(state::Program& p) {
+    if (!close_enough(p) || (!on(p, display::ndb) && !on(p, display::vor))) return;
+    for (const state::MapBeacon& b : p.map.beacons) {
         const bool inside = strictly_inside(p, b.east, b.north);
-        if (on(p, k_vor) && b.label.size() == 6 && inside) {
+        if (on(p, display::vor) && b.label.size() == 6 && inside) {
             block_begin(p);
             draw_vor(p, b.east, b.north, b.label);
             block_end(p);
         }
-        if (on(p, k_ndb) && b.label.size() == 3 && inside) {
+        if (on(p, display::ndb) && b.label.size() == 3 && inside) {
             block_begin(p);
             draw_ndb(p, b.east, b.north, b.label);
             block_end(p);
@@ -184,7 +181,7 @@ void draw_map_beacons(app::Program& p) {
 
 std::string signed_whole(double v) { return output::number_text_int(static_cast<long long>(std::nearbyint(v))); }
 
-void draw_aircraft(app::Program& p) {
+void draw_aircraft(state::Program& p) {
     const float east = p.view.saved_east, north = p.view.saved_north;
     if (!strictly_inside(p, east, north)) return;
     const int v = variation_lookup(p, east);
@@ -208,31 +205,31 @@ void draw_aircraft(app::Program& p) {
 
 }  // namespace
 
-void draw_objects(app::Program& p) {
-    const bool header = on(p, k_header);
+void draw_objects(state::Program& p) {
+    const bool header = on(p, display::header);
     if (p.input.key.empty() && p.catalogue.count > 0) {
         if (header) drawing_notice(p, 15);
-        if (on(p, k_mountain) && close_enough(p)) {
+        if (on(p, display::mountain) && close_enough(p)) {
             layer(p, "MOUNT");
             draw_class(p, 5);
         }
         static constexpr const char* k_layers[] = {"POLY", "RIVER", "ROAD", "LINE"};
         for (int k = 1; k <= 4; ++k) {
-            if (on(p, k_polygon + k - 1) && close_enough(p)) {
+            if (on(p, display::polygon + k - 1) && close_enough(p)) {
                 layer(p, k_layers[k - 1]);
                 draw_class(p, k);
             }
         }
         // On the screen a key cuts the line classes short and is dropped; runways and nav
         // items are still drawn whole. Over all sceneries it stays and ends the pass.
-        if (!p.switch_on(app::menu::scenery, k_show_all)) p.input.key.clear();
+        if (!p.switch_on(state::menu::scenery, state::scenery::show_all)) p.input.key.clear();
         layer(p, "RUNWAY");
         draw_runways(p);
         layer(p, "NAV");
         draw_nav_items(p);
-        if (on(p, k_scn_data)) draw_map_beacons(p);
+        if (on(p, display::scn_data)) draw_map_beacons(p);
         layer(p, "OTHER");
-        if ((on(p, k_tower) || on(p, k_fuel)) && close_enough(p)) {
+        if ((on(p, display::tower) || on(p, display::fuel)) && close_enough(p)) {
             block_begin(p);
             set_map_view(p);
             Drawing sink(p);
@@ -241,13 +238,13 @@ void draw_objects(app::Program& p) {
         }
     }
     if (header) drawing_notice(p, 7);
-    if (on(p, k_mode)) draw_aircraft(p);
+    if (on(p, display::mode)) draw_aircraft(p);
 }
 
-void draw_variation_arrow(app::Program& p) {
+void draw_variation_arrow(state::Program& p) {
     block_begin(p);
     set_map_view(p);
-    const app::View& w = p.view;
+    const state::View& w = p.view;
     const double l = 3500 * w.zoom;
     const double be = w.east_min + l / 2, bn = w.north_min + l / 4;
     const int v = variation_lookup(p, w.centre_east);

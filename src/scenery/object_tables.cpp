@@ -6,7 +6,7 @@
 
 namespace scenery {
 
-void empty_all(app::ObjectTables& t) {
+void empty_all(state::ObjectTables& t) {
     t.nav.assign(1, {});
     t.nav_count = 0;
     t.runways.assign(1, {});
@@ -14,23 +14,23 @@ void empty_all(app::ObjectTables& t) {
     empty_caches(t);
 }
 
-void empty_caches(app::ObjectTables& t) {
+void empty_caches(state::ObjectTables& t) {
     for (int k = 1; k <= 5; ++k) empty_cache(t, k);
 }
 
-void empty_cache(app::ObjectTables& t, int line_class) {
+void empty_cache(state::ObjectTables& t, int line_class) {
     const auto k = static_cast<std::size_t>(line_class);
     t.caches[k].clear();
     t.cache_counts[k] = 0;
 }
 
-void append_nav(app::ObjectTables& t, const app::NavEntry& e) {
+void append_nav(state::ObjectTables& t, const state::NavEntry& e) {
     t.nav.resize(static_cast<std::size_t>(t.nav_count) + 1);
     t.nav.push_back(e);
     ++t.nav_count;
 }
 
-bool append_runway(app::ObjectTables& t, const app::RunwayEntry& e) {
+bool append_runway(state::ObjectTables& t, const state::RunwayEntry& e) {
     if (t.runway_count >= k_runway_capacity) return false;
     t.runways.resize(static_cast<std::size_t>(t.runway_count) + 1);
     t.runways.push_back(e);
@@ -38,7 +38,7 @@ bool append_runway(app::ObjectTables& t, const app::RunwayEntry& e) {
     return true;
 }
 
-void append_segment(app::ObjectTables& t, int line_class, const app::Segment& s) {
+void append_segment(state::ObjectTables& t, int line_class, const state::Segment& s) {
     const auto k = static_cast<std::size_t>(line_class);
     t.caches[k].push_back(s);
     // The count is 16-bit; a cache beyond it (only a crafted file gets there) still replays whole.

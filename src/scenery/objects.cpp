@@ -72,7 +72,7 @@ bool upper_has_glyph(const std::array<std::string, 256>& glyphs, std::uint8_t c)
     return !glyphs[c].empty();
 }
 
-void navigation_scan(app::ObjectTables& t, const Bytes_& f, const std::array<std::string, 256>& glyphs) {
+void navigation_scan(state::ObjectTables& t, const Bytes_& f, const std::array<std::string, 256>& glyphs) {
     const std::int64_t last = f.word(10) - 1;
     for (std::int64_t q = f.word(8) - 1; q <= last && q < f.size();) {
         const int x = f.byte(q);
@@ -82,7 +82,7 @@ void navigation_scan(app::ObjectTables& t, const Bytes_& f, const std::array<std
                 const std::int64_t record_end = k == 0x4F ? q + 21 : q + 19;
                 if (!f.in(record_end)) return;
                 const int low = bcd(f.value_byte(q + 10)), high = bcd(f.value_byte(q + 11));
-                app::NavEntry e;
+                state::NavEntry e;
                 if (k == 0x05) {
                     e.text = std::to_string(high * 100 + low).substr(0, 3);
                     e.kind = 1;
@@ -102,7 +102,7 @@ void navigation_scan(app::ObjectTables& t, const Bytes_& f, const std::array<std
                 continue;
             }
         } else if (x == k_lt && f.byte(q - 2) == '7' && f.byte(q - 1) == 'R') {
-            app::NavEntry e;
+            state::NavEntry e;
             e.text = mhz_text(bcd(f.value_byte(q - 8)), bcd(f.value_byte(q - 9))) + "\r\n";
             std::int64_t r = q + 1;
             int counted = 0;
@@ -133,7 +133,7 @@ std::string designator(int n, int side) {
     return d;
 }
 
-void runway_scan(app::ObjectTables& t, const Bytes_& f) {
+void runway_scan(state::ObjectTables& t, const Bytes_& f) {
     const std::int64_t last = f.word(20) - 1;
     for (std::int64_t q = f.word(18) - 1; q <= last && q < f.size(); ++q) {
         if (f.byte(q) != k_gt) continue;
@@ -142,7 +142,7 @@ void runway_scan(app::ObjectTables& t, const Bytes_& f) {
         const std::int64_t base = q + c - 58;
         if (f.byte(base + 29) != 0 || f.byte(base + 30) != 0 || f.byte(base + 31) != 0) continue;
         if (!f.in(base + 57)) return;
-        app::RunwayEntry r;
+        state::RunwayEntry r;
         r.east = f.position(base + 24);
         r.north = f.position(base + 32);
         r.altitude = f.s16(base + 21);
@@ -158,7 +158,7 @@ struct Point {
     double east = 0, north = 0;
 };
 
-app::Segment segment(const Point& a, const Point& b, std::int16_t colour) {
+state::Segment segment(const Point& a, const Point& b, std::int16_t colour) {
     return {static_cast<float>(a.east), static_cast<float>(a.north), static_cast<float>(b.east),
             static_cast<float>(b.north), static_cast<float>(colour)};
 }
@@ -190,14 +190,14 @@ int record_length(int o) {
 
 }  // namespace
 
-void scan_objects(app::ObjectTables& t, const std::array<std::string, 256>& glyphs) {
+void scan_objects(state::ObjectTables& t, const std::array<std::string, 256>& glyphs) {
     const Bytes_ f{t.file};
     navigation_scan(t, f, glyphs);
     runway_scan(t, f);
 }
 
-void load_objects(app::Program& p) {
-    app::ObjectTables& t = p.objects;
+void load_objects(state::Program& p) {
+    state::ObjectTables& t = p.objects;
     empty_all(t);
     t.file.clear();
     const std::string& name = p.driver.current_scenery;
@@ -211,7 +211,7 @@ void load_objects(app::Program& p) {
     scan_objects(t, p.glyphs);
 }
 
-bool parse_line_section(app::ObjectTables& t, int line_class, SectionSink& sink) {
+bool parse_line_section(state::ObjectTables& t, int line_class, SectionSink& sink) {
     const Bytes_ f{t.file};
     Frame frame;
     Point current, start, last;
@@ -247,7 +247,7 @@ bool parse_line_section(app::ObjectTables& t, int line_class, SectionSink& sink)
             case 0x25: colour = colour_of(f.value_byte(p + 3)); break;
             case 0x41: {
                 const Point to = frame.at(f, p + 1, p + 3);
-                const app::Segment s = segment(current, to, colour);
+                const state::Segment s = segment(current, to, colour);
                 append_segment(t, line_class, s);
                 sink.segment(s);
                 current = last = to;
@@ -256,7 +256,7 @@ bool parse_line_section(app::ObjectTables& t, int line_class, SectionSink& sink)
             case 0x40: current = start = last = frame.at(f, p + 1, p + 3); break;
             case 0x29:
                 if (line_class <= 3) {
-                    const app::Segment s = segment(last, start, colour);
+                    const state::Segment s = segment(last, start, colour);
                     append_segment(t, line_class, s);
                     sink.segment(s);
                 }
@@ -274,7 +274,7 @@ bool parse_line_section(app::ObjectTables& t, int line_class, SectionSink& sink)
     return complete;
 }
 
-bool parse_mountains(app::ObjectTables& t, SectionSink& sink) {
+bool parse_mountains(state::ObjectTables& t, SectionSink& sink) {
     constexpr int k_mountain = 5;
     const Bytes_ f{t.file};
     const std::int64_t end = f.word(22);
@@ -317,7 +317,7 @@ bool parse_mountains(app::ObjectTables& t, SectionSink& sink) {
                 }
                 if (corner[0] < points.size() && corner[1] < points.size() && corner[2] < points.size())
                     for (int s = 0; s < 3; ++s) {
-                        const app::Segment seg = segment(points[corner[s]], points[corner[(s + 1) % 3]], colour);
+                        const state::Segment seg = segment(points[corner[s]], points[corner[(s + 1) % 3]], colour);
                         append_segment(t, k_mountain, seg);
                         sink.segment(seg);
                     }
@@ -334,7 +334,7 @@ bool parse_mountains(app::ObjectTables& t, SectionSink& sink) {
     return true;
 }
 
-void scan_towers_and_fuel(const app::ObjectTables& t, SectionSink& sink) {
+void scan_towers_and_fuel(const state::ObjectTables& t, SectionSink& sink) {
     const Bytes_ f{t.file};
     const std::int64_t last = f.word(0) - 2;
     for (std::int64_t q = f.word(24) - 1; q <= last && q < f.size();) {

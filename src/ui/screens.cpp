@@ -16,14 +16,13 @@
 #include "render/map_driver.h"
 #include "render/stroke_font.h"
 #include "settings/environ.h"
+#include "state/menu_tree.h"
 #include "ui/dialogs.h"
 #include "ui/mouseuse.h"
 
 namespace ui {
 namespace {
 
-constexpr int k_km_nm = 19;   // [D]ISPLAY menu
-constexpr int k_pause = 5;    // [M]ODE menu
 constexpr double k_feet_per_metre = 3.280715198;
 const std::string k_degree(1, static_cast<char>(248));
 
@@ -38,7 +37,7 @@ struct Box {
     int lines;
 };
 
-bool km(const app::Program& p) { return p.switch_on(app::menu::display, k_km_nm); }
+bool km(const state::Program& p) { return p.switch_on(state::menu::display, state::display::km_nm); }
 
 std::string coordinate(double v) { return render::fixed(v, 5, 4, true); }
 std::string whole(double v) { return output::number_text_int(static_cast<long long>(std::nearbyint(v))); }
@@ -49,7 +48,7 @@ Box limited(double x, double y, int width, int lines) {
 }
 
 // Boxes sit at fixed places of the whole screen, whatever viewport the map left.
-void draw_box(app::Program& p, const Box& b, bool save, const std::vector<Line>& lines) {
+void draw_box(state::Program& p, const Box& b, bool save, const std::vector<Line>& lines) {
     p.host.surface.set_viewport_full();
     render::set_text_frame(p);
     const double x1 = b.x - 6, y1 = b.y - 4, w = 6.0 * b.width + 6, h = 14.0 * b.lines;
@@ -68,7 +67,7 @@ void draw_box(app::Program& p, const Box& b, bool save, const std::vector<Line>&
 }
 
 // Any key or click closes the box; the saved block goes back, or the map is drawn again.
-void wait_and_close(app::Program& p, bool saved) {
+void wait_and_close(state::Program& p, bool saved) {
     p.input.key.clear();
     show_pointer(p);
     for (;;) {
@@ -84,8 +83,8 @@ void wait_and_close(app::Program& p, bool saved) {
     p.input.key = "$";
 }
 
-std::vector<Line> general_lines(app::Program& p) {
-    const app::RunSettings& s = p.settings;
+std::vector<Line> general_lines(state::Program& p) {
+    const state::RunSettings& s = p.settings;
     return {
         {0, "TOPOVU GENERAL INFORMATION"},
         {14, p.program_name + " " + p.version_text + " by " + p.attribution},
@@ -105,8 +104,8 @@ struct SceneryLines {
     bool labels = false;
 };
 
-SceneryLines scenery_lines(app::Program& p) {
-    const app::CatalogueRecord& r = p.catalogue.records[static_cast<std::size_t>(p.catalogue.active)];
+SceneryLines scenery_lines(state::Program& p) {
+    const state::CatalogueRecord& r = p.catalogue.records[static_cast<std::size_t>(p.catalogue.active)];
     const std::string& name = p.driver.current_scenery;
     const std::string stem = name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
     const float radius_km = static_cast<float>(r.radius) * 0.256f;
@@ -123,7 +122,7 @@ SceneryLines scenery_lines(app::Program& p) {
     };
     static constexpr const char* k_kinds[] = {"NDB  _________ ", "VOR  _________ ", "ILS  _________ ",
                                               "COM  _________ "};
-    const app::ObjectTables& t = p.objects;
+    const state::ObjectTables& t = p.objects;
     for (int kind = 1; kind <= 4; ++kind) {
         int n = 0;
         for (int i = 1; i <= t.nav_count; ++i) n += t.nav[static_cast<std::size_t>(i)].kind == static_cast<float>(kind);
@@ -135,7 +134,7 @@ SceneryLines scenery_lines(app::Program& p) {
     return out;
 }
 
-void scenery_screen(app::Program& p) {
+void scenery_screen(state::Program& p) {
     const SceneryLines lines = scenery_lines(p);
     draw_box(p, {50, 50, 80, 21}, false, lines.before);
     if (lines.labels) {
@@ -168,8 +167,8 @@ int nearest(const std::vector<Entry>& table, int count, const Point& at, Take ta
     return chosen;
 }
 
-std::vector<Line> nav_aid_lines(const app::Program& p, int i) {
-    const app::NavEntry& e = p.objects.nav[static_cast<std::size_t>(i)];
+std::vector<Line> nav_aid_lines(const state::Program& p, int i) {
+    const state::NavEntry& e = p.objects.nav[static_cast<std::size_t>(i)];
     static constexpr const char* k_kinds[] = {"NDB ", "VOR ", "ILS "};
     return {
         {0, "NAV-AID INFORMATION"},
@@ -179,12 +178,12 @@ std::vector<Line> nav_aid_lines(const app::Program& p, int i) {
     };
 }
 
-std::string metres_or_feet(const app::Program& p, float metres) {
+std::string metres_or_feet(const state::Program& p, float metres) {
     return km(p) ? whole(metres) + " M" : whole(metres * k_feet_per_metre) + " FT";
 }
 
-std::vector<Line> runway_lines(app::Program& p, int i) {
-    const app::RunwayEntry& r = p.objects.runways[static_cast<std::size_t>(i)];
+std::vector<Line> runway_lines(state::Program& p, int i) {
+    const state::RunwayEntry& r = p.objects.runways[static_cast<std::size_t>(i)];
     const int v = render::variation_lookup(p, r.east);
     // The true heading less the variation, shown as it comes out (2.3 less 5 is -3).
     const long long heading = static_cast<long long>(std::nearbyint(r.heading)) - v;
@@ -199,8 +198,8 @@ std::vector<Line> runway_lines(app::Program& p, int i) {
     };
 }
 
-std::vector<Line> com_lines(const app::Program& p, int i) {
-    const app::NavEntry& e = p.objects.nav[static_cast<std::size_t>(i)];
+std::vector<Line> com_lines(const state::Program& p, int i) {
+    const state::NavEntry& e = p.objects.nav[static_cast<std::size_t>(i)];
     return {
         {0, "COM-FREQUENCY INFORMATION"},
         {14, "COM " + output::trim(e.text)},
@@ -210,8 +209,8 @@ std::vector<Line> com_lines(const app::Program& p, int i) {
 }
 
 // One box per COM item in table order, each closed by any key or click.
-void com_frequencies(app::Program& p) {
-    const app::ObjectTables& t = p.objects;
+void com_frequencies(state::Program& p) {
+    const state::ObjectTables& t = p.objects;
     for (int s = 1;;) {
         int i = s;
         while (i <= t.nav_count && t.nav[static_cast<std::size_t>(i)].kind != 4) ++i;
@@ -226,8 +225,8 @@ void com_frequencies(app::Program& p) {
     p.input.key = "$";
 }
 
-std::vector<Line> mode_lines(const app::Program& p) {
-    const app::ModeRecord& m = p.mode;
+std::vector<Line> mode_lines(const state::Program& p) {
+    const state::ModeRecord& m = p.mode;
     double heading = m.heading;
     if (heading < 0) heading += 360;
     if (heading >= 360) heading -= 360;
@@ -241,30 +240,30 @@ std::vector<Line> mode_lines(const app::Program& p) {
         {15, "ALTITUDE  ______ " + altitude},
         {15, "HEADING  _______  " + render::fixed(heading, 3, 2, true) + k_degree},
         {15, "THROTTLE  ______ " + output::number_text_single(m.throttle) + "%"},
-        {15, p.switch_on(app::menu::mode, k_pause) ? "PAUSE  _________  ON" : "PAUSE  _________  OFF"},
+        {15, p.switch_on(state::menu::mode, state::mode::pause) ? "PAUSE  _________  ON" : "PAUSE  _________  OFF"},
         {15, "NORTH  _________  " + coordinate(p.view.saved_north)},
         {15, "EAST  __________  " + coordinate(p.view.saved_east)},
     };
 }
 
-bool esc(const app::Program& p) { return p.input.key == "\x1b"; }
+bool esc(const state::Program& p) { return p.input.key == "\x1b"; }
 
-void boxed(app::Program& p, const Box& b, const std::vector<Line>& lines) {
+void boxed(state::Program& p, const Box& b, const std::vector<Line>& lines) {
     draw_box(p, b, true, lines);
     wait_and_close(p, true);
 }
 
 }  // namespace
 
-int nearest_object(const app::Program& p, int n, double east, double north) {
-    const app::ObjectTables& t = p.objects;
+int nearest_object(const state::Program& p, int n, double east, double north) {
+    const state::ObjectTables& t = p.objects;
     const Point at{east, north};
-    if (n == 3) return nearest(t.nav, t.nav_count, at, [](const app::NavEntry& e) { return e.kind >= 1 && e.kind <= 3; });
-    if (n == 5) return nearest(t.runways, t.runway_count, at, [](const app::RunwayEntry&) { return true; });
+    if (n == 3) return nearest(t.nav, t.nav_count, at, [](const state::NavEntry& e) { return e.kind >= 1 && e.kind <= 3; });
+    if (n == 5) return nearest(t.runways, t.runway_count, at, [](const state::RunwayEntry&) { return true; });
     return 0;
 }
 
-std::vector<std::string> screen_lines(app::Program& p, int n, int i) {
+std::vector<std::string> screen_lines(state::Program& p, int n, int i) {
     std::vector<Line> lines;
     switch (n) {
         case 1: lines = general_lines(p); break;
@@ -285,8 +284,8 @@ std::vector<std::string> screen_lines(app::Program& p, int n, int i) {
     return out;
 }
 
-void show_information_screen(app::Program& p, int n) {
-    const app::Catalogue& c = p.catalogue;
+void show_information_screen(state::Program& p, int n) {
+    const state::Catalogue& c = p.catalogue;
     if (c.count > 0 && c.active >= 1 && c.active <= c.count)
         p.driver.current_scenery = output::trim_right(c.records[static_cast<std::size_t>(c.active)].name.substr(0, 8)) + ".SC1";
     Point picked;

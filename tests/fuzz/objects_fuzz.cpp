@@ -6,7 +6,7 @@
 #include <memory>
 #include <sstream>
 
-#include "app/menu_tree.h"
+#include "state/menu_tree.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "render/coords.h"
@@ -20,30 +20,30 @@ namespace {
 struct World {
     std::ostringstream terminal;
     std::unique_ptr<platform::Host> host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
     World() {
         platform::HostSettings s;
         s.display = platform::HostSettings::Display::headless;
         s.drive_map = "C=/nonexistent-fuzz-drive";
         host = platform::make_host(s, terminal);
         host->set_mode(12);
-        p = std::make_unique<app::Program>(*host);
-        app::build_menu_tables(*p);
+        p = std::make_unique<state::Program>(*host);
+        state::build_menu_tables(*p);
         render::build_glyph_table(*p);
     }
 };
 
 // Every display switch on, so that every reader runs.
-void switches_on(app::Program& p) {
+void switches_on(state::Program& p) {
     for (int e = 1; e <= 24; ++e)
-        if (p.menus.state(app::menu::display, e) == app::entry::off) p.menus.state(app::menu::display, e) = app::entry::on;
+        if (p.menus.state(state::menu::display, e) == state::entry::off) p.menus.state(state::menu::display, e) = state::entry::on;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static World w;
-    app::Program& p = *w.p;
+    state::Program& p = *w.p;
     switches_on(p);
     p.catalogue.count = 1;
     p.view.centre_east = 16384;
