@@ -426,6 +426,22 @@ TEST(ObjectPass, NoObjectsAtZoomFactor011WithoutDetail) {
     }
 }
 
+TEST(ObjectPass, LaterFramesNeitherLoadNorReadTheFile) {
+    Rig rig;
+    state::Program& p = rig.prog();
+    scenery(rig, k_everything, 0.05);
+    all_classes_on(p);
+    set_switch(p, state::menu::display, k_tower, false);
+    set_switch(p, state::menu::display, k_fuel, false);
+    p.catalogue.loaded = 0;
+    render::draw_frame(p);
+    ASSERT_EQ(p.catalogue.loaded, 1);
+    const auto first = screen(rig);
+    std::filesystem::remove(rig.dir / "FIELD.SC1");  // a read now would be a file error
+    EXPECT_NO_THROW(render::draw_frame(p));
+    EXPECT_EQ(screen(rig), first);
+}
+
 }  // namespace
 
 namespace {

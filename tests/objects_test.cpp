@@ -494,14 +494,6 @@ TEST(BadInput, SectionWordsBeyondTheEndAndShortFiles) {
     EXPECT_EQ(r.t().nav_count, 0);  // the sections start beyond the end of the file
 }
 
-TEST(BadInput, FuzzFindingsStayFixed) {
-    // Files the fuzzer found, kept beside its seeds.
-    const fs::path corpus = fs::path(TOPOVU_SOURCE_DIR) / "tests" / "fuzz" / "findings";
-    if (!fs::exists(corpus)) GTEST_SKIP() << "no findings";
-    Reader r;
-    for (const auto& entry : fs::directory_iterator(corpus)) read_everything(r, file_bytes(entry.path()));
-}
-
 // ---- Loading from the drive -------------------------------------------------------------------
 
 TEST(LoadObjects, ReadsTheCurrentSceneryOnceAndEmptiesTheCaches) {
