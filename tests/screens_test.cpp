@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <memory>
@@ -238,6 +239,20 @@ TEST_F(Screens, ComScreenShowsItsItemsOneAfterTheOther) {
     EXPECT_EQ(box_height(first, 94, 96), 5 * 14);   // title, COM, TOWER, NORTH, EAST
     EXPECT_EQ(box_height(second, 94, 96), 6 * 14);  // two line breaks
     EXPECT_EQ(p->input.key, "$");
+}
+
+TEST_F(Screens, AComNameOfHundredsOfCharactersStaysInABoxOf19Lines) {
+    start("snapshot " + shot("long") + "\nkey A\n");
+    std::string text = "121.50";
+    for (int i = 0; i < 40; ++i) text += "\r\nABCDEFGHIJKLMNOPQRSTUVWXYZABCDE \r";  // 40 breaks
+    text += "\nEND";
+    nav(16000, 16000, text, 4);
+    EXPECT_NO_THROW(ui::show_information_screen(*p, 4));
+    const test::Snapshot s = test::read_snapshot(shot("long"));
+    ASSERT_FALSE(s.pixels.empty());
+    EXPECT_EQ(box_height(s, 94, 96), 19 * 14);
+    const auto l = ui::screen_lines(*p, 4, 1);
+    EXPECT_EQ(std::count(l[1].begin(), l[1].end(), '\n'), 15);
 }
 
 TEST_F(Screens, EscAtThePickShowsNothing) {

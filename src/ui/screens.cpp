@@ -198,11 +198,21 @@ std::vector<Line> runway_lines(state::Program& p, int i) {
     };
 }
 
+// A station name of many hundred characters (only a damaged file has one) would make a box
+// taller than the save-under buffer holds: 15 line breaks at most, a box of 19 lines.
+constexpr int k_com_breaks = 15;
+
+std::string com_text(const std::string& text) {
+    std::size_t at = text.find("\r\n");
+    for (int breaks = 1; at != std::string::npos && breaks <= k_com_breaks; ++breaks) at = text.find("\r\n", at + 2);
+    return output::trim(at == std::string::npos ? text : text.substr(0, at));
+}
+
 std::vector<Line> com_lines(const state::Program& p, int i) {
     const state::NavEntry& e = p.objects.nav[static_cast<std::size_t>(i)];
     return {
         {0, "COM-FREQUENCY INFORMATION"},
-        {14, "COM " + output::trim(e.text)},
+        {14, "COM " + com_text(e.text)},
         {15, "NORTH  __  " + coordinate(e.north)},
         {15, "EAST  ___  " + coordinate(e.east)},
     };
@@ -215,7 +225,7 @@ void com_frequencies(state::Program& p) {
         int i = s;
         while (i <= t.nav_count && t.nav[static_cast<std::size_t>(i)].kind != 4) ++i;
         if (i > t.nav_count) break;
-        const std::string& text = t.nav[static_cast<std::size_t>(i)].text;
+        const std::string text = com_text(t.nav[static_cast<std::size_t>(i)].text);
         int breaks = 0;
         for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++breaks;
         draw_box(p, limited(100, 100, 31, breaks + 4), true, com_lines(p, i));
