@@ -19,7 +19,7 @@ constexpr std::uint8_t k_gt = 0x3E, k_lt = 0x3C;
 
 // Reads of the file bytes; positions are 64-bit so that section words and record lengths can
 // point anywhere, before or beyond the file, without wrapping.
-struct Bytes_ {
+struct FileBytes {
     const Bytes& b;
     std::int64_t size() const { return static_cast<std::int64_t>(b.size()); }
     bool in(std::int64_t at) const { return at >= 0 && at < size(); }
@@ -72,7 +72,7 @@ bool upper_has_glyph(const std::array<std::string, 256>& glyphs, std::uint8_t c)
     return !glyphs[c].empty();
 }
 
-void navigation_scan(state::ObjectTables& t, const Bytes_& f, const std::array<std::string, 256>& glyphs) {
+void navigation_scan(state::ObjectTables& t, const FileBytes& f, const std::array<std::string, 256>& glyphs) {
     const std::int64_t last = f.word(10) - 1;
     for (std::int64_t q = f.word(8) - 1; q <= last && q < f.size();) {
         const int x = f.byte(q);
@@ -133,7 +133,7 @@ std::string designator(int n, int side) {
     return d;
 }
 
-void runway_scan(state::ObjectTables& t, const Bytes_& f) {
+void runway_scan(state::ObjectTables& t, const FileBytes& f) {
     const std::int64_t last = f.word(20) - 1;
     for (std::int64_t q = f.word(18) - 1; q <= last && q < f.size(); ++q) {
         if (f.byte(q) != k_gt) continue;
@@ -167,11 +167,11 @@ state::Segment segment(const Point& a, const Point& b, std::int16_t colour) {
 struct Frame {
     double scale = 0;  // before the first 0x24 every point lies on the origin (0, 0)
     Point origin;
-    void read(const Bytes_& f, std::int64_t p) {
+    void read(const FileBytes& f, std::int64_t p) {
         scale = scale_of(f.value_byte(p + 1));
         origin = {f.position(p + 2), f.position(p + 10)};
     }
-    Point at(const Bytes_& f, std::int64_t east_at, std::int64_t north_at) const {
+    Point at(const FileBytes& f, std::int64_t east_at, std::int64_t north_at) const {
         return {origin.east + f.s16(east_at) * scale / 256, origin.north + f.s16(north_at) * scale / 256};
     }
 };
@@ -191,7 +191,7 @@ int record_length(int o) {
 }  // namespace
 
 void scan_objects(state::ObjectTables& t, const std::array<std::string, 256>& glyphs) {
-    const Bytes_ f{t.file};
+    const FileBytes f{t.file};
     navigation_scan(t, f, glyphs);
     runway_scan(t, f);
 }
@@ -212,7 +212,7 @@ void load_objects(state::Program& p) {
 }
 
 bool parse_line_section(state::ObjectTables& t, int line_class, SectionSink& sink) {
-    const Bytes_ f{t.file};
+    const FileBytes f{t.file};
     Frame frame;
     Point current, start, last;
     std::int16_t colour = 0;
@@ -276,7 +276,7 @@ bool parse_line_section(state::ObjectTables& t, int line_class, SectionSink& sin
 
 bool parse_mountains(state::ObjectTables& t, SectionSink& sink) {
     constexpr int k_mountain = 5;
-    const Bytes_ f{t.file};
+    const FileBytes f{t.file};
     const std::int64_t end = f.word(22);
     auto broken_off = [&] {
         empty_cache(t, k_mountain);
@@ -335,7 +335,7 @@ bool parse_mountains(state::ObjectTables& t, SectionSink& sink) {
 }
 
 void scan_towers_and_fuel(const state::ObjectTables& t, SectionSink& sink) {
-    const Bytes_ f{t.file};
+    const FileBytes f{t.file};
     const std::int64_t last = f.word(0) - 2;
     for (std::int64_t q = f.word(24) - 1; q <= last && q < f.size();) {
         std::int64_t next = q + 1;
