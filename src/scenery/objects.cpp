@@ -56,10 +56,8 @@ std::string mhz_text(int high, int low) {
     return t;
 }
 
-std::int16_t colour_of(unsigned stored) {
-    constexpr std::int16_t k_scenery_colours[16] = {7, 2, 9, 3, 12, 7, 9, 11, 6, 14, 7, 10, 4, 14, 15, 15};
-    return k_scenery_colours[stored & 0x0F];
-}
+// The screen colour of a stored SC1 colour index (its low 4 bits).
+std::int16_t colour_of(unsigned stored) { return state::Program::scenery_colours[stored & 0x0F]; }
 
 // S = 4^s / 256, with s above 8 taken as 4.
 double scale_of(unsigned s) {
