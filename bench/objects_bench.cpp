@@ -16,10 +16,10 @@
 #include "state/menu_tree.h"
 #include "state/program.h"
 #include "platform/host.h"
-#include "render/coords.h"
+#include "output/coords.h"
 #include "render/map_driver.h"
 #include "render/object_drawing.h"
-#include "render/stroke_font.h"
+#include "output/stroke_font.h"
 #include "sc1.h"
 
 namespace {
@@ -79,7 +79,7 @@ struct Bench {
         host->set_mode(12);
         p = std::make_unique<state::Program>(*host);
         state::build_menu_tables(*p);
-        render::build_glyph_table(*p);
+        output::build_glyph_table(*p);
         p->screen.mode = 12;
         for (int e = 12; e <= 18; ++e) p->menus.state(state::menu::display, e) = state::entry::on;
         p->catalogue.count = 1;
@@ -87,7 +87,7 @@ struct Bench {
         p->catalogue.records[1] = {"DENSE    bench", 16384, 16384, 300, static_cast<float>(b.size())};
         p->driver.current_scenery = "DENSE.SC1";
         p->view.zoom = 0.01;
-        render::world_window(*p);
+        output::world_window(*p);
     }
     ~Bench() {
         p.reset();

@@ -12,7 +12,7 @@
 
 #include "frame_test_support.h"
 #include "platform/errors.h"
-#include "render/coords.h"
+#include "output/coords.h"
 #include "output/plot.h"
 #include "render/map_driver.h"
 #include "sc1.h"
@@ -43,7 +43,7 @@ void scenery(Rig& rig, const std::string& objects, double zoom) {
     p.view.centre_east = 16000;
     p.view.centre_north = 16000;
     p.view.zoom = zoom;
-    render::world_window(p);
+    output::world_window(p);
     render::load_objects(p);
 }
 
@@ -118,12 +118,12 @@ TEST(ObjectDrawing, EveryGroupOnItsLayerInItsColours) {
     EXPECT_EQ(count(es, "LINE", "RUNWAY"), 4);
     // Above zoom factor 0.01 the beacons are their texts alone.
     EXPECT_EQ(count(es, "CIRCLE", "NAV"), 0);
-    EXPECT_TRUE(has_text(es, ".4R/22L\r", " 14 "));
+    EXPECT_TRUE(has_text(es, ".4R/22L", " 14 "));
     EXPECT_TRUE(has_text(es, "350", " 13 "));
     EXPECT_TRUE(has_text(es, "113.50", " 11 "));
     EXPECT_TRUE(has_text(es, "110.30 87", " 12 "));
     EXPECT_TRUE(has_text(es, "118.10", " 15 "));  // the COM label is the frequency alone
-    // The designator is followed by a carriage return; a slash puts "." in front in DXF.
+    // A slash puts "." in front in DXF; the designator's carriage return stays on the screen.
     EXPECT_TRUE(has_text(es, "TWR", " 7 "));
     EXPECT_TRUE(has_text(es, "FUEL", " 14 "));
     EXPECT_EQ(count(es, "TEXT", "OTHER"), 2);
@@ -142,7 +142,7 @@ TEST(ObjectDrawing, SwitchesLeaveTheirObjectsOut) {
     for (int e : {k_ndb, k_ils, k_runway, k_river, k_tower}) set_switch(p, state::menu::display, e, false);
     const auto es = entities(rig.exported(Export::dxf, [&] { render::draw_objects(p); }));
     EXPECT_EQ(count(es, "LINE", "RUNWAY"), 4);  // outlines whatever [R]UNWAY says
-    EXPECT_FALSE(has_text(es, ".4R/22L\r", " 14 "));
+    EXPECT_FALSE(has_text(es, ".4R/22L", " 14 "));
     EXPECT_FALSE(has_text(es, "350", " 13 "));
     EXPECT_FALSE(has_text(es, "110.30 87", " 12 "));
     EXPECT_TRUE(has_text(es, "113.50", " 11 "));
@@ -204,7 +204,7 @@ TEST(ObjectDrawing, NavItemOnTheWindowBorderIsLeftOutARunwayOutsideStillExported
     const auto es = entities(rig.exported(Export::dxf, [&] { render::draw_objects(p); }));
     EXPECT_FALSE(has_text(es, "350", " 13 "));
     EXPECT_TRUE(has_text(es, "351", " 13 "));
-    EXPECT_TRUE(has_text(es, ".9L/27R\r", " 14 "));
+    EXPECT_TRUE(has_text(es, ".9L/27R", " 14 "));
 }
 
 TEST(ObjectDrawing, MapBeaconsByLabelLength) {
@@ -291,8 +291,10 @@ TEST(KeyWhileDrawing, APendingKeyOnlyErasesTheNoticeAndDrawsTheAircraft) {
     p.view.saved_north = 16000;
     p.input.key = "X";
     const auto es = entities(rig.exported(Export::dxf, [&] { render::draw_objects(p); }));
-    ASSERT_EQ(es.size(), 1u);
-    EXPECT_EQ(es[0].value, "TOPOVU.MOD");
+    std::vector<std::string> drawn;
+    for (const Entity& e : es)
+        if (e.kind == "LINE" || e.kind == "CIRCLE" || e.kind == "TEXT") drawn.push_back(e.value);
+    EXPECT_EQ(drawn, std::vector<std::string>{"TOPOVU.MOD"});
     EXPECT_EQ(p.input.key, "X");
 }
 
@@ -322,7 +324,7 @@ TEST_P(Aircraft, FigureTurnedByHeadingAndVariation) {
         p.catalogue.count = 0;
         p.view.centre_east = p.view.centre_north = 16000;
         p.view.zoom = 0.05;
-        render::world_window(p);
+        output::world_window(p);
         set_switch(p, state::menu::display, k_header, false);
         p.map.variations = {{0, 40000, static_cast<float>(c.variation)}};
         p.menus.state(state::menu::scenery, 8) = state::entry::on;  // [U]SE CANT
@@ -339,9 +341,9 @@ TEST_P(Aircraft, FigureTurnedByHeadingAndVariation) {
     Rig expected;
     setup(expected);
     state::Program& e = expected.prog();
-    render::set_map_view(e);
+    output::set_map_view(e);
     expected.surface().pset(16010, 15990, 0);
-    render::set_text_frame(e);
+    output::set_text_frame(e);
     expected.surface().draw("TA0");
     expected.surface().draw(c.turn);
     expected.surface().draw("C15BD5 BL2 R4 BL2 U9 BD4 BR4 L8");
@@ -383,7 +385,7 @@ TEST_P(Arrow, TextAndBarbAlongTheVariation) {
     state::Program& p = rig.prog();
     p.view.centre_east = p.view.centre_north = 16000;
     p.view.zoom = 0.1;
-    render::world_window(p);
+    output::world_window(p);
     p.map.variations = {{0, 40000, static_cast<float>(c.variation)}};
     p.menus.state(state::menu::scenery, 8) = state::entry::on;
     const std::string ascii = rig.exported(Export::ascii, [&] { render::draw_variation_arrow(p); });

@@ -16,8 +16,9 @@
 #include "state/menu_tree.h"
 #include "platform/errors.h"
 #include "platform/host.h"
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "render/map_driver.h"
+#include "output/stroke_font.h"
 #include "scenery/object_tables.h"
 #include "snapshot_reader.h"
 #include "test_support.h"
@@ -26,6 +27,11 @@ namespace {
 
 constexpr int k_km_nm = 19;
 const std::string k_deg(1, static_cast<char>(248));
+
+// The header bar's text as the map driver composes it; label files are the labels module's.
+int label_headers = 0;
+void count_label_header(state::Program&) { ++label_headers; }
+const ui::ScreenSources k_from{render::active_scenery_details, count_label_header};
 
 class Screens : public ::testing::Test {
 protected:
@@ -36,13 +42,13 @@ protected:
         hs.drive_map = "C=" + tmp.str();
         host = platform::make_host(hs, terminal);
         p = std::make_unique<state::Program>(*host);
-        render::build_glyph_table(*p);
+        output::build_glyph_table(*p);
         state::build_menu_tables(*p);
         host->set_mode(12);
         p->settings.working_dir = p->settings.label_dir = "C:\\";
         p->view.centre_east = p->view.centre_north = 16000;
         p->view.zoom = 0.05;
-        render::world_window(*p);
+        output::world_window(*p);
         scenery::empty_all(p->objects);
         return *p;
     }
@@ -77,7 +83,7 @@ TEST_F(Screens, RunwayLinesInMetresAndFeet) {
     variation(5);
     scenery::append_runway(p->objects, {16000, 16000, "   4R/22L", 45, 3000, 2.3f, 111});
     km(false);
-    auto l = ui::screen_lines(*p, 5, 1);
+    auto l = ui::screen_lines(*p, 5, 1, k_from);
     ASSERT_EQ(l.size(), 7u);
     EXPECT_EQ(l[0], "RUNWAY INFORMATION");
     EXPECT_EQ(l[1], "RUNWAY    4R/22L -3" + k_deg);  // 2.3 to 2, less 5, not brought into 0..359
@@ -86,7 +92,7 @@ TEST_F(Screens, RunwayLinesInMetresAndFeet) {
     EXPECT_EQ(l[4], "ALTITUDE  ____   364 FT");
     EXPECT_EQ(l[5], "NORTH  _______  16000.0001");
     km(true);
-    l = ui::screen_lines(*p, 5, 1);
+    l = ui::screen_lines(*p, 5, 1, k_from);
     EXPECT_EQ(l[2], "LENGTH  ______   3000 M");
     EXPECT_EQ(l[4], "ALTITUDE  ____   111 M");
 }
@@ -119,7 +125,7 @@ TEST_P(ModeScreen, Lines) {
     p->settings.mode_file_name = "TOPOVU.MOD";
     p->view.saved_east = 16001.5f;
     p->view.saved_north = 15999.25f;
-    const auto l = ui::screen_lines(*p, 6);
+    const auto l = ui::screen_lines(*p, 6, 0, k_from);
     ASSERT_EQ(l.size(), 9u);
     EXPECT_EQ(l[1], "MODE  __________  TOPOVU.MOD");
     EXPECT_EQ(l[2], "PLANE_FILE  ____  SWIFT");
@@ -138,12 +144,12 @@ TEST_F(Screens, NavAidAndComLines) {
     for (int i = 1; i <= 11; ++i) nav(15000, 15000, "113.50", 2);
     nav(16010, 15990, "350", 1);
     nav(16020, 15980, "118.10\r\nTOWER", 4);
-    auto l = ui::screen_lines(*p, 3, 12);
+    auto l = ui::screen_lines(*p, 3, 12, k_from);
     ASSERT_EQ(l.size(), 4u);
     EXPECT_EQ(l[1], "NDB 350   (# 12)");
     EXPECT_EQ(l[2], "NORTH  __  15990.0001");
     EXPECT_EQ(l[3], "EAST  ___  16010.0001");
-    l = ui::screen_lines(*p, 4, 13);
+    l = ui::screen_lines(*p, 4, 13, k_from);
     EXPECT_EQ(l[1], "COM 118.10\r\nTOWER");
 }
 
@@ -158,7 +164,7 @@ TEST_F(Screens, SceneryScreenListsOnlyTheKindsPresent) {
     nav(16000, 16000, "110.30 87" + k_deg, 3);
     std::ofstream(tmp.path() / "field.DY1") << "x";
     km(true);
-    const auto l = ui::screen_lines(*p, 2);
+    const auto l = ui::screen_lines(*p, 2, 0, k_from);
     const std::vector<std::string> want = {
         "SCENERY FILE INFORMATION",
         "FIELD    Test field  SIZE: 975 BYTES  RADIUS: 77 KM ",
@@ -173,7 +179,7 @@ TEST_F(Screens, SceneryScreenListsOnlyTheKindsPresent) {
     };
     EXPECT_EQ(l, want);
     km(false);
-    EXPECT_EQ(ui::screen_lines(*p, 2)[3], "RADIUS  ______  41.46869 NM");
+    EXPECT_EQ(ui::screen_lines(*p, 2, 0, k_from)[3], "RADIUS  ______  41.46869 NM");
 }
 
 TEST_F(Screens, GeneralLines) {
@@ -181,7 +187,7 @@ TEST_F(Screens, GeneralLines) {
     p->settings.scenery_dir = "C:\\FS\\SCENERY\\";
     p->settings.ram_drive = "D:\\";
     p->input.mouse_switch = false;
-    const auto l = ui::screen_lines(*p, 1);
+    const auto l = ui::screen_lines(*p, 1, 0, k_from);
     ASSERT_EQ(l.size(), 8u);
     EXPECT_EQ(l[1].substr(0, 13), "TOPOVU V 0.92");
     EXPECT_EQ(l[2].substr(0, 12), "BYTES FREE: ");
@@ -213,7 +219,7 @@ TEST_F(Screens, NavAidBoxIsLimitedToTheScreenAndRestoredAfterwards) {
     start("click 620 470\nsnapshot " + shot("nav") + "\nkey A\n");
     nav(16000, 16000, "350", 1);
     const auto before = screen();
-    ui::show_information_screen(*p, 3);
+    ui::show_information_screen(*p, 3, k_from);
     const test::Snapshot s = test::read_snapshot(shot("nav"));
     ASSERT_FALSE(s.pixels.empty());
     // Text at (480, 410): the box from (474, 406), 25 x 6 + 6 wide, 4 lines of 14 high.
@@ -231,7 +237,7 @@ TEST_F(Screens, ComScreenShowsItsItemsOneAfterTheOther) {
     for (int i = 1; i <= 9; ++i) nav(16000, 16000, "350", 1);
     p->objects.nav[2] = {16000, 16000, "118.10\r\nTOWER", 4};
     p->objects.nav[5] = {16000, 16000, "121.50\r\nA LONG NAME OF THIRTY-ONE LETTE \r\nRS", 4};
-    EXPECT_NO_THROW(ui::show_information_screen(*p, 4));  // a third box would wait for a key the script lacks
+    EXPECT_NO_THROW(ui::show_information_screen(*p, 4, k_from));  // a third box would wait for a key the script lacks
     const test::Snapshot first = test::read_snapshot(shot("first"));
     const test::Snapshot second = test::read_snapshot(shot("second"));
     ASSERT_FALSE(first.pixels.empty());
@@ -247,11 +253,11 @@ TEST_F(Screens, AComNameOfHundredsOfCharactersStaysInABoxOf19Lines) {
     for (int i = 0; i < 40; ++i) text += "\r\nABCDEFGHIJKLMNOPQRSTUVWXYZABCDE \r";  // 40 breaks
     text += "\nEND";
     nav(16000, 16000, text, 4);
-    EXPECT_NO_THROW(ui::show_information_screen(*p, 4));
+    EXPECT_NO_THROW(ui::show_information_screen(*p, 4, k_from));
     const test::Snapshot s = test::read_snapshot(shot("long"));
     ASSERT_FALSE(s.pixels.empty());
     EXPECT_EQ(box_height(s, 94, 96), 19 * 14);
-    const auto l = ui::screen_lines(*p, 4, 1);
+    const auto l = ui::screen_lines(*p, 4, 1, k_from);
     EXPECT_EQ(std::count(l[1].begin(), l[1].end(), '\n'), 15);
 }
 
@@ -259,7 +265,7 @@ TEST_F(Screens, EscAtThePickShowsNothing) {
     start("key ESC\n");
     nav(16000, 16000, "350", 1);
     const auto before = screen();
-    EXPECT_NO_THROW(ui::show_information_screen(*p, 3));
+    EXPECT_NO_THROW(ui::show_information_screen(*p, 3, k_from));
     EXPECT_EQ(screen(), before);
     EXPECT_EQ(p->input.key, "\x1b");
 }
@@ -267,20 +273,24 @@ TEST_F(Screens, EscAtThePickShowsNothing) {
 TEST_F(Screens, NothingToShowReturnsWithoutWaiting) {
     start("click 300 300\n");
     const auto before = screen();
-    EXPECT_NO_THROW(ui::show_information_screen(*p, 5));  // no runway
-    EXPECT_NO_THROW(ui::show_information_screen(*p, 4));  // no COM item
-    EXPECT_NO_THROW(ui::show_information_screen(*p, 2));  // empty catalogue
+    EXPECT_NO_THROW(ui::show_information_screen(*p, 5, k_from));  // no runway
+    EXPECT_NO_THROW(ui::show_information_screen(*p, 4, k_from));  // no COM item
+    EXPECT_NO_THROW(ui::show_information_screen(*p, 2, k_from));  // empty catalogue
     EXPECT_EQ(screen(), before);
 }
 
-TEST_F(Screens, TheSceneryScreenHasTheMapRedrawn) {
+TEST_F(Screens, TheSceneryScreenShowsTheLabelHeaderAndHasTheMapRedrawn) {
     start("key A\n");
     p->catalogue.count = 1;
     p->catalogue.records.resize(2);
     p->catalogue.records[1] = {"FIELD    Test field", 16000, 16000, 300, 975};
     p->catalogue.active = 1;
     p->view.redraw = false;
-    ui::show_information_screen(*p, 2);
+    std::ofstream(tmp.path() / "field.LBL") << "x";  // the label file: its header lines follow LABELS
+    label_headers = 0;
+    ui::show_information_screen(*p, 2, k_from);
+    EXPECT_EQ(label_headers, 1);
+    EXPECT_EQ(ui::screen_lines(*p, 2, 0, k_from)[5], "LABELS  ______  FOUND");
     EXPECT_TRUE(p->view.redraw);
     EXPECT_EQ(p->driver.current_scenery, "FIELD.SC1");
     EXPECT_EQ(p->input.key, "$");

@@ -7,10 +7,13 @@
 
 #include "app/dispatch.h"
 #include "app/error_handler.h"
+#include "app/export_commands.h"
+#include "app/info_commands.h"
 #include "app/key_commands.h"
 #include "app/view_commands.h"
+#include "mode/mode_commands.h"
+#include "scenery/scenery_commands.h"
 #include "state/menu_tree.h"
-#include "ui/screens.h"
 
 namespace app {
 namespace {
@@ -81,19 +84,19 @@ constexpr CommandRow k_table[] = {
 
     // [S]CENERY
     {scenery, "[P]UT LABEL", not_yet, late},
-    {scenery, "[C]ENTER", not_yet, late_with_sceneries},
-    {scenery, "[D]ELETE", not_yet, late_with_sceneries},
-    {scenery, "[A]REA", not_yet, late},
-    {scenery, "A[L]L", not_yet, late},
-    {scenery, "[R]ADIUS", not_yet, late_with_sceneries},
+    {scenery, "[C]ENTER", ::scenery::centre_command, late_with_sceneries},
+    {scenery, "[D]ELETE", ::scenery::delete_command, late_with_sceneries},
+    {scenery, "[A]REA", ::scenery::area_command, late},
+    {scenery, "A[L]L", ::scenery::all_command, late},
+    {scenery, "[R]ADIUS", ::scenery::radius_command, late_with_sceneries},
 
     // [M]ODE
-    {mode, "[A]LTITUDE", not_yet},
-    {mode, "H[E]ADING", not_yet},
-    {mode, "[P]LANE", not_yet},
-    {mode, "[T]HROTTLE", not_yet},
-    {mode, "[N]AME", not_yet},
-    {mode, "[S]AVE", not_yet},
+    {mode, "[A]LTITUDE", ::mode::altitude_input},
+    {mode, "H[E]ADING", ::mode::heading_input},
+    {mode, "[P]LANE", plane_command},
+    {mode, "[T]HROTTLE", ::mode::throttle_input},
+    {mode, "[N]AME", ::mode::name_input},
+    {mode, "[S]AVE", ::mode::save_mode_file},
 
     // [F]IND
     {find, "[M]ODE", centre_on_mode},
@@ -102,12 +105,12 @@ constexpr CommandRow k_table[] = {
     {find, "[G]OTO", scenery_search, late},
 
     // [I]NFO
-    {info, "[G]ENERAL", [](state::Program& p) { ui::show_information_screen(p, 1); }},
-    {info, "[S]CENERY", [](state::Program& p) { ui::show_information_screen(p, 2); }},
-    {info, "[N]AV-AID", [](state::Program& p) { ui::show_information_screen(p, 3); }},
-    {info, "[C]OM/ATIS", [](state::Program& p) { ui::show_information_screen(p, 4); }},
-    {info, "[R]UNWAY", [](state::Program& p) { ui::show_information_screen(p, 5); }},
-    {info, "[M]ODE", [](state::Program& p) { ui::show_information_screen(p, 6); }},
+    {info, "[G]ENERAL", [](state::Program& p) { information_screen(p, 1); }},
+    {info, "[S]CENERY", [](state::Program& p) { information_screen(p, 2); }},
+    {info, "[N]AV-AID", [](state::Program& p) { information_screen(p, 3); }},
+    {info, "[C]OM/ATIS", [](state::Program& p) { information_screen(p, 4); }},
+    {info, "[R]UNWAY", [](state::Program& p) { information_screen(p, 5); }},
+    {info, "[M]ODE", [](state::Program& p) { information_screen(p, 6); }},
 
     // [C]OMM
     {comm, "[O]NLINE", not_yet},
@@ -115,10 +118,10 @@ constexpr CommandRow k_table[] = {
 
     // [O]UTPUT
     {output, "HARDCO[P]Y", not_yet},
-    {output, "[D]XF", not_yet},
-    {output, "[E]PS", not_yet},
-    {output, "HP[G]L", not_yet},
-    {output, "[A]SCII", not_yet},
+    {output, "[D]XF", dxf_export},
+    {output, "[E]PS", eps_export},
+    {output, "HP[G]L", hpgl_export},
+    {output, "[A]SCII", ascii_export},
     {output, "[R]EPORT", not_yet},
     {output, "[L]IST", not_yet},
     {output, "[F]ILENAME", output_file_name_input},

@@ -32,7 +32,6 @@ void click_translation(state::Program& p) {
     p.menus.chosen.clear();
     if (in.key != "$" || (in.left == 0 && in.right == 0)) return;
     if (in.y > 44) {
-        // Each view-mode switch acts on its own: "+" and Enter leave [W]INDOW as it was.
         if (p.switch_on(state::menu::view, state::view::position)) {
             p.view.redraw = true;
             move_to_pointer(p);
@@ -131,7 +130,7 @@ Station idle_wait(state::Program& p) {
         ui::show_pointer(p);
     }
     while (p.input.key.empty()) {
-        ui::full_poll(p);
+        if (ui::full_poll(p)) ui::draw_menu_bar(p);
         if (!p.input.key.empty()) break;
         ui::wait_turn(p);
     }

@@ -25,6 +25,7 @@ void display_menu(state::Program& p);
 void view_menu(state::Program& p);
 void scenery_menu(state::Program& p);
 void mode_menu(state::Program& p);
+void plane_command(state::Program& p);     // "[P]LANE": the aircraft selection, then the screen anew
 void find_menu(state::Program& p);
 void info_menu(state::Program& p);
 void comm_menu(state::Program& p);

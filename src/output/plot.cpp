@@ -7,11 +7,11 @@
 #include <string_view>
 #include <utility>
 
+#include "output/export_file.h"
 #include "output/format.h"
 #include "platform/errors.h"
-#include "render/background_map.h"
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 
 namespace output {
 namespace {
@@ -33,7 +33,7 @@ bool exporting(const state::Program& p) {
 }
 
 void emit(state::Program& p, const std::string& element) {
-    if (!element.empty() && p.exports.file != nullptr) p.exports.file->write(element);
+    if (!element.empty() && p.exports.file != nullptr) export_write(p, element);
 }
 
 // Groups a DXF item list: each item a line ending in CR LF.
@@ -66,7 +66,7 @@ template <typename F>
 void for_each_stroke(const state::Program& p, const std::string& text, F&& f) {
     for (unsigned char c : text) {
         if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
-        const std::string& g = render::glyph(p, c);
+        const std::string& g = output::glyph(p, c);
         for (std::size_t i = 0; i < g.size(); i += 3) {
             std::string_view cmd(g.data() + i, std::min<std::size_t>(3, g.size() - i));
             Stroke s{};
@@ -85,7 +85,7 @@ void for_each_stroke(const state::Program& p, const std::string& text, F&& f) {
 }
 
 std::string eps_stroke(const Stroke& s, double unit) {
-    const std::string n = render::fixed(unit * s.digit, 4, 4, false);
+    const std::string n = output::fixed(unit * s.digit, 4, 4, false);
     const char* op = s.blank ? " rm" : " rl";
     switch (s.direction) {
         case 'U': return n + " 0" + op;
@@ -101,7 +101,7 @@ std::string eps_stroke(const Stroke& s, double unit) {
 }
 
 std::string hpgl_stroke(const Stroke& s, double unit) {
-    const std::string n = render::fixed(unit * s.digit, 4, 4, false);
+    const std::string n = output::fixed(unit * s.digit, 4, 4, false);
     std::string out = s.blank ? "pu;pr" : "pd;pr";
     switch (s.direction) {
         case 'U': out += n + ",0"; break;
@@ -125,6 +125,9 @@ std::string trimmed(const std::string& t) {
 }
 
 std::string dxf_text_value(std::string t) {
+    // A value is one line of the file: the line ends that runway numbers and the aircraft label
+    // carry for the screen would break it apart for every DXF reader.
+    std::erase_if(t, [](char c) { return c == '\r' || c == '\n'; });
     if (t.find('/') != std::string::npos) t.insert(t.begin(), '.');
     const auto degree = t.find(static_cast<char>(248));
     if (degree != std::string::npos) t[degree] = ' ';
@@ -189,34 +192,31 @@ void line(state::Program& p, double x1, double y1, double x2, double y2, float c
     p.host.surface.line(x1, y1, x2, y2, c);
     if (!exporting(p)) return;
 
+    // Lines are most of what an export writes: their fields go straight into the element, in
+    // the template "######.####" of every form.
     std::string out;
+    out.reserve(160);
+    auto f = [&out](double value) { append_number_field(out, value, 6, 4, true); };
     if (p.exports.eps) {
         out += "s\nn\n";
-        out += apply_template("######.#### ######.#### m", {y1, x1}) + "\n";
-        out += apply_template("######.#### ######.#### l", {y2, x2}) + "\n";
+        f(y1), out += ' ', f(x1), out += " m\n";
+        f(y2), out += ' ', f(x2), out += " l\n";
     }
     if (p.exports.dxf && x1 + y1 + x2 + y2 != 0) {
-        dxf_item(out, "0");
-        dxf_item(out, "LINE");
-        dxf_item(out, plain_int(8));
+        out += "0\r\nLINE\r\n 8 \r\n";
         dxf_item(out, p.exports.dxf_layer);
-        dxf_item(out, plain_int(62));
+        out += " 62 \r\n";
         dxf_item(out, plain_int(dxf_colour(p, c)));
-        dxf_item(out, plain_int(10));
-        dxf_item(out, apply_template("######.####", {cx1}));
-        dxf_item(out, plain_int(20));
-        dxf_item(out, apply_template("######.####", {cy1}));
-        dxf_item(out, plain_int(11));
-        dxf_item(out, apply_template("######.####", {cx2}));
-        dxf_item(out, plain_int(21));
-        dxf_item(out, apply_template("######.####", {cy2}));
+        out += " 10 \r\n", f(cx1), out += "\r\n 20 \r\n", f(cy1);
+        out += "\r\n 11 \r\n", f(cx2), out += "\r\n 21 \r\n", f(cy2), out += "\r\n";
     }
-    if (p.exports.ascii)
-        out += apply_template("@ ######.####, ######.####, ######.####, ######.#### LINE",
-                              {x1, y1, x2, y2}) + k_crlf;
-    if (p.exports.hpgl)
-        out += apply_template("PU######.#### , ######.####;PD######.#### , ######.####;",
-                              {y1, x1, y2, x2});
+    if (p.exports.ascii) {
+        out += "@ ", f(x1), out += ", ", f(y1), out += ", ", f(x2), out += ", ", f(y2);
+        out += " LINE\r\n";
+    }
+    if (p.exports.hpgl) {
+        out += "PU", f(y1), out += " , ", f(x1), out += ";PD", f(y2), out += " , ", f(x2), out += ';';
+    }
     try {
         emit(p, out);
     } catch (const platform::RuntimeError&) {
@@ -225,7 +225,7 @@ void line(state::Program& p, double x1, double y1, double x2, double y2, float c
 }
 
 void circle(state::Program& p, float x, float y, float r, float colour) {
-    render::set_map_view(p);
+    output::set_map_view(p);
     if (p.settings.square_circles) {
         line(p, x + r, y + r, x - r, y + r, colour);
         line(p, x - r, y + r, x - r, y - r, colour);
@@ -303,12 +303,12 @@ void text_box(state::Program& p, float x, float y, const std::string& text, floa
 
 void text(state::Program& p, float x, float y, const std::string& text, float colour,
           float pen_colour, float box_flag) {
-    render::set_map_view(p);
+    output::set_map_view(p);
     if (box_flag != 0) text_box(p, x, y, text, colour);
     p.host.surface.pset(x, y, whole_colour(pen_colour));
-    render::set_text_frame(p);
+    output::set_text_frame(p);
     p.screen.text_colour = static_cast<float>(whole_colour(colour));
-    render::write_text(p, text);
+    output::write_text(p, text);
     if (!exporting(p)) return;
 
     const double z = p.view.zoom;
@@ -363,7 +363,7 @@ void vor_symbol(state::Program& p, float x, float y) {
     const float r = static_cast<float>(800 * p.view.zoom);
     circle(p, x, y, r, 11);
     circle(p, x, y, r / 10, 11);
-    const double v = render::variation_lookup(p, x);
+    const double v = output::variation_lookup(p, x);
     for (int a = 0; a <= 360; a += 30) {
         const double b = rad(a + v);
         const double ex = x + r * std::sin(b), ey = y + r * std::cos(b);
@@ -375,10 +375,10 @@ void vor_symbol(state::Program& p, float x, float y) {
 }
 
 void ils_symbol(state::Program& p, float x, float y, float course, const std::string& label) {
-    render::set_map_view(p);
+    output::set_map_view(p);
     const double z = p.view.zoom;
     const double r1 = 5000 * z, r2 = 4700 * z;
-    const double a = course + render::variation_lookup(p, x);
+    const double a = course + output::variation_lookup(p, x);
     struct Point {
         double e, n;
     };
@@ -396,7 +396,7 @@ void ils_symbol(state::Program& p, float x, float y, float course, const std::st
 
 void runway_outline(state::Program& p, float x, float y, float length, float width,
                     float heading) {
-    render::set_map_view(p);
+    output::set_map_view(p);
     for (double h : {static_cast<double>(heading), heading - 180.0}) {
         const double ae = x + length / 2 * std::sin(rad(h)) + width / 2 * std::sin(rad(h - 90));
         const double an = y + length / 2 * std::cos(rad(h)) + width / 2 * std::cos(rad(h - 90));
@@ -408,10 +408,5 @@ void runway_outline(state::Program& p, float x, float y, float length, float wid
         line(p, ae, an, de, dn, 7);
     }
 }
-
-// Blocks belong to the DXF writer, which brackets the groups in its file; until the DXF writer
-// is in place the brackets write nothing.
-void dxf_block_begin(state::Program&) {}
-void dxf_block_end(state::Program&) {}
 
 }  // namespace output

@@ -29,7 +29,8 @@ void runway_outline(state::Program& p, float x, float y, float length, float wid
                     float heading);
 
 // DXF block brackets around a group of elements; the drawing code calls them only while the
-// DXF flag is on, after it has named the group's layer.
+// DXF flag is on, after it has named the group's layer. They belong to the DXF writer (dxf.cpp):
+// a group that writes nothing leaves no block, its header serves the next group.
 void dxf_block_begin(state::Program& p);
 void dxf_block_end(state::Program& p);
 

@@ -440,34 +440,113 @@ bool Drives::file_exists(std::string_view path) const {
 }
 
 std::vector<std::string> Drives::find(std::string_view pattern) const {
-    Parsed p = parse(pattern);
+    return DirectorySearch(*this, pattern).names();
+}
+
+DirectorySearch::DirectorySearch(const Drives& drives, std::string_view pattern) : drives_(drives) {
+    Drives::Parsed p = drives.parse(pattern);
     std::string wanted = "*.*";
     if (!p.parts.empty()) {
         wanted = p.parts.back();
         p.parts.pop_back();
     }
-    std::string dir;
+    std::string host;
     try {
-        dir = resolve_dir(p.drive->host_root, p.parts, p.parts.size(), false);
+        host = drives.resolve_dir(p.drive->host_root, p.parts, p.parts.size(), false);
     } catch (const RuntimeError& e) {
-        if (e.code == err::path_not_found) return {};
+        if (e.code == err::path_not_found) return;
         throw;
     }
-    std::vector<std::string> names;
-    DIR* d = ::opendir(shown(dir).c_str());
-    if (!d) return names;
-    while (const dirent* e = ::readdir(d)) {
+    open_dir(listed_, host, wanted);
+}
+
+DirectorySearch::Dir::~Dir() {
+    if (handle) ::closedir(static_cast<DIR*>(handle));
+}
+
+DirectorySearch::~DirectorySearch() = default;
+
+// One reading of the directory: all its names in upper-case order, each case group in byte
+// order, and, where wanted is given, the names the search finds.
+void DirectorySearch::open_dir(Dir& d, const std::string& host, std::string_view wanted) {
+    d.host = host;
+    DIR* dir = ::opendir(shown(host).c_str());
+    if (!dir) return;
+    d.handle = dir;
+    while (const dirent* e = ::readdir(dir)) {
         std::string name = e->d_name;
-        if (!is_short_name(name) || !wildcard_matches(wanted, name)) continue;
-        struct stat st {};
-        if (::stat(join_host(dir, name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        names.push_back(upper(name));
+        if (name == "." || name == "..") continue;
+        bool found = false;
+        if (!wanted.empty() && is_short_name(name) && wildcard_matches(wanted, name)) {
+            found = e->d_type == DT_REG;
+            if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+                struct stat st {};
+                found = ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+            }
+        }
+        std::string key = upper(name);
+        d.entries.push_back({std::move(key), std::move(name), found});
     }
-    ::closedir(d);
-    std::sort(names.begin(), names.end());
-    // Two host names that differ only in case are one name to the program.
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    return names;
+    std::sort(d.entries.begin(), d.entries.end());
+    // In name order; two host names that differ only in case are one name to the program,
+    // found when either of them is a regular file.
+    for (const Entry& e : d.entries)
+        if (e.found && (names_.empty() || names_.back() != e.upper)) names_.push_back(e.upper);
+}
+
+std::int64_t DirectorySearch::read_head(std::size_t i, void* data, std::size_t n, std::size_t& got) {
+    got = 0;
+    const std::string& name = names_.at(i);
+    if (!opened_) {
+        // The files are opened where the system opens a bare name: the current directory,
+        // mostly the one just listed.
+        Drives::Parsed p = drives_.parse(name);
+        p.parts.pop_back();
+        const std::string host = drives_.resolve_dir(p.drive->host_root, p.parts, p.parts.size(), true);
+        if (listed_.handle && host == listed_.host) {
+            opened_ = &listed_;
+        } else {
+            open_dir(current_, host, {});
+            opened_ = &current_;
+        }
+    }
+    // A path names the first of the case twins in byte order: the upper-case name found, when
+    // the host has it so.
+    const auto& entries = opened_->entries;
+    auto it = std::lower_bound(entries.begin(), entries.end(), Entry{name, {}, false});
+    const std::string& host_name = it != entries.end() && it->upper == name ? it->host : name;
+    auto path = [&] { return join_host(opened_->host, host_name); };
+    // Non-blocking, so that a FIFO put in a file's place never holds the open; a regular
+    // file reads the same either way.
+    const int fd = opened_->handle
+                       ? ::openat(::dirfd(static_cast<DIR*>(opened_->handle)), host_name.c_str(),
+                                  O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                       : ::open(path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fail_errno(errno, err::file_not_found, "cannot open " + path());
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        fail_errno(e, err::device_io, "cannot stat " + path());
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fail(err::path_access, (S_ISDIR(st.st_mode) ? "not a file: " : "not a regular file: ") + path());
+    }
+    auto* bytes = static_cast<unsigned char*>(data);
+    while (st.st_size > 0 && got < n) {
+        const ssize_t r = ::pread(fd, bytes + got, n - got, static_cast<off_t>(got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            const int e = errno;
+            ::close(fd);
+            fail_errno(e, err::device_io, "cannot read " + path());
+        }
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    ::close(fd);
+    return static_cast<std::int64_t>(st.st_size);
 }
 
 std::int64_t Drives::length(std::string_view path) const {
@@ -533,6 +612,7 @@ File::File(const Drives& drives, std::string_view path, Mode mode)
     case Mode::append: flags |= O_WRONLY | O_CREAT | O_APPEND; fmode = "ab"; break;
     case Mode::binary: flags |= O_RDWR | O_CREAT; fmode = "r+b"; break;
     case Mode::raw_read: flags |= O_RDONLY; break;
+    case Mode::update: flags |= O_RDWR | O_NOFOLLOW; fmode = "r+b"; break;
     }
     // O_NONBLOCK keeps a FIFO from holding the open until its other end comes; the file is
     // made blocking again once it is known for what it is.
@@ -556,7 +636,8 @@ File::File(const Drives& drives, std::string_view path, Mode mode)
     }
     // Lines and raw bytes are read from files only: a FIFO or a device would wait for bytes
     // that may never come, or never end.
-    if ((mode == Mode::input || mode == Mode::raw_read) && !S_ISREG(st.st_mode)) {
+    if ((mode == Mode::input || mode == Mode::raw_read || mode == Mode::update) &&
+        !S_ISREG(st.st_mode)) {
         ::close(fd);
         fail(err::path_access, "not a regular file: " + host_path_);
     }
@@ -576,7 +657,7 @@ File::~File() {
 
 File::File(File&& other) noexcept
     : fp_(other.fp_), host_path_(std::move(other.host_path_)), mode_(other.mode_),
-      read_only_(other.read_only_) {
+      read_only_(other.read_only_), at_end_(other.at_end_) {
     other.fp_ = nullptr;
 }
 
@@ -587,6 +668,7 @@ File& File::operator=(File&& other) noexcept {
         host_path_ = std::move(other.host_path_);
         mode_ = other.mode_;
         read_only_ = other.read_only_;
+        at_end_ = other.at_end_;
         other.fp_ = nullptr;
     }
     return *this;
@@ -600,6 +682,7 @@ void File::need(bool ok) const {
 bool File::eof() {
     need(true);
     if (mode_ == Mode::output || mode_ == Mode::append) return true;
+    at_end_ = false;
     int c = std::getc(fp_);
     if (c == EOF) {
         bool error = std::ferror(fp_);
@@ -640,14 +723,18 @@ std::string File::read_line() {
 void File::write(std::string_view bytes) {
     need(mode_ != Mode::input && mode_ != Mode::raw_read);
     if (read_only_) fail(err::permission_denied, "write-protected: " + host_path_);
-    if (mode_ == Mode::binary && std::fseek(fp_, 0, SEEK_END) != 0)
-        fail_errno(errno, err::device_io, "cannot position in " + host_path_);
+    if ((mode_ == Mode::binary || mode_ == Mode::update) && !at_end_) {
+        if (std::fseek(fp_, 0, SEEK_END) != 0)
+            fail_errno(errno, err::device_io, "cannot position in " + host_path_);
+        at_end_ = true;
+    }
     write_all(fp_, bytes.data(), bytes.size(), host_path_);
 }
 
 std::size_t File::read_at(std::int64_t pos, void* data, std::size_t n) {
-    need(mode_ == Mode::binary || mode_ == Mode::raw_read);
+    need(mode_ == Mode::binary || mode_ == Mode::raw_read || mode_ == Mode::update);
     if (pos < 0) fail(err::refused, "negative file position");
+    at_end_ = false;
     if (::fseeko(fp_, static_cast<off_t>(pos), SEEK_SET) != 0)
         fail_errno(errno, err::device_io, "cannot position in " + host_path_);
     std::size_t got = std::fread(data, 1, n, fp_);
@@ -658,9 +745,10 @@ std::size_t File::read_at(std::int64_t pos, void* data, std::size_t n) {
 }
 
 void File::write_at(std::int64_t pos, const void* data, std::size_t n) {
-    need(mode_ == Mode::binary);
+    need(mode_ == Mode::binary || mode_ == Mode::update);
     if (read_only_) fail(err::permission_denied, "write-protected: " + host_path_);
     if (pos < 0) fail(err::refused, "negative file position");
+    at_end_ = false;
     if (::fseeko(fp_, static_cast<off_t>(pos), SEEK_SET) != 0)
         fail_errno(errno, err::device_io, "cannot position in " + host_path_);
     write_all(fp_, data, n, host_path_);

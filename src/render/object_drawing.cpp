@@ -10,9 +10,8 @@
 
 #include "output/format.h"
 #include "output/plot.h"
-#include "render/background_map.h"
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 #include "scenery/objects.h"
 #include "state/menu_tree.h"
 #include "ui/mouseuse.h"
@@ -57,7 +56,7 @@ struct Drawing : scenery::SectionSink {
     }
     void point(float east, float north, scenery::PointKind kind) override {
         const bool tower = kind == scenery::PointKind::tower;
-        if (!on(p, tower ? display::tower : display::fuel) || !strictly_inside(p, east, north)) return;
+        if (!on(p, tower ? display::tower : display::fuel) || !output::strictly_inside(p, east, north)) return;
         output::text(p, east, north, tower ? "TWR" : "FUEL", tower ? 7 : 14, 0, -1);
     }
     void block_begin() override { render::block_begin(p); }
@@ -67,18 +66,18 @@ struct Drawing : scenery::SectionSink {
 
 void drawing_notice(state::Program& p, float colour) {
     p.host.surface.set_viewport_full();
-    set_text_frame(p);
+    output::set_text_frame(p);
     p.host.surface.set_cursor(540, 2);
-    write_text(p, "\r\n");
+    output::write_text(p, "\r\n");
     p.screen.text_colour = colour;
-    write_text(p, "DRAWING OBJECTS");
+    output::write_text(p, "DRAWING OBJECTS");
 }
 
 // A cache read completely is replayed; otherwise the section is read and fills it.
 void draw_class(state::Program& p, int line_class) {
     state::ObjectTables& t = p.objects;
     const auto k = static_cast<std::size_t>(line_class);
-    set_map_view(p);
+    output::set_map_view(p);
     if (t.cache_counts[k] > 0) {
         for (const state::Segment& s : t.caches[k]) {
             output::line(p, s.east1, s.north1, s.east2, s.north2, s.colour);
@@ -140,7 +139,7 @@ void draw_nav_items(state::Program& p) {
     for (int i = 1; i <= t.nav_count; ++i) {
         const state::NavEntry& e = t.nav[static_cast<std::size_t>(i)];
         const int kind = static_cast<int>(e.kind);
-        if (kind >= 1 && kind <= 4 && on(p, k_switch[kind]) && strictly_inside(p, e.east, e.north)) {
+        if (kind >= 1 && kind <= 4 && on(p, k_switch[kind]) && output::strictly_inside(p, e.east, e.north)) {
             block_begin(p);
             if (kind == 3) {
                 if (p.view.zoom > 0.01)
@@ -164,7 +163,7 @@ void draw_nav_items(state::Program& p) {
 void draw_map_beacons(state::Program& p) {
     if (!close_enough(p) || (!on(p, display::ndb) && !on(p, display::vor))) return;
     for (const state::MapBeacon& b : p.map.beacons) {
-        const bool inside = strictly_inside(p, b.east, b.north);
+        const bool inside = output::strictly_inside(p, b.east, b.north);
         if (on(p, display::vor) && b.label.size() == 6 && inside) {
             block_begin(p);
             draw_vor(p, b.east, b.north, b.label);
@@ -183,11 +182,11 @@ std::string signed_whole(double v) { return output::number_text_int(static_cast<
 
 void draw_aircraft(state::Program& p) {
     const float east = p.view.saved_east, north = p.view.saved_north;
-    if (!strictly_inside(p, east, north)) return;
-    const int v = variation_lookup(p, east);
-    set_map_view(p);
+    if (!output::strictly_inside(p, east, north)) return;
+    const int v = output::variation_lookup(p, east);
+    output::set_map_view(p);
     p.host.surface.pset(east, north, 0);
-    set_text_frame(p);
+    output::set_text_frame(p);
     double a = 360.0 - p.mode.heading - v;
     if (a < 0) a += 360;
     if (a >= 360) a -= 360;
@@ -231,7 +230,7 @@ void draw_objects(state::Program& p) {
         layer(p, "OTHER");
         if ((on(p, display::tower) || on(p, display::fuel)) && close_enough(p)) {
             block_begin(p);
-            set_map_view(p);
+            output::set_map_view(p);
             Drawing sink(p);
             scenery::scan_towers_and_fuel(p.objects, sink);
             block_end(p);
@@ -243,11 +242,11 @@ void draw_objects(state::Program& p) {
 
 void draw_variation_arrow(state::Program& p) {
     block_begin(p);
-    set_map_view(p);
+    output::set_map_view(p);
     const state::View& w = p.view;
     const double l = 3500 * w.zoom;
     const double be = w.east_min + l / 2, bn = w.north_min + l / 4;
-    const int v = variation_lookup(p, w.centre_east);
+    const int v = output::variation_lookup(p, w.centre_east);
     auto at = [](double e, double n, double d, double bearing, double& oe, double& on_) {
         oe = e + d * std::sin(bearing * k_pi / 180);
         on_ = n + d * std::cos(bearing * k_pi / 180);

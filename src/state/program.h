@@ -57,7 +57,8 @@ struct View {
     bool leave_dispatch = false;     // the screen was rebuilt: the loop top follows at once
     double first_east = 0, first_north = 0;    // first distance point; 0, 0 = none
     double second_east = 0, second_north = 0;
-    double distance_km = 0, distance_nm = 0;
+    // Held with four decimals: counts of ten-thousandths of a km and of a NM.
+    std::int64_t distance_km = 0, distance_nm = 0;
     std::int16_t heading = 0;
     bool first_point_prompt = false;
     std::string search_key;
@@ -165,14 +166,23 @@ struct DriverState {
 
 struct Exports {
     bool dxf = false, eps = false, ascii = false, hpgl = false;
-    platform::File* file = nullptr;  // the open export file of the running writer
+    platform::ByteSink* file = nullptr;  // the open export file (or printer job) of the writer
+    std::int64_t written = 0;        // bytes written to it so far
+    bool failed = false;             // a write to it failed, even one a primitive went past
     std::string dxf_layer;
+    std::int16_t dxf_blocks = 0;     // block counter
+    std::int64_t dxf_block_mark = 0; // bytes written when the last block header was complete
+    std::string dxf_inserts;         // the INSERTs of the ENTITIES section, collected meanwhile
 };
 
+// What the next save of the mode file writes besides the view centre. Pause, slew and ground
+// or air are the states of their [M]ODE menu entries; the saved position is in View.
 struct ModeRecord {
-    float east = 0, north = 0, altitude = 0, heading = 0, throttle = 0;
-    bool pause = true, slew = true, ground = true;
-    std::string aircraft;
+    std::int32_t altitude = 0;       // feet
+    float heading = 0;               // degrees as shown: the file's heading minus the variation
+    std::int16_t throttle = 0;       // percent
+    std::string aircraft;            // 8 characters, blank padded; empty before a file is read
+    std::string description = std::string(30, ' ');
 };
 
 struct SerialLink {
@@ -202,6 +212,9 @@ struct Program {
     ObjectTables objects;
     BackgroundMap map;
     std::array<std::string, 256> glyphs{};
+    // The glyphs read into turtle moves once, when the table is built; an empty entry where a
+    // glyph must go through the command language each time.
+    std::array<std::vector<platform::TurtleMove>, 256> glyph_moves{};
     DriverState driver;
     Exports exports;
     ModeRecord mode;

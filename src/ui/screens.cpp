@@ -8,13 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "labels/labels.h"
 #include "output/format.h"
 #include "platform/drives.h"
-#include "render/background_map.h"
-#include "render/coords.h"
-#include "render/map_driver.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 #include "settings/environ.h"
 #include "state/menu_tree.h"
 #include "ui/dialogs.h"
@@ -39,7 +36,7 @@ struct Box {
 
 bool km(const state::Program& p) { return p.switch_on(state::menu::display, state::display::km_nm); }
 
-std::string coordinate(double v) { return render::fixed(v, 5, 4, true); }
+std::string coordinate(double v) { return output::fixed(v, 5, 4, true); }
 std::string whole(double v) { return output::number_text_int(static_cast<long long>(std::nearbyint(v))); }
 
 // Keeps the box on the screen: its right edge before x = 630, its bottom before y = 470.
@@ -49,8 +46,7 @@ Box limited(double x, double y, int width, int lines) {
 
 // Boxes sit at fixed places of the whole screen, whatever viewport the map left.
 void draw_box(state::Program& p, const Box& b, bool save, const std::vector<Line>& lines) {
-    p.host.surface.set_viewport_full();
-    render::set_text_frame(p);
+    output::set_screen_frame(p);
     const double x1 = b.x - 6, y1 = b.y - 4, w = 6.0 * b.width + 6, h = 14.0 * b.lines;
     platform::Surface& s = p.host.surface;
     if (save) {
@@ -62,7 +58,7 @@ void draw_box(state::Program& p, const Box& b, bool save, const std::vector<Line
     s.set_cursor(b.x, b.y);
     for (const Line& l : lines) {
         p.screen.text_colour = static_cast<float>(l.colour);
-        render::write_text(p, l.text + "\r\n");
+        output::write_text(p, l.text + "\r\n");
     }
 }
 
@@ -104,7 +100,7 @@ struct SceneryLines {
     bool labels = false;
 };
 
-SceneryLines scenery_lines(state::Program& p) {
+SceneryLines scenery_lines(state::Program& p, const ScreenSources& from) {
     const state::CatalogueRecord& r = p.catalogue.records[static_cast<std::size_t>(p.catalogue.active)];
     const std::string& name = p.driver.current_scenery;
     const std::string stem = name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
@@ -113,7 +109,7 @@ SceneryLines scenery_lines(state::Program& p) {
     out.labels = settings::file_exists(p, p.settings.label_dir + stem + ".lbl");
     out.before = {
         {0, "SCENERY FILE INFORMATION"},
-        {15, render::active_scenery_details(p)},
+        {15, from.active_scenery_text(p)},
         {15, "SIZE  ________ " + output::number_text_single(r.size)},
         {15, "RADIUS  ______ " + (km(p) ? output::number_text_single(radius_km) + " KM"
                                         : output::number_text_single(radius_km / 1.852f) + " NM")},
@@ -134,17 +130,17 @@ SceneryLines scenery_lines(state::Program& p) {
     return out;
 }
 
-void scenery_screen(state::Program& p) {
-    const SceneryLines lines = scenery_lines(p);
+void scenery_screen(state::Program& p, const ScreenSources& from) {
+    const SceneryLines lines = scenery_lines(p, from);
     draw_box(p, {50, 50, 80, 21}, false, lines.before);
     if (lines.labels) {
         p.screen.text_colour = 15;
-        labels::draw_labels(p, 1);
-        render::set_text_frame(p);
+        from.label_header(p);
+        output::set_text_frame(p);
     }
     for (const Line& l : lines.after) {
         p.screen.text_colour = static_cast<float>(l.colour);
-        render::write_text(p, l.text + "\r\n");
+        output::write_text(p, l.text + "\r\n");
     }
     wait_and_close(p, false);
 }
@@ -184,7 +180,7 @@ std::string metres_or_feet(const state::Program& p, float metres) {
 
 std::vector<Line> runway_lines(state::Program& p, int i) {
     const state::RunwayEntry& r = p.objects.runways[static_cast<std::size_t>(i)];
-    const int v = render::variation_lookup(p, r.east);
+    const int v = output::variation_lookup(p, r.east);
     // The true heading less the variation, shown as it comes out (2.3 less 5 is -3).
     const long long heading = static_cast<long long>(std::nearbyint(r.heading)) - v;
     return {
@@ -248,7 +244,7 @@ std::vector<Line> mode_lines(const state::Program& p) {
         {14, "MODE  __________  " + name},
         {15, "PLANE_FILE  ____  " + m.aircraft},
         {15, "ALTITUDE  ______ " + altitude},
-        {15, "HEADING  _______  " + render::fixed(heading, 3, 2, true) + k_degree},
+        {15, "HEADING  _______  " + output::fixed(heading, 3, 2, true) + k_degree},
         {15, "THROTTLE  ______ " + output::number_text_single(m.throttle) + "%"},
         {15, p.switch_on(state::menu::mode, state::mode::pause) ? "PAUSE  _________  ON" : "PAUSE  _________  OFF"},
         {15, "NORTH  _________  " + coordinate(p.view.saved_north)},
@@ -273,12 +269,12 @@ int nearest_object(const state::Program& p, int n, double east, double north) {
     return 0;
 }
 
-std::vector<std::string> screen_lines(state::Program& p, int n, int i) {
+std::vector<std::string> screen_lines(state::Program& p, int n, int i, const ScreenSources& from) {
     std::vector<Line> lines;
     switch (n) {
         case 1: lines = general_lines(p); break;
         case 2: {
-            SceneryLines s = scenery_lines(p);
+            SceneryLines s = scenery_lines(p, from);
             lines = s.before;
             lines.insert(lines.end(), s.after.begin(), s.after.end());
             break;
@@ -294,7 +290,7 @@ std::vector<std::string> screen_lines(state::Program& p, int n, int i) {
     return out;
 }
 
-void show_information_screen(state::Program& p, int n) {
+void show_information_screen(state::Program& p, int n, const ScreenSources& from) {
     const state::Catalogue& c = p.catalogue;
     if (c.count > 0 && c.active >= 1 && c.active <= c.count)
         p.driver.current_scenery = output::trim_right(c.records[static_cast<std::size_t>(c.active)].name.substr(0, 8)) + ".SC1";
@@ -309,7 +305,7 @@ void show_information_screen(state::Program& p, int n) {
     switch (n) {
         case 1: boxed(p, {50, 50, 50, 8}, general_lines(p)); break;
         case 2:
-            if (c.count > 0) scenery_screen(p);
+            if (c.count > 0) scenery_screen(p, from);
             break;
         case 3:
             if ((i = nearest_object(p, 3, picked.east, picked.north)) > 0)

@@ -9,9 +9,9 @@
 #include "state/menu_tree.h"
 #include "platform/errors.h"
 #include "platform/host.h"
-#include "render/coords.h"
+#include "output/coords.h"
 #include "render/object_drawing.h"
-#include "render/stroke_font.h"
+#include "output/stroke_font.h"
 #include "scenery/object_tables.h"
 #include "scenery/objects.h"
 
@@ -29,7 +29,7 @@ struct World {
         host->set_mode(12);
         p = std::make_unique<state::Program>(*host);
         state::build_menu_tables(*p);
-        render::build_glyph_table(*p);
+        output::build_glyph_table(*p);
     }
 };
 
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     p.view.centre_east = 16384;
     p.view.centre_north = 16384;
     p.view.zoom = size % 2 == 0 ? 0.005 : 0.05;
-    render::world_window(p);
+    output::world_window(p);
     scenery::empty_all(p.objects);
     p.objects.file.assign(data, data + size);
     scenery::scan_objects(p.objects, p.glyphs);
