@@ -10,6 +10,7 @@
 #include "app/export_commands.h"
 #include "app/info_commands.h"
 #include "app/key_commands.h"
+#include "app/paper_commands.h"
 #include "app/view_commands.h"
 #include "mode/mode_commands.h"
 #include "scenery/scenery_commands.h"
@@ -117,13 +118,13 @@ constexpr CommandRow k_table[] = {
     {comm, "[S]END", not_yet},
 
     // [O]UTPUT
-    {output, "HARDCO[P]Y", not_yet},
+    {output, "HARDCO[P]Y", print_hardcopy},
     {output, "[D]XF", dxf_export},
     {output, "[E]PS", eps_export},
     {output, "HP[G]L", hpgl_export},
     {output, "[A]SCII", ascii_export},
-    {output, "[R]EPORT", not_yet},
-    {output, "[L]IST", not_yet},
+    {output, "[R]EPORT", write_report},
+    {output, "[L]IST", write_scenery_list},
     {output, "[F]ILENAME", output_file_name_input},
 
     // [E]XIT/SAVE

@@ -19,7 +19,8 @@ void zoom_in(state::Program& p);           // "+"
 void zoom_out(state::Program& p);          // "-"
 void zoom_preset(state::Program& p);       // "1" to "9"
 void zoom_one(state::Program& p);          // "0"
-void full_view(state::Program& p);         // "[F]ULL" or the space key: the overview, then the screen anew
+// "[F]ULL" or the space key: the overview, then the screen anew.
+void full_view(state::Program& p);
 
 void display_menu(state::Program& p);
 void view_menu(state::Program& p);

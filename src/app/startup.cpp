@@ -142,7 +142,7 @@ void wait_at_intro(state::Program& p) {
     if (p.input.right != 0) state::set_view_mode(p, state::ViewMode::zoom);
 }
 
-// Steps 8 to 19: the video mode, the intro with the scan and the map, then the main loop.
+// The video mode, the intro with the scan and the map, then the main loop.
 void graphics_start(state::Program& p) {
     p.errors.illegal_call_allowance = 3;
     p.errors.video_failure = false;
@@ -184,14 +184,12 @@ void graphics_start(state::Program& p) {
 }  // namespace
 
 void start(state::Program& p) {
-    // Steps 1 and 2: the fixed texts and arrays come with the Program; the tables are filled.
+    // The fixed texts and arrays come with the Program; the tables are filled here.
     output::build_glyph_table(p);
     state::build_menu_tables(p);
     p.catalogue.active = 1;
     state::set_view_mode(p, state::ViewMode::position);
     p.view.redraw = false;
-    p.version_text = "V 0.92";
-    if (p.view.zoom == 0) p.view.zoom = 1;
 
     settings::read_environment(p);
     settings::startup_check(p);

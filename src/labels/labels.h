@@ -1,11 +1,11 @@
-// User labels: texts pinned to map points, kept in ".lbl" files.
+// User labels: texts pinned to map points, kept in ".lbl" files. The label file reader is not
+// built yet: the map shows no labels.
 #pragma once
 #include "state/program.h"
 
 namespace labels {
 
-// Mode 1 shows the header of the current scenery's label file from the pen; any other mode
-// draws its labels on the map (only while "[L]ABEL" is on).
+// Called by the map drawing driver while "[L]ABEL" is on; today it draws nothing.
 void draw_labels(state::Program& p, int mode);
 
 }  // namespace labels

@@ -124,7 +124,14 @@ void load_mode_file(state::Program& p) {
 }
 
 void correct_heading(state::Program& p) {
-    p.mode.heading -= static_cast<float>(output::variation_lookup(p, p.view.saved_east));
+    // A map whose variation has no usable value is an overflow that the main loop absorbs; at
+    // start-up, before the loop exists, the heading is then left uncorrected instead of ending
+    // the run.
+    try {
+        p.mode.heading -= static_cast<float>(output::variation_lookup(p, p.view.saved_east));
+    } catch (const platform::RuntimeError& e) {
+        if (e.code != platform::err::overflow) throw;
+    }
 }
 
 void refresh_mode_lines(state::Program& p) {

@@ -1,6 +1,6 @@
 // The plot device layer: every map element is drawn through these primitives. Each always draws
-// on the screen and, while an export flag is on, also appends the element's form for that
-// export to the open export file.
+// on the screen and, while an export flag is on and an export file is open, also appends the
+// element's form for that export to the file.
 #pragma once
 #include <string>
 

@@ -34,7 +34,6 @@ struct Screen {
     float text_colour = 0;           // colour of the graphic-text writer
     platform::BlockBuffer save_under{7001};   // under one dialog box or pull-down menu
     platform::BlockBuffer save_under2{2501};  // under the remote aircraft symbol
-    int default_colour = 15;
 };
 
 struct Input {
