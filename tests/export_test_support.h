@@ -46,6 +46,13 @@ inline void add_record(state::Program& p, const std::string& name, float east, f
     ++c.count;
     if (c.records.size() <= static_cast<std::size_t>(c.count)) c.records.resize(c.count + 1);
     c.records[c.count] = {name, east, north, static_cast<std::int16_t>(radius), 1000};
+    // The scenery's file, a header without objects, for the object loading of the frame.
+    std::string base = name.substr(0, 8);
+    base.erase(base.find_last_not_of(' ') + 1);
+    if (p.host.drives.file_exists(base + ".SC1")) return;
+    platform::File f(p.host.drives, base + ".SC1", platform::File::Mode::output);
+    f.write(std::string(72, '\0'));
+    f.close();
 }
 
 // Background lines: one inside the window, one cut at its east border, one wholly outside.

@@ -328,6 +328,7 @@ TEST(LoopTop, RedrawDrawsBackgroundFrameBarsAndClearsTheRequests) {
     p.catalogue.count = 1;
     p.catalogue.records.resize(2);
     p.catalogue.records[1] = {"ONE      one", 16384, 16384, 500, 100};
+    rig.put("ONE.SC1", std::string(72, '\0'));  // its objects are loaded in the frame
     p.view.redraw = true;
     p.view.bar_refresh = true;
     app::loop_top(p);

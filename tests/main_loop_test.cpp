@@ -627,7 +627,7 @@ TEST_F(MainLoopTest, AVariationBeyondAnyHeadingIsAnAbsorbedOverflow) {
 }
 
 TEST_F(MainLoopTest, CommandsStillToComeSayNotAvailable) {
-    EXPECT_EQ(run("key I\nkey G\n" + snap("na") + "key X\n" + k_quit), 0);
+    EXPECT_EQ(run("key F\nkey S\n" + snap("na") + "key X\n" + k_quit), 0);
     const test::Snapshot s = test::read_snapshot(shot("na"));
     EXPECT_TRUE(box_edge_at(s, 9 + 6 * 17 + 6)) << "NOT AVAILABLE YET";
     EXPECT_FALSE(box_edge_at(s, 9 + 6 * 17 + 7));
@@ -706,6 +706,23 @@ TEST_F(MainLoopTest, TheFifthRefusalEndsTheRun) {
     EXPECT_THROW(p->host.surface.refused_hook(), platform::EndOfRun);
     EXPECT_TRUE(transcript_has("Look's like you're not up to date... your PC does not support"));
     EXPECT_TRUE(transcript_has("AFFR: 15 "));
+}
+
+TEST_F(MainLoopTest, InfoEntriesOpenTheirScreens) {
+    struct Case {
+        const char* key;
+        int left, top, width, lines;  // the box: text position less (6, 4), 6 w + 6 wide, 14 h high
+    };
+    const std::vector<Case> cases = {{"G", 44, 46, 50, 8}, {"M", 94, 96, 30, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(run(std::string("key I\nkey ") + c.key + "\n" + snap("info") + "key X\n" + k_quit), 0);
+        const test::Snapshot s = test::read_snapshot(shot("info"));
+        EXPECT_EQ(s.at(c.left, c.top), 8);
+        EXPECT_EQ(s.at(c.left + 6 * c.width + 6, c.top + 14 * c.lines), 8);
+        EXPECT_EQ(s.at(c.left + 1, c.top + 14 * c.lines - 1), 7);
+        EXPECT_FALSE(box_edge_at(s, 9 + 6 * 17 + 6)) << "no NOT AVAILABLE YET";
+    }
 }
 
 // ---- Exports from the [O]UTPUT menu --------------------------------------------------------

@@ -25,6 +25,13 @@ void add_record(state::Program& p, const std::string& name, float east, float no
     ++c.count;
     if (c.records.size() <= static_cast<std::size_t>(c.count)) c.records.resize(c.count + 1);
     c.records[c.count] = {name, east, north, static_cast<std::int16_t>(radius), size};
+    // The scenery's file, a header without objects, for the object loading of the frame.
+    std::string base = name.substr(0, 8);
+    base.erase(base.find_last_not_of(' ') + 1);
+    if (p.host.drives.file_exists(base + ".SC1")) return;
+    platform::File f(p.host.drives, base + ".SC1", platform::File::Mode::output);
+    f.write(std::string(72, '\0'));
+    f.close();
 }
 
 // The entities of a DXF stream as (kind, colour, value) where value is the radius of a circle
@@ -127,7 +134,9 @@ TEST(SceneryPass, NoCircleForARadiusOfZoomTimes100000OrMore) {
     add_record(p, "R150     large", 16379, 16384, 150);
     p.exports.dxf_layer = "MAP";
     const std::string dxf = rig.exported(Export::dxf, [&] { render::draw_frame(p); });
-    EXPECT_EQ(p.exports.dxf_layer, "SCENERY");
+    // The circles and names are on layer SCENERY; the object pass names its own layers after.
+    EXPECT_NE(dxf.find(" 8 \r\nSCENERY\r\n"), std::string::npos);
+    EXPECT_EQ(dxf.find(" 8 \r\nMAP\r\n"), std::string::npos);
     const std::vector<Entity> want = {
         {"CIRCLE", " 7 ", " 99 "}, {"TEXT", " 7 ", "R99"},   // record 1
         {"TEXT", " 7 ", "R150"},                            // record 2: name only
@@ -246,7 +255,7 @@ TEST(ObjectLoading, EmptiesTheTablesAndErasesItsNotice) {
     p.objects.runway_count = 2;
     p.objects.caches[2].push_back({1, 2, 3, 4, 5});
     p.objects.cache_counts[2] = 1;
-    scenery::load_objects(p);
+    render::load_objects(p);
     EXPECT_EQ(p.objects.nav_count, 0);
     EXPECT_EQ(p.objects.runway_count, 0);
     EXPECT_EQ(p.objects.cache_counts[2], 0);
@@ -396,7 +405,7 @@ TEST(HeaderLines, NothingInTheTopRowsWithoutTheHeaderBar) {
     output::world_window(p);
     render::status_line(p);
     render::draw_frame(p);
-    scenery::load_objects(p);
+    render::load_objects(p);
     EXPECT_TRUE(p.driver.shown_status.empty());
     EXPECT_TRUE(p.driver.shown_active.empty());
     // The map view starts at the top of the screen: the circle reaches into rows 0 to 40.

@@ -268,6 +268,8 @@ const TextForm k_text_forms[] = {
     {"dxf degree sign becomes a trimmed blank", "270\xF8", 1, Export::dxf, dxf_text(" 16138 ", " 246 ", "270")},
     {"dxf only the first degree sign", "\xF8" "1\xF8", 1, Export::dxf, dxf_text(" 16138 ", " 246 ", "1\xF8")},
     {"dxf keeps lower case and glyphless characters", "ab,c", 1, Export::dxf, dxf_text(" 16138 ", " 246 ", "ab,c")},
+    {"dxf value is one line without the screen's line ends", "9L/27R\r", 1, Export::dxf, dxf_text(" 16138 ", " 246 ", ".9L/27R")},
+    {"dxf label ending in a line break", "TOPOVU.MOD\r\n", 1, Export::dxf, dxf_text(" 16138 ", " 246 ", "TOPOVU.MOD")},
     {"dxf height rounds down to 0", "A", 0.001, Export::dxf, dxf_text(" 16384 ", " 0 ", "A")},
     {"dxf height rounds down", "A", 0.5, Export::dxf, dxf_text(" 16261 ", " 123 ", "A")},
     {"ascii pads to 31", "NDB 1/2", 1, Export::ascii, ascii_text("NDB 1/2                        ")},

@@ -8,6 +8,7 @@
 #include "app/dispatch.h"
 #include "app/error_handler.h"
 #include "app/export_commands.h"
+#include "app/info_commands.h"
 #include "app/key_commands.h"
 #include "app/paper_commands.h"
 #include "app/view_commands.h"
@@ -105,12 +106,12 @@ constexpr CommandRow k_table[] = {
     {find, "[G]OTO", scenery_search, late},
 
     // [I]NFO
-    {info, "[G]ENERAL", not_yet},
-    {info, "[S]CENERY", not_yet},
-    {info, "[N]AV-AID", not_yet},
-    {info, "[C]OM/ATIS", not_yet},
-    {info, "[R]UNWAY", not_yet},
-    {info, "[M]ODE", not_yet},
+    {info, "[G]ENERAL", [](state::Program& p) { information_screen(p, 1); }},
+    {info, "[S]CENERY", [](state::Program& p) { information_screen(p, 2); }},
+    {info, "[N]AV-AID", [](state::Program& p) { information_screen(p, 3); }},
+    {info, "[C]OM/ATIS", [](state::Program& p) { information_screen(p, 4); }},
+    {info, "[R]UNWAY", [](state::Program& p) { information_screen(p, 5); }},
+    {info, "[M]ODE", [](state::Program& p) { information_screen(p, 6); }},
 
     // [C]OMM
     {comm, "[O]NLINE", not_yet},

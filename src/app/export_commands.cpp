@@ -8,17 +8,13 @@
 #include "output/hpgl.h"
 #include "render/background_map.h"
 #include "render/map_driver.h"
+#include "scenery/object_tables.h"
 #include "ui/dialogs.h"
 
 namespace app {
 namespace {
 
-void empty_segment_caches(state::Program& p) {
-    for (std::size_t k = 1; k < p.objects.caches.size(); ++k) {
-        p.objects.caches[k].clear();
-        p.objects.cache_counts[k] = 0;
-    }
-}
+void empty_segment_caches(state::Program& p) { scenery::empty_caches(p.objects); }
 
 const output::MapDrawing k_drawing{render::draw_background_map, render::draw_frame, ui::message_box,
                                    empty_segment_caches};

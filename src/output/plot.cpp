@@ -125,6 +125,9 @@ std::string trimmed(const std::string& t) {
 }
 
 std::string dxf_text_value(std::string t) {
+    // A value is one line of the file: the line ends that runway numbers and the aircraft label
+    // carry for the screen would break it apart for every DXF reader.
+    std::erase_if(t, [](char c) { return c == '\r' || c == '\n'; });
     if (t.find('/') != std::string::npos) t.insert(t.begin(), '.');
     const auto degree = t.find(static_cast<char>(248));
     if (degree != std::string::npos) t[degree] = ' ';

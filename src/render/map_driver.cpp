@@ -81,6 +81,16 @@ double wrapped(double v) {
     return v;
 }
 
+// "LOADING OBJECTS" on line 2 of the header bar at x = 540; colour 7 erases it.
+void loading_notice(state::Program& p, float colour) {
+    p.host.surface.set_viewport_full();
+    output::set_text_frame(p);
+    p.host.surface.set_cursor(540, 2);
+    output::write_text(p, "\r\n");
+    p.screen.text_colour = colour;
+    output::write_text(p, "LOADING OBJECTS");
+}
+
 void scenery_pass(state::Program& p) {
     state::Catalogue& cat = p.catalogue;
     p.host.surface.set_colour(7);
@@ -120,7 +130,7 @@ void scenery_pass(state::Program& p) {
         if (cat.active != cat.loaded) {
             cat.loaded = cat.active;
             make_loaded(p, cat.active);
-            scenery::load_objects(p);
+            load_objects(p);
         }
     }
     active_scenery_line(p);
@@ -147,7 +157,7 @@ void show_all_pass(state::Program& p) {
             p.driver.current_scenery = base_name(r) + ".SC1";
             active_scenery_line(p);
             copy_to_ram_drive(p, p.driver.current_scenery);
-            scenery::load_objects(p);
+            load_objects(p);
             cat.loaded = static_cast<std::int16_t>(i);
             draw_objects(p);
             if (display_on(p, state::display::label) && cat.count > 0) labels::draw_labels(p, 0);
@@ -200,6 +210,13 @@ void draw_frame(state::Program& p) {
     if (display_on(p, state::display::cant)) draw_variation_arrow(p);
 }
 
+void load_objects(state::Program& p) {
+    const bool header = display_on(p, state::display::header);
+    if (header) loading_notice(p, 15);
+    scenery::load_objects(p);
+    if (header) loading_notice(p, 7);
+}
+
 void highlight_active(state::Program& p) {
     if (!display_on(p, state::display::scenery) || !active_valid(p)) return;
     const state::CatalogueRecord& r = record(p, p.catalogue.active);
@@ -208,7 +225,7 @@ void highlight_active(state::Program& p) {
     output::text(p, r.east, r.north, base_name(r), 10, 0, -1);
 }
 
-std::string active_scenery_text(const state::Program& p) {
+std::string active_scenery_details(const state::Program& p) {
     std::string t;
     if (p.catalogue.count > 0 && active_valid(p)) {
         const state::CatalogueRecord& r = record(p, p.catalogue.active);
@@ -221,7 +238,11 @@ std::string active_scenery_text(const state::Program& p) {
     } else {
         t = "No SC1 files found";
     }
-    return output::upper_case("Active SC1: " + t);
+    return t;
+}
+
+std::string active_scenery_text(const state::Program& p) {
+    return output::upper_case("Active SC1: " + active_scenery_details(p));
 }
 
 void active_scenery_line(state::Program& p) {

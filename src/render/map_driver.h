@@ -12,6 +12,9 @@ namespace render {
 void draw_frame(state::Program& p);
 // Line 1 of the header bar: position and zoom, rewritten only when it changed.
 void status_line(state::Program& p);
+// The objects of the current scenery into the object tables, with the notice "LOADING OBJECTS"
+// in the header bar meanwhile (also for the report).
+void load_objects(state::Program& p);
 // The active record's circle and name in colour 10 (only while "[S]CENERY" is on).
 void highlight_active(state::Program& p);
 // Line 2 of the header bar: the active scenery's name, size and radius.
@@ -23,5 +26,7 @@ void erase_active_scenery_line(state::Program& p);
 // The texts of the header bar as they are composed (also for the information screens).
 std::string status_text(const state::Program& p);
 std::string active_scenery_text(const state::Program& p);
+// The same without "Active SC1: " and in the record's own letter case.
+std::string active_scenery_details(const state::Program& p);
 
 }  // namespace render

@@ -136,6 +136,7 @@ struct ObjectTables {
     std::int16_t runway_count = 0;
     std::array<std::vector<Segment>, 6> caches;                  // classes 1..5
     std::array<std::int16_t, 6> cache_counts{};
+    std::vector<std::uint8_t> file;  // the loaded scenery's SC1 bytes, read once per load
 };
 
 struct MapSegment {
@@ -219,7 +220,7 @@ struct Program {
     SerialLink serial;
 
     // Screen colour for an SC1 colour index, and DXF colour for a screen colour.
-    std::array<std::int16_t, 17> scenery_colours{7, 2, 9, 3, 12, 7, 9, 11, 6, 14, 7, 10, 4, 14, 15, 15, 0};
+    static constexpr std::array<std::int16_t, 17> scenery_colours{7, 2, 9, 3, 12, 7, 9, 11, 6, 14, 7, 10, 4, 14, 15, 15, 0};
     std::array<std::int16_t, 17> export_colours{7, 5, 3, 5, 1, 6, 7, 7, 7, 5, 3, 4, 1, 6, 2, 7, 0};
 
     bool switch_on(int m, int e) const { return menus.state(m, e) == entry::on; }

@@ -1,0 +1,29 @@
+// The six information screens of the [I]NFO menu: general, scenery, nav aid, COM frequencies,
+// runway and mode file, each a box of text over the map until a key or click.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "state/program.h"
+
+namespace ui {
+
+// What the scenery screen takes from the layers above: the active-scenery text of the header bar
+// without "Active SC1: " and in the record's own letter case, and the header display of the
+// current scenery's label file, written from the pen.
+struct ScreenSources {
+    std::string (*active_scenery_text)(const state::Program&);
+    void (*label_header)(state::Program&);
+};
+
+// Screen n, 1 to 6 in the order of the menu. Leaves the input key "$" after a box was shown.
+void show_information_screen(state::Program& p, int n, const ScreenSources& from);
+
+// The texts of screen n without the label file's header lines, title first; for screens 3 to 5
+// those of table entry i.
+std::vector<std::string> screen_lines(state::Program& p, int n, int i, const ScreenSources& from);
+// The nav aid (n = 3: NDB, VOR or ILS) or runway (n = 5) nearest to the point, the lower index
+// on a tie; 0 when none lies within 100000 map units.
+int nearest_object(const state::Program& p, int n, double east, double north);
+
+}  // namespace ui
