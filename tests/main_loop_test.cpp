@@ -13,9 +13,11 @@
 #include "app/error_handler.h"
 #include "app/program_state.h"
 #include "app/startup.h"
+#include "labels/label_file.h"
 #include "platform/host.h"
 #include "snapshot_reader.h"
 #include "test_support.h"
+#include "ui/dialogs.h"
 
 namespace {
 
@@ -488,6 +490,29 @@ TEST_F(MainLoopTest, TheFifthRefusalEndsTheRun) {
     EXPECT_THROW(p->host.surface.refused_hook(), platform::EndOfRun);
     EXPECT_TRUE(transcript_has("Look's like you're not up to date... your PC does not support"));
     EXPECT_TRUE(transcript_has("AFFR: 15 "));
+}
+
+TEST_F(MainLoopTest, APlacedLabelIsInTheFileAndInTheNextFrame) {
+    // Zoom 0.05 draws the objects and labels of HOME; the label goes south-east of its circle.
+    EXPECT_EQ(run("key 4\n" + snap("before") + "key S\nkey P\nkey N\ntype FARM STRIP\nkey ENTER\n"
+                  "click 480 380\n" + snap("after") + k_quit), 0);
+    double east = 0, north = 0;
+    p->input.x = 480;
+    p->input.y = 380;
+    ui::pointer_map_position(*p, east, north);
+    // With LBL unset the scenery's label file lies in the working directory.
+    EXPECT_EQ(test::read_bytes(tmp.path() / "PROG" / "HOME.lbl"),
+              labels::header_lines() + labels::label_line(north, east, "FARM STRIP") + "\r\n");
+    EXPECT_TRUE(p->switch_on(app::menu::display, 4));
+    auto green_near_point = [&](const std::string& name) {
+        const test::Snapshot s = test::read_snapshot(shot(name));
+        int n = 0;
+        for (int y = 370; y < 395; ++y)
+            for (int x = 470; x < 560; ++x) n += s.at(x, y) == 10;
+        return n;
+    };
+    EXPECT_EQ(green_near_point("before"), 0);
+    EXPECT_GT(green_near_point("after"), 40);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/main_loop.h"
 #include "app/menu_tree.h"
 #include "app/view_commands.h"
+#include "labels/labels.h"
 #include "output/format.h"
 #include "settings/settings_file.h"
 #include "ui/dialogs.h"
@@ -253,7 +254,13 @@ bool key_dispatch(Program& p) {
         }
         const std::string chosen = p.menus.chosen;
         const bool have_sceneries = p.catalogue.count > 0;
-        if (chosen == "[P]UT LABEL" || chosen == "[A]REA" || chosen == "A[L]L" ||
+        if (chosen == "[P]UT LABEL") {
+            labels::put_label(p);
+            v.redraw = true;
+            in.key = "$";
+            p.menus.chosen.clear();
+        }
+        if (chosen == "[A]REA" || chosen == "A[L]L" ||
             (have_sceneries && (chosen == "[C]ENTER" || chosen == "[D]ELETE" || chosen == "[R]ADIUS"))) {
             not_available(p);
             p.menus.chosen.clear();
