@@ -143,6 +143,10 @@ void draw_labels(app::Program& p, int mode) {
     while (reader.next(raw)) {
         std::string item = examined(raw);
         if (header) {
+            // Lines below the bottom of the screen would not show; the pen stops there.
+            double px = 0, py = 0;
+            p.host.surface.cursor_px(px, py);
+            if (py > p.host.surface.height()) break;
             p.screen.text_colour = 15;
             if (item.size() > k_header_width) item.resize(k_header_width);
             if (is_header_line(item)) render::write_text(p, item + "\r\n");
