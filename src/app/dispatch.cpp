@@ -9,6 +9,7 @@
 #include "app/view_commands.h"
 #include "labels/labels.h"
 #include "output/format.h"
+#include "serial/serial_link.h"
 #include "settings/settings_file.h"
 #include "ui/dialogs.h"
 #include "ui/help.h"
@@ -114,25 +115,9 @@ void mode_menu(Program& p) {
 
 void comm_menu(Program& p) {
     open_menu(p, menu::comm);
-    auto& link = p.serial;
-    std::string port = p.switch_on(menu::comm, 2) ? "COM1:" : p.switch_on(menu::comm, 3) ? "COM2:" : "";
-    static constexpr const char* k_speeds[] = {"300", "1200", "2400", "4800", "9600"};
-    for (int e = 4; e <= 8; ++e)
-        if (p.switch_on(menu::comm, e)) port += k_speeds[e - 4];
-    link.port_text = port;
-    if (p.switch_on(menu::comm, 1)) {
-        // Without the link the switch goes back off, so the idle wait never polls a port.
-        not_available(p);
-        p.menus.state(menu::comm, 1) = entry::off;
-    }
-    if (p.menus.chosen == "[S]END") {
-        if (p.switch_on(menu::comm, 1)) {
-            not_available(p);
-        } else {
-            p.host.text().bell();
-            ui::message_box(p, "YOU ARE NOT ONLINE");
-        }
-    }
+    const std::string before = p.serial.port_text;
+    serial::rebuild_port_text(p, before);
+    if (p.menus.chosen == "[S]END") serial::send_text(p);
     p.menus.chosen.clear();
     p.input.key = "$";
 }
@@ -213,7 +198,7 @@ bool key_dispatch(Program& p) {
             if (p.menus.chosen == "[M]ODE") {
                 centre_on_mode(p);
             } else if (p.menus.chosen == "[S]ERIAL") {
-                not_available(p);
+                serial::goto_received_position(p);
                 p.menus.chosen.clear();
             }
             in.key = "$";
@@ -290,9 +275,15 @@ Station idle_wait(Program& p) {
         ui::set_full_pointer_range(p);
         ui::show_pointer(p);
     }
-    while (p.input.key.empty()) {
+    const Input& in = p.input;
+    while (in.key.empty()) {
         ui::full_poll(p);
-        if (!p.input.key.empty()) break;
+        if (!in.key.empty()) break;
+        if (in.left == 0 && in.right == 0 && in.middle == 0 && p.switch_on(menu::comm, 1)) {
+            // The link's step waits on the line and the user itself.
+            if (serial::idle_step(p)) return Station::loop_top;
+            continue;
+        }
         ui::wait_turn(p);
     }
     return Station::dispatch;

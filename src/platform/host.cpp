@@ -184,6 +184,7 @@ std::unique_ptr<Host> make_host(const HostSettings& settings, std::ostream& term
     }
     if (has_script) host->load_script(std::move(script));
     host->surface = Surface(settings.video_modes);
+    host->serial_ports = make_serial_ports(settings.com1, settings.com2);
     try {
         host->drives = Drives(settings.drive_map);
     } catch (const std::exception& e) {
