@@ -16,6 +16,7 @@
 #include "labels/label_file.h"
 #include "platform/host.h"
 #include "snapshot_reader.h"
+#include "pty_support.h"
 #include "test_support.h"
 #include "ui/dialogs.h"
 
@@ -56,6 +57,7 @@ protected:
         hs.display = platform::HostSettings::Display::headless;
         hs.input_script_text = "key X\n" + script;
         hs.drive_map = "C=" + tmp.str();
+        hs.com1 = com1.empty() ? tmp.str() + "/no-com1" : com1;
         p.reset();
         host = platform::make_host(hs, terminal);
         host->command_line = command_line;
@@ -79,6 +81,7 @@ protected:
     bool ini_exists() const { return fs::exists(tmp.path() / "SC" / "topovu.ini"); }
 
     TempDir tmp;
+    std::string com1;  // the device of COM1; none when empty
     std::ostringstream terminal;
     std::unique_ptr<platform::Host> host;
     std::unique_ptr<app::Program> p;
@@ -177,9 +180,23 @@ TEST_F(MainLoopTest, EnterInWindowModeMeasuresWithWindowLeftOn) {
     EXPECT_NEAR(p->view.distance_km, 100 * 20000.0 / 480 * 0.256, 1e-4);
 }
 
-TEST_F(MainLoopTest, OnlineSwitchGoesBackOffWithoutTheLink) {
-    EXPECT_EQ(run("key C\nkey O\nkey Q\nkey X\n" + k_quit), 0);
+TEST_F(MainLoopTest, OnlineTestsTheLinkAndStaysOnWhenTheRemoteIsThere) {
+    test::PtyPair line;
+    com1 = line.path();
+    // The menu closes with "Q"; the idle wait then listens on the line until the next key, and
+    // ESC there interrupts the connection (the message box takes the next key).
+    EXPECT_EQ(run("key C\nkey O\nkey Q\nkey X\nkey C\nkey Q\n" + k_quit + "key X\n" + k_quit), 0);
     EXPECT_EQ(p->menus.state(app::menu::comm, 1), app::entry::off);
+    // Tested once, when it was switched on; the second visit to the menu changed nothing.
+    EXPECT_EQ(line.received(), "X\r\n");
+    EXPECT_EQ(host->text().bells(), 1);  // the second ESC's question
+}
+
+TEST_F(MainLoopTest, OnlineGoesBackOffWhenThePortCannotBeOpened) {
+    com1 = tmp.str() + "/no-such-device";
+    EXPECT_EQ(run("key C\nkey O\nkey Q\nkey SPACE\nkey X\n" + k_quit), 0);
+    EXPECT_EQ(p->menus.state(app::menu::comm, 1), app::entry::off);
+    EXPECT_EQ(host->text().bells(), 2);  // the failed test's and the ESC question's
 }
 
 TEST_F(MainLoopTest, TabStepsTheViewMode) {

@@ -374,8 +374,7 @@ TEST(Receive, AMegabyteOfRandomBytesKeepsTheProgramRunning) {
 
 struct MenuCase {
     const char* what;
-    bool online;
-    const char* chosen;
+    bool was_online, online;
     int port_entry, speed_entry;  // the switches after the menu
     const char* port_text;
     int tests;
@@ -383,11 +382,12 @@ struct MenuCase {
 std::ostream& operator<<(std::ostream& os, const MenuCase& c) { return os << c.what; }
 
 const MenuCase k_menu_cases[] = {
-    {"switching online on with the same port tests once", true, "[O]NLINE", k_com1, 8, "COM1:9600", 1},
-    {"a speed change while online tests once", true, "[2]400", k_com1, 6, "COM1:2400", 1},
-    {"nothing changed while online: no test", true, "[F]OLLOW", k_com1, 8, "COM1:9600", 0},
-    {"offline a change tests nothing", false, "[3]00", k_com1, 4, "COM1:300", 0},
-    {"online switched off: no test", false, "[O]NLINE", k_com1, 8, "COM1:9600", 0},
+    {"switching online on with the same port tests once", false, true, k_com1, 8, "COM1:9600", 1},
+    {"a speed change while online tests once", true, true, k_com1, 6, "COM1:2400", 1},
+    {"online on and a new speed: the test again", false, true, k_com1, 6, "COM1:2400", 2},
+    {"nothing changed while online: no test", true, true, k_com1, 8, "COM1:9600", 0},
+    {"offline a change tests nothing", false, false, k_com1, 4, "COM1:300", 0},
+    {"online switched off: no test", true, false, k_com1, 8, "COM1:9600", 0},
 };
 
 class AfterMenu : public ::testing::TestWithParam<MenuCase> {};
@@ -396,8 +396,7 @@ TEST_P(AfterMenu, PortTextAndTests) {
     LinkRig rig;
     rig.set(k_online, c.online);
     for (int e = k_com1; e <= 8; ++e) rig.set(e, e == c.port_entry || e == c.speed_entry);
-    rig.p->menus.chosen = c.chosen;
-    serial::rebuild_port_text(*rig.p, "COM1:9600");
+    serial::rebuild_port_text(*rig.p, "COM1:9600", c.was_online);
     EXPECT_EQ(rig.p->serial.port_text, c.port_text);
     std::string expected;
     for (int i = 0; i < c.tests; ++i) expected += "X\r\n";
@@ -410,10 +409,9 @@ TEST(TestLink, APortThatCannotBeOpenedTurnsOnlineOffAndSaysWhich) {
     LinkRig rig;
     rig.set(k_com1, false);
     rig.set(k_com2, true);  // COM2 is a path that does not exist
-    rig.p->menus.chosen = "[B] COM2";
     std::vector<std::uint8_t> band;
     answer_boxes(rig, band);
-    serial::rebuild_port_text(*rig.p, "COM1:9600");
+    serial::rebuild_port_text(*rig.p, "COM1:9600", true);
     EXPECT_EQ(band, message_band("there seems to be a problem with the serial port you SElected [COM2:9600]"));
     EXPECT_FALSE(rig.is_on(k_online));
     EXPECT_EQ(rig.host.text_.bell_count, 1);

@@ -114,9 +114,10 @@ void mode_menu(Program& p) {
 }
 
 void comm_menu(Program& p) {
-    open_menu(p, menu::comm);
     const std::string before = p.serial.port_text;
-    serial::rebuild_port_text(p, before);
+    const bool was_online = p.switch_on(menu::comm, 1);
+    open_menu(p, menu::comm);
+    serial::rebuild_port_text(p, before, was_online);
     if (p.menus.chosen == "[S]END") serial::send_text(p);
     p.menus.chosen.clear();
     p.input.key = "$";

@@ -61,7 +61,12 @@ void HostBase::inject(const ScriptCommand& c) {
         pointer_placed();
         break;
     case ScriptCommand::Kind::wait:
-        pass_time(c.seconds);
+        if (real_time())
+            hold_until_ = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(c.seconds));
+        else
+            pass_time(c.seconds);
         break;
     case ScriptCommand::Kind::snapshot:
         snapshot(c.path);
@@ -72,8 +77,15 @@ void HostBase::inject(const ScriptCommand& c) {
     }
 }
 
+bool HostBase::holding() {
+    if (!hold_until_) return false;
+    if (std::chrono::steady_clock::now() < *hold_until_) return true;
+    hold_until_.reset();
+    return false;
+}
+
 void HostBase::take_script_commands() {
-    while (!input_pending()) {
+    while (!input_pending() && !holding()) {
         if (!typing_.empty()) {
             keys_.push_back(std::move(typing_.front()));
             typing_.pop_front();
@@ -93,7 +105,7 @@ void HostBase::idle(bool has_time_limit) {
         unread_click_turns_ = 0;
     }
     take_script_commands();
-    bool used_up = script_.used_up() && !script_.has_scheduled();
+    bool used_up = script_.used_up() && !script_.has_scheduled() && !holding();
     if (ends_when_used_up_ || script_loaded_) {
         if (!has_time_limit && used_up && !input_pending()) throw EndOfRun{3};
     }

@@ -35,6 +35,7 @@ struct HostSettings {
     std::string com2 = "/dev/ttyS1";         // TOPOVU_COM2
     std::string printer;                     // TOPOVU_PRN: a path, or "|command"
     std::string fixed_date;                  // TOPOVU_DATE, mm-dd-yyyy
+    bool real_clock = false;                 // TOPOVU_CLOCK=real: headless on the machine's time
     // Reads the variables; an unusable value throws HostSettingError (exit status 2).
     static HostSettings from_environment(const std::map<std::string, std::string>& env);
 };

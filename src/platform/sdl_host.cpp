@@ -119,15 +119,7 @@ protected:
         }
     }
 
-    void pass_time(double s) override {
-        Uint32 start = SDL_GetTicks();
-        Uint32 span = static_cast<Uint32>(s * 1000.0);
-        while (SDL_GetTicks() - start < span) {
-            pump_events();
-            present();
-            SDL_Delay(5);
-        }
-    }
+    bool real_time() const override { return true; }
 
     void rest(bool has_time_limit) override {
         // Wake for the next event at once; otherwise give the machine a little time back.

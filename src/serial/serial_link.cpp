@@ -130,7 +130,7 @@ Position parse_position(std::string_view m) {
     return pos;
 }
 
-void rebuild_port_text(app::Program& p, const std::string& before) {
+void rebuild_port_text(app::Program& p, const std::string& before, bool was_online) {
     std::string port = p.switch_on(app::menu::comm, k_com1) ? "COM1:"
                        : p.switch_on(app::menu::comm, k_com2) ? "COM2:"
                                                                 : "";
@@ -138,7 +138,9 @@ void rebuild_port_text(app::Program& p, const std::string& before) {
         if (p.switch_on(app::menu::comm, k_first_speed + e)) port += k_speeds[e];
     p.serial.port_text = port;
     if (!online(p)) return;
-    if (p.menus.chosen == "[O]NLINE") test_link(p);
+    // A switch leaves the menu open and the key that closes it clears the chosen entry, so
+    // "just switched on" shows in the switch itself.
+    if (!was_online) test_link(p);
     if (online(p) && port != before) test_link(p);
 }
 

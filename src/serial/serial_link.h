@@ -11,8 +11,9 @@
 namespace serial {
 
 // After the [C]OMM menu: the port text from the port and speed switches; while online, the
-// link test when [O]NLINE was just chosen or the port text differs from `before`.
-void rebuild_port_text(app::Program& p, const std::string& before);
+// link test when [O]NLINE has just been switched on (it was off before the menu), and again
+// when the port text differs from the one before the menu.
+void rebuild_port_text(app::Program& p, const std::string& before, bool was_online);
 // Open, write "X" CR LF, close; a failure turns online off and says so.
 void test_link(app::Program& p);
 // "[S]END": a text of up to 40 characters as a text message with its check byte.
