@@ -2,7 +2,7 @@
 PRESET ?= default
 BUILD  := build/$(PRESET)
 
-.PHONY: all deps test-deps build run test asan bench clean
+.PHONY: all deps test-deps build run test asan bench install package clean
 
 all: build
 
@@ -30,6 +30,20 @@ asan:
 
 bench: build
 	$(BUILD)/topovu_bench
+
+# make install PREFIX=/opt/topovu: the launcher topovu in PREFIX/bin, maps, help and demo in
+# PREFIX/share/topovu.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, from a release build of its own without the tests: build/package/topovu_*.deb
+package:
+	@scripts/install-deps package
+	cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOPOVU_BINDIR=games \
+	      -DCMAKE_EXE_LINKER_FLAGS=-s -DTOPOVU_BENCH=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+	cmake --build build/package
+	cd build/package && cpack -G DEB
 
 clean:
 	rm -rf build

@@ -6,8 +6,8 @@
 #include <random>
 #include <sstream>
 
-#include "app/menu_tree.h"
-#include "app/program_state.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 #include "platform/host.h"
 #include "render/background_map.h"
 #include "render/coords.h"
@@ -23,8 +23,8 @@ struct Bench {
         s.display = platform::HostSettings::Display::headless;
         host = platform::make_host(s, terminal);
         host->set_mode(12);
-        p = std::make_unique<app::Program>(*host);
-        app::build_menu_tables(*p);
+        p = std::make_unique<state::Program>(*host);
+        state::build_menu_tables(*p);
         render::build_glyph_table(*p);
         p->screen.mode = 12;
         render::world_window(*p);
@@ -39,7 +39,7 @@ struct Bench {
         }
         std::uniform_int_distribution<int> radius(50, 400);
         for (int i = 1; i <= 1000; ++i) {
-            app::CatalogueRecord r;
+            state::CatalogueRecord r;
             r.name = "SCN" + std::to_string(i);
             r.name.resize(8, ' ');
             r.name += " bench scenery";
@@ -53,12 +53,12 @@ struct Bench {
     }
     std::ostringstream terminal;
     std::unique_ptr<platform::Host> host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
 };
 
 void BM_Frame(benchmark::State& state) {
     Bench b;
-    app::Program& p = *b.p;
+    state::Program& p = *b.p;
     for (auto _ : state) {
         p.input.key.clear();
         render::set_map_view(p);
@@ -73,7 +73,7 @@ BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
 
 void BM_SceneryPassOnly(benchmark::State& state) {
     Bench b;
-    app::Program& p = *b.p;
+    state::Program& p = *b.p;
     for (auto _ : state) {
         p.input.key.clear();
         render::draw_frame(p);
@@ -83,7 +83,7 @@ BENCHMARK(BM_SceneryPassOnly)->Unit(benchmark::kMillisecond);
 
 void BM_BackgroundOnly(benchmark::State& state) {
     Bench b;
-    app::Program& p = *b.p;
+    state::Program& p = *b.p;
     for (auto _ : state) {
         p.input.key.clear();
         render::draw_background_map(p);
@@ -93,7 +93,7 @@ BENCHMARK(BM_BackgroundOnly)->Unit(benchmark::kMillisecond);
 
 void BM_FullPollFindingNothing(benchmark::State& state) {
     Bench b;
-    app::Program& p = *b.p;
+    state::Program& p = *b.p;
     for (auto _ : state) {
         ui::full_poll(p);
         benchmark::DoNotOptimize(p.input.key);

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <memory>
 
-#include "app/program_state.h"
+#include "state/program.h"
 #include "app/startup.h"
 #include "platform/host.h"
 
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     try {
-        app::Program p(*host);
+        state::Program p(*host);
         app::start(p);
     } catch (const platform::EndOfRun& end) {
         status = end.status;

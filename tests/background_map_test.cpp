@@ -27,7 +27,7 @@ std::string lines_of(const std::string& ascii) {
 
 TEST(LoadMap, RecordKindsFillTheirTables) {
     Rig rig;
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     rig.put("EUR.MAP", map_record(1000, 2000, 31000, 32000) +   // extent record
                            map_record(5000, 6000, 7000, 8000) +   // segment
                            map_record(5, 0, 1, 1) +               // b = 0: ignored
@@ -62,8 +62,8 @@ TEST(LoadMap, RecordKindsFillTheirTables) {
 
 struct ZoneCase {
     const char* what;
-    std::vector<app::VariationZone> zones;  // as stored in the file
-    std::vector<app::VariationZone> opened;
+    std::vector<state::VariationZone> zones;  // as stored in the file
+    std::vector<state::VariationZone> opened;
 };
 
 TEST(LoadMap, OuterVariationZonesAreOpened) {
@@ -76,7 +76,7 @@ TEST(LoadMap, OuterVariationZonesAreOpened) {
     for (const ZoneCase& c : cases) {
         Rig rig;
         std::string file = map_record(1000, 1000, 2000, 2000);
-        for (const app::VariationZone& z : c.zones) file += map_record(99, z.east_low, z.east_high, z.variation);
+        for (const state::VariationZone& z : c.zones) file += map_record(99, z.east_low, z.east_high, z.variation);
         rig.put("EUR.map", file);
         rig.prog().view.redraw = true;
         render::load_background_map(rig.prog());
@@ -92,7 +92,7 @@ TEST(LoadMap, OuterVariationZonesAreOpened) {
 
 TEST(VariationLookup, FirstMatchingZoneWhileUseCantIsOn) {
     Rig rig;
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     p.map.variations = {{-32000, 10000, 2}, {20000, 30000, -3}, {25000, 60000, 7}};
     struct Case {
         double east;
@@ -107,7 +107,7 @@ TEST(VariationLookup, FirstMatchingZoneWhileUseCantIsOn) {
         {5000, false, 0},     {26000, false, 0},
     };
     for (const Case& c : cases) {
-        set_switch(p, app::menu::scenery, k_use_cant, c.use_cant);
+        set_switch(p, state::menu::scenery, k_use_cant, c.use_cant);
         p.map.current_variation = 99;
         EXPECT_EQ(render::variation_lookup(p, c.east), c.variation) << c.east << " " << c.use_cant;
         EXPECT_EQ(p.map.current_variation, c.variation) << c.east;
@@ -117,7 +117,7 @@ TEST(VariationLookup, FirstMatchingZoneWhileUseCantIsOn) {
 TEST(LoadMap, EmptyOrMissingMapGivesNothingAndNoPreview) {
     for (bool present : {true, false}) {
         Rig rig;
-        app::Program& p = rig.prog();
+        state::Program& p = rig.prog();
         p.settings.map_name = "NO";
         if (present) rig.put("NO.MAP", "");
         p.map.segments.push_back({1, 2, 3, 4});  // left over from before: emptied
@@ -135,7 +135,7 @@ TEST(LoadMap, EmptyOrMissingMapGivesNothingAndNoPreview) {
 TEST(LoadMap, PreviewInTheUpperRightOnlyAtTheFirstLoad) {
     for (bool redraw : {false, true}) {
         Rig rig;
-        app::Program& p = rig.prog();
+        state::Program& p = rig.prog();
         rig.put("EUR.map", map_record(1000, 1000, 2000, 2000) + map_record(1500, 1500, 1900, 1900) +
                                map_record(1200, 1900, 1950, 1100));
         p.view.redraw = redraw;
@@ -166,7 +166,7 @@ TEST(LoadMap, PreviewOfAMapWithoutExtentDrawsNothing) {
 
 TEST(DrawMap, SegmentsFromTheSecondOnInColour2) {
     Rig rig;
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     rig.put("EUR.map", map_record(5000, 8000, 28000, 25000) +  // the extent lies in the window
                            map_record(10000, 10000, 20000, 20000) + map_record(12000, 12000, 13000, 15000) +
                            map_record(1000, 1000, 2000, 1500));  // outside the window
@@ -185,7 +185,7 @@ TEST(DrawMap, AKeyStopsTheDrawingAndStaysPending) {
     // The first poll reads the mouse and the keyboard, each later one (within 0.12 s) only the
     // keyboard: the key comes at the third poll, after the third segment.
     Rig rig("after 4 key X\n");
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     std::string file = map_record(5000, 8000, 28000, 25000);
     for (int i = 0; i < 10; ++i) file += map_record(10000 + 100 * i, 10000, 11000 + 100 * i, 20000);
     rig.put("EUR.map", file);

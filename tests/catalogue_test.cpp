@@ -2,10 +2,11 @@
 // the file-order swap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
-#include "app/program_state.h"
+#include "state/program.h"
 #include "render/stroke_font.h"
 #include "scenery/catalogue.h"
 #include "settings/environ.h"
@@ -26,7 +27,7 @@ protected:
         dir = tmp.path() / "FS";
         fs::create_directories(dir);
         host = std::make_unique<FakeHost>("C=" + tmp.str(), dir.string());
-        p = std::make_unique<app::Program>(*host);
+        p = std::make_unique<state::Program>(*host);
         p->settings.startup_dir = p->settings.working_dir = "C:\\FS\\";
         p->settings.scenery_dir = "C:\\FS\\";
         host->surface.set_mode(12);
@@ -42,12 +43,12 @@ protected:
         host->surface.cursor(x, y);
         return x;
     }
-    const app::CatalogueRecord& rec(int i) const { return p->catalogue.records.at(i); }
+    const state::CatalogueRecord& rec(int i) const { return p->catalogue.records.at(i); }
 
     TempDir tmp;
     fs::path dir;
     std::unique_ptr<FakeHost> host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
 };
 
 TEST_F(CatalogueTest, RecordsFromTheHeaderFields) {
@@ -110,7 +111,7 @@ TEST_F(CatalogueTest, RadiusZeroAndTheAreaSelection) {
     ASSERT_EQ(p->catalogue.count, 2);
     EXPECT_EQ(scenery::record_file_name(rec(1)), "B.SC1");
 
-    app::Catalogue& c = p->catalogue;
+    state::Catalogue& c = p->catalogue;
     c.area_east_min = 16383;
     c.area_north_min = 16383;
     c.area_east_max = 16386;
@@ -207,34 +208,27 @@ TEST_F(CatalogueTest, ExchangeRecords) {
     EXPECT_EQ(rec(2).name, "A        FIRST");
 }
 
-TEST_F(CatalogueTest, FileOrderSwapKeepsNamesAndContents) {
-    const std::string a = sc1_header(0, 0, 1, "FIRST", 30000);
-    const std::string b = sc1_header(0, 0, 2, "SECOND", 100);
-    write_bytes(dir / "A.SC1", a);
-    write_bytes(dir / "B.SC1", b);
-    scenery::catalogue_scan(*p);
-    scenery::file_order_swap(*p, 1, 2);
-    EXPECT_EQ(read_bytes(dir / "A.SC1"), a);
-    EXPECT_EQ(read_bytes(dir / "B.SC1"), b);
-    EXPECT_FALSE(settings::file_exists(*p, "TOPOVU.TMP"));
-
-    const auto stamp = fs::last_write_time(dir / "A.SC1");
-    scenery::file_order_swap(*p, 1, 1);
-    EXPECT_EQ(fs::last_write_time(dir / "A.SC1"), stamp);
-    EXPECT_EQ(read_bytes(dir / "A.SC1"), a);
-}
-
-TEST_F(CatalogueTest, FileOrderSwapDeletesNothingWhoseCopyFailed) {
-    const std::string a = sc1_header(0, 0, 1, "FIRST");
-    const std::string b = sc1_header(0, 0, 2, "SECOND");
-    write_bytes(dir / "A.SC1", a);
-    write_bytes(dir / "B.SC1", b);
-    scenery::catalogue_scan(*p);
-    // The copy to the temporary cannot be made: no file may go.
+TEST_F(CatalogueTest, FileOrderSwapLeavesEveryFileAsItWas) {
+    // The listing is in name order, so the swap has nothing to do on the disk: not even where
+    // its temporary names are taken or a name differs from its twin only in case.
+    write_bytes(dir / "A.SC1", sc1_header(0, 0, 1, "FIRST", 30000));
+    write_bytes(dir / "b.sc1", sc1_header(0, 0, 2, "SECOND", 100));
+    write_bytes(dir / "B.SC1", sc1_header(0, 0, 3, "TWIN"));
     fs::create_directories(dir / "TOPOVU.CP$");
-    EXPECT_THROW(scenery::file_order_swap(*p, 1, 2), platform::RuntimeError);
-    EXPECT_EQ(read_bytes(dir / "A.SC1"), a);
-    EXPECT_EQ(read_bytes(dir / "B.SC1"), b);
+    scenery::catalogue_scan(*p);
+    auto state = [&] {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& e : fs::directory_iterator(dir))
+            out.emplace_back(e.path().filename().string(),
+                             e.is_directory() ? "<dir>" : read_bytes(e.path()));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto before = state();
+    const auto stamp = fs::last_write_time(dir / "b.sc1");
+    for (int i : {1, 2}) EXPECT_NO_THROW(scenery::file_order_swap(*p, 1, i));
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(fs::last_write_time(dir / "b.sc1"), stamp);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // the map view and text frame mappings on a real surface.
 #include <gtest/gtest.h>
 
-#include "app/menu_tree.h"
+#include "state/menu_tree.h"
 #include "test_support.h"
 #include "render/coords.h"
 
@@ -55,8 +55,8 @@ TEST(Fixed, AFractionThatReachesOneCarriesIntoTheWholePart) {
 
 struct ProgramFixture : ::testing::Test {
     test::FakeHost host{"", "/"};
-    app::Program p{host};
-    void SetUp() override { app::build_menu_tables(p); }
+    state::Program p{host};
+    void SetUp() override { state::build_menu_tables(p); }
 };
 
 using WorldWindow = ProgramFixture;
@@ -112,7 +112,7 @@ struct Frames : ProgramFixture {
         p.screen.mode = static_cast<float>(mode);
     }
     void header(bool on) {
-        p.menus.state(app::menu::display, 22) = on ? app::entry::on : app::entry::off;
+        p.menus.state(state::menu::display, 22) = on ? state::entry::on : state::entry::off;
     }
     void expect_viewport(int top, int bottom) const {
         EXPECT_EQ(s.view_left(), 0);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/menu_tree.h"
-#include "app/program_state.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 #include "platform/host.h"
 #include "render/coords.h"
 #include "render/stroke_font.h"
@@ -29,16 +29,16 @@ class DialogTest : public ::testing::Test {
 protected:
     // A program ready for dialogs (glyphs, menus, mode 12) over a chequered test card, so that
     // every box pixel and every restored pixel can be told apart.
-    app::Program& start(const std::string& script, bool mouse = true) {
+    state::Program& start(const std::string& script, bool mouse = true) {
         platform::HostSettings hs;
         hs.display = platform::HostSettings::Display::headless;
         hs.input_script_text = script;
         hs.drive_map = "C=" + tmp.str();
         hs.mouse_absent = !mouse;
         host = platform::make_host(hs, terminal);
-        p = std::make_unique<app::Program>(*host);
+        p = std::make_unique<state::Program>(*host);
         render::build_glyph_table(*p);
-        app::build_menu_tables(*p);
+        state::build_menu_tables(*p);
         host->set_mode(12);
         p->settings.working_dir = "C:\\";
         p->input.mouse_switch = mouse;
@@ -59,7 +59,7 @@ protected:
     TempDir tmp;
     std::ostringstream terminal;
     std::unique_ptr<platform::Host> host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
     std::vector<std::uint8_t> before;
 };
 
@@ -78,13 +78,13 @@ TEST_F(DialogTest, BoxGeometryWhileTheBoxWaits) {
         const char* name;
         int x1, x2;   // box corners in x; every box runs from y 450 to 465
         int pen_x;    // the text starts with a Y, whose stem runs down from the pen
-        std::function<void(app::Program&)> show;
+        std::function<void(state::Program&)> show;
     };
     const std::vector<Case> cases = {
-        {"message", 9, 9 + 6 * 18 + 6, 15, [](app::Program& pr) { ui::message_box(pr, "YOU ARE NOT ONLINE"); }},
-        {"yesno", 9, 9 + 6 * 3 + 48, 15, [](app::Program& pr) { ui::yes_no(pr, "Y ?"); }},
-        {"number", 9, 9 + 6 * (2 + 5) + 6, 15, [](app::Program& pr) { ui::number_input(pr, "Y:", 5, 0, false); }},
-        {"text", 9, 9 + 6 * (2 + 8) + 6, 15, [](app::Program& pr) { ui::text_input(pr, "Y:", 8); }},
+        {"message", 9, 9 + 6 * 18 + 6, 15, [](state::Program& pr) { ui::message_box(pr, "YOU ARE NOT ONLINE"); }},
+        {"yesno", 9, 9 + 6 * 3 + 48, 15, [](state::Program& pr) { ui::yes_no(pr, "Y ?"); }},
+        {"number", 9, 9 + 6 * (2 + 5) + 6, 15, [](state::Program& pr) { ui::number_input(pr, "Y:", 5, 0, false); }},
+        {"text", 9, 9 + 6 * (2 + 8) + 6, 15, [](state::Program& pr) { ui::text_input(pr, "Y:", 8); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,7 +226,7 @@ TEST_F(DialogTest, TextInput) {
 
 TEST_F(DialogTest, PullDownMenuBoxEntriesAndRestore) {
     auto& prog = start("snapshot " + shot("menu") + "\nkey ESC\n");
-    ui::pull_down_menu(prog, app::entry_count(prog, app::menu::display), app::menu::display);
+    ui::pull_down_menu(prog, state::entry_count(prog, state::menu::display), state::menu::display);
     EXPECT_EQ(screen(), before);
     EXPECT_TRUE(prog.menus.chosen.empty());
     const test::Snapshot s = test::read_snapshot(shot("menu"));
@@ -240,7 +240,7 @@ TEST_F(DialogTest, PullDownMenuBoxEntriesAndRestore) {
 
 TEST_F(DialogTest, ExitMenuIsNarrowButTakesClicksSeventyWide) {
     auto& prog = start("snapshot " + shot("exit") + "\nclick 630 60\n");
-    ui::pull_down_menu(prog, app::entry_count(prog, app::menu::exit), app::menu::exit);
+    ui::pull_down_menu(prog, state::entry_count(prog, state::menu::exit), state::menu::exit);
     EXPECT_EQ(prog.menus.chosen, "[S]AVE");
     const test::Snapshot s = test::read_snapshot(shot("exit"));
     expect_box(s, before, 567, 42, 567 + 58, 42 + 14 * 4);
@@ -254,16 +254,16 @@ TEST_F(DialogTest, SwitchesAndRadioGroups) {
         bool redraw;
     };
     const std::vector<Case> cases = {
-        {app::menu::display, "L", {{4, -1}}, true},
-        {app::menu::display, "LA", {{4, -1}, {21, 0}}, true},
-        {app::menu::display, "AA", {{21, -1}}, false},  // switching [A]IM on clears the request
-        {app::menu::mode, "1", {{13, 0}, {14, -1}}, false},  // choosing the entry that is on turns it off
-        {app::menu::mode, "12", {{13, -1}, {14, 0}}, false},
-        {app::menu::comm, "9", {{8, -1}, {4, 0}}, false},     // the speed that is on stays on
-        {app::menu::comm, "3", {{4, -1}, {8, 0}}, false},
-        {app::menu::comm, "B", {{2, 0}, {3, -1}}, false},
-        {app::menu::output, "2", {{8, 0}, {9, -1}}, false},
-        {app::menu::view, "D", {{1, 0}, {4, -1}}, false},
+        {state::menu::display, "L", {{4, -1}}, true},
+        {state::menu::display, "LA", {{4, -1}, {21, 0}}, true},
+        {state::menu::display, "AA", {{21, -1}}, false},  // switching [A]IM on clears the request
+        {state::menu::mode, "1", {{13, 0}, {14, -1}}, false},  // choosing the entry that is on turns it off
+        {state::menu::mode, "12", {{13, -1}, {14, 0}}, false},
+        {state::menu::comm, "9", {{8, -1}, {4, 0}}, false},     // the speed that is on stays on
+        {state::menu::comm, "3", {{4, -1}, {8, 0}}, false},
+        {state::menu::comm, "B", {{2, 0}, {3, -1}}, false},
+        {state::menu::output, "2", {{8, 0}, {9, -1}}, false},
+        {state::menu::view, "D", {{1, 0}, {4, -1}}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -271,7 +271,7 @@ TEST_F(DialogTest, SwitchesAndRadioGroups) {
         for (char k : c.keys) script += std::string("key ") + k + "\n";
         script += "key ESC\n";
         auto& prog = start(script);
-        ui::pull_down_menu(prog, app::entry_count(prog, c.menu), c.menu);
+        ui::pull_down_menu(prog, state::entry_count(prog, c.menu), c.menu);
         for (auto [e, st] : c.states) EXPECT_EQ(prog.menus.state(c.menu, e), st) << "entry " << e;
         EXPECT_EQ(prog.view.redraw, c.redraw);
         EXPECT_EQ(screen(), before);
@@ -280,12 +280,12 @@ TEST_F(DialogTest, SwitchesAndRadioGroups) {
 
 TEST_F(DialogTest, ModeDisplayLineActsAsItsFirstCharacter) {
     auto& prog = start("click 200 175\nkey ESC\n");  // entry 10: rows 168 to 181
-    prog.menus.labels[app::menu::mode][10] = "1500 FT";
-    ui::pull_down_menu(prog, app::entry_count(prog, app::menu::mode), app::menu::mode);
-    EXPECT_EQ(prog.menus.state(app::menu::mode, 13), 0);
-    EXPECT_EQ(prog.menus.state(app::menu::mode, 14), -1);
+    prog.menus.labels[state::menu::mode][10] = "1500 FT";
+    ui::pull_down_menu(prog, state::entry_count(prog, state::menu::mode), state::menu::mode);
+    EXPECT_EQ(prog.menus.state(state::menu::mode, 13), 0);
+    EXPECT_EQ(prog.menus.state(state::menu::mode, 14), -1);
     auto& prog2 = start("click 200 147\n");  // entry 8, "MODE": no hot key, closes, chooses nothing
-    ui::pull_down_menu(prog2, app::entry_count(prog2, app::menu::mode), app::menu::mode);
+    ui::pull_down_menu(prog2, state::entry_count(prog2, state::menu::mode), state::menu::mode);
     EXPECT_TRUE(prog2.menus.chosen.empty());
     EXPECT_TRUE(prog2.input.key.empty());
 }
@@ -298,22 +298,22 @@ TEST_F(DialogTest, EscapeOverTheBarQueuesThatMenu) {
     for (const Case& c : {Case{60, "V"}, Case{580, "E"}, Case{440, "\x1b"}}) {
         SCOPED_TRACE(c.x);
         auto& prog = start("move " + std::to_string(c.x) + " 30\nwait 0.2\nkey ESC\n");
-        ui::pull_down_menu(prog, app::entry_count(prog, app::menu::display), app::menu::display);
+        ui::pull_down_menu(prog, state::entry_count(prog, state::menu::display), state::menu::display);
         EXPECT_TRUE(prog.menus.queued);
         EXPECT_EQ(prog.menus.queued_key, c.queued);
         EXPECT_EQ(prog.input.key, c.queued) << "the letter is the input key too";
     }
     auto& prog = start("key ALT+V\n");
-    ui::pull_down_menu(prog, app::entry_count(prog, app::menu::display), app::menu::display);
+    ui::pull_down_menu(prog, state::entry_count(prog, state::menu::display), state::menu::display);
     EXPECT_EQ(prog.menus.queued_key, "V");
 }
 
 TEST_F(DialogTest, WithoutMouseWindowAndAreaCannotBeChosen) {
     auto& prog = start("key W\n", false);
-    prog.menus.state(app::menu::view, 3) = app::entry::info;
-    ui::pull_down_menu(prog, app::entry_count(prog, app::menu::view), app::menu::view);
+    prog.menus.state(state::menu::view, 3) = state::entry::info;
+    ui::pull_down_menu(prog, state::entry_count(prog, state::menu::view), state::menu::view);
     EXPECT_TRUE(prog.menus.chosen.empty());
-    EXPECT_EQ(prog.menus.state(app::menu::view, 3), app::entry::info);
+    EXPECT_EQ(prog.menus.state(state::menu::view, 3), state::entry::info);
 }
 
 TEST_F(DialogTest, RectangleSelection) {
@@ -449,9 +449,9 @@ namespace {
 TEST(DialogClose, ClosingTheWindowDuringATextInputEndsTheRun) {
     test::TempDir tmp;
     test::FakeHost host("C=" + tmp.str(), tmp.str());
-    app::Program p(host);
+    state::Program p(host);
     render::build_glyph_table(p);
-    app::build_menu_tables(p);
+    state::build_menu_tables(p);
     host.set_mode(12);
     p.settings.startup_dir = p.settings.working_dir = p.settings.scenery_dir = "C:\\";
     host.close = true;

@@ -281,8 +281,9 @@ TEST_F(DrivesTest, CurrentDirectoryStaysTheHostDirectoryEntered) {
         {nullptr, "Data", "\\DATA", "mixed"},
         {"SUB", nullptr, "\\DATA\\SUB", ""},
         {"..", nullptr, "\\DATA", "mixed"},  // up again to the very directory entered
-        {"\\DATA", nullptr, "\\DATA", "upper"},  // absolute: spelled as given, exact wins
-        {"\\data", nullptr, "\\DATA", "upper"},  // neither: the first in byte order
+        // The program's texts are upper case: they name the directory entered before.
+        {"\\DATA", nullptr, "\\DATA", "mixed"},
+        {"\\data", nullptr, "\\DATA", "mixed"},
         {nullptr, "DATA", "\\DATA", "upper"},
         {"..\\Data", nullptr, "\\DATA", "mixed"},
         {"sub\\..", nullptr, "\\DATA", "mixed"},
@@ -299,6 +300,14 @@ TEST_F(DrivesTest, CurrentDirectoryStaysTheHostDirectoryEntered) {
             File f(drives_, "X.TXT", File::Mode::input);
             EXPECT_EQ(f.read_line(), s.x_content);
         }
+    }
+    // Never entered, a name spelled as on the host is that name; neither spelling, the first
+    // in byte order.
+    for (const char* change : {"\\DATA", "\\data"}) {
+        SCOPED_TRACE(change);
+        Drives fresh("C=" + c_.string());
+        fresh.change_dir(change);
+        EXPECT_EQ(fresh.host_path("X.TXT"), (c_ / "DATA" / "x.txt").string());
     }
     drives_.enter_host_directory((c_ / "Data" / "Sub").string());
     EXPECT_EQ(drives_.current_dir('C'), "\\DATA\\SUB");

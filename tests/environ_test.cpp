@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program_state.h"
+#include "state/program.h"
 #include "settings/environ.h"
 #include "test_support.h"
 
@@ -42,7 +42,7 @@ protected:
                                           (root / dir).string());
         host->command_line = command_line;
         host->environment = std::move(env);
-        p = std::make_unique<app::Program>(*host);
+        p = std::make_unique<state::Program>(*host);
     }
     // Runs the read; the status of the end of the run, or -1 when it returned.
     int run() {
@@ -69,7 +69,7 @@ protected:
     TempDir tmp;
     fs::path root;
     std::unique_ptr<FakeHost> host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
 };
 
 const std::vector<Line> k_page_one = {
@@ -249,7 +249,7 @@ TEST_F(EnvironTest, OptionsTable) {
         for (const char* f : c.files) write_bytes(root / f, "x");
         make(c.command_line);
         ASSERT_EQ(run(), -1) << "the read ended the run";
-        const app::RunSettings& s = p->settings;
+        const state::RunSettings& s = p->settings;
         EXPECT_EQ(s.scenery_dir, c.scenery_dir);
         EXPECT_EQ(s.file_selection, c.file_selection);
         EXPECT_EQ(s.mode_file_name, c.mode_file);
@@ -278,7 +278,7 @@ TEST_F(EnvironTest, EnvironmentVariables) {
          {{"TOPOVU", "c:/topovu"}, {"OUTDXF", "\\acad\\dxf"}, {"OUTEPS", ""},
           {"OUTHPGL", "Q:\\LJ"}, {"LBL", "C:\\"}});
     ASSERT_EQ(run(), -1);
-    const app::RunSettings& s = p->settings;
+    const state::RunSettings& s = p->settings;
     EXPECT_EQ(s.startup_dir, "C:\\GAMES\\");
     EXPECT_EQ(s.working_dir, "C:\\TOPOVU\\");
     EXPECT_EQ(s.dxf_dir, "C:\\ACAD\\DXF\\");
@@ -302,7 +302,7 @@ TEST_F(EnvironTest, WorkingDirectoryThatCannotBeEnteredBecomesTheRoot) {
 TEST_F(EnvironTest, StartupInARootIsReducedToTheRoot) {
     write_bytes(root / "EUR.map", "map");
     host = std::make_unique<FakeHost>("C=" + root.string(), root.string());
-    p = std::make_unique<app::Program>(*host);
+    p = std::make_unique<state::Program>(*host);
     ASSERT_EQ(run(), -1);
     EXPECT_EQ(p->settings.startup_dir, "C:\\\\");
     EXPECT_EQ(p->settings.working_dir, "C:\\");
@@ -331,6 +331,41 @@ TEST_F(EnvironTest, EnterDirectory) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(settings::enter_directory(*p, c.in), c.out);
         EXPECT_EQ(current(), c.current);
+    }
+}
+
+TEST_F(EnvironTest, ADirectoryNamedAsOnTheHostWinsOverItsCaseTwin) {
+    // Each pair differs only in case; the one spelled as typed is meant, also when the
+    // program enters its upper-case text again later.
+    for (const char* d : {"T/scn", "T/SCN", "T/work", "T/WORK", "T/prog", "T/PROG"})
+        fs::create_directories(root / d);
+    write_bytes(root / "T" / "work" / "EUR.map", "map");
+    write_bytes(root / "T" / "prog" / "EUR.map", "map");
+    struct Case {
+        const char* command_line;
+        const char* start;
+        std::map<std::string, std::string> env;
+        const char* scenery;  // host directory of the scenery directory
+        const char* working;
+    } cases[] = {
+        {"SD=C:\\T\\scn", "T/work", {}, "T/scn", "T/work"},
+        {"SD=c:/T/scn", "T/work", {}, "T/scn", "T/work"},
+        {"", "T/work", {}, "T/work", "T/work"},
+        {"SD=\\T\\SCN", "T/work", {{"TOPOVU", "C:\\T\\prog"}}, "T/SCN", "T/prog"},
+        {"", "T/WORK", {{"TOPOVU", "c:/T/prog"}}, "T/WORK", "T/prog"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command_line + std::string(" from ") + c.start);
+        make(c.command_line, c.start, c.env);
+        ASSERT_EQ(run(), -1);
+        EXPECT_EQ(host->drives.host_path("TOPOVU.INI"), (root / c.scenery / "TOPOVU.INI").string());
+        // The program goes back and forth between its upper-case directory texts.
+        settings::enter_directory(*p, p->settings.working_dir);
+        EXPECT_EQ(host->drives.host_path("EUR.MAP"), (root / c.working / "EUR.map").string());
+        settings::enter_directory(*p, p->settings.scenery_dir);
+        EXPECT_EQ(host->drives.host_path("TOPOVU.INI"), (root / c.scenery / "TOPOVU.INI").string());
+        settings::enter_directory(*p, p->settings.startup_dir);
+        EXPECT_EQ(host->drives.host_path("X"), (root / c.start / "X").string());
     }
 }
 

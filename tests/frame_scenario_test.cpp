@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
-#include "app/program_state.h"
+#include "state/program.h"
 #include "app/startup.h"
 #include "frame_test_support.h"
 #include "snapshot_reader.h"
@@ -65,7 +65,7 @@ void write_file(const fs::path& p, const std::string& bytes) { std::ofstream(p, 
 
 // ---- The expected picture, drawn straight on a surface -------------------------------------
 
-void text_at(app::Program& p, double x, double y, const std::string& t, float colour) {
+void text_at(state::Program& p, double x, double y, const std::string& t, float colour) {
     p.host.surface.set_viewport_full();
     render::set_text_frame(p);
     p.host.surface.set_cursor(x, y);
@@ -75,7 +75,7 @@ void text_at(app::Program& p, double x, double y, const std::string& t, float co
 
 // The world window comes from the program's own rule: the scenery at the view centre falls on a
 // pixel boundary, where the last bit of the window's edges decides the rounding.
-void map_frame(app::Program& p) {
+void map_frame(state::Program& p) {
     platform::Surface& s = p.host.surface;
     render::world_window(p);
     s.set_viewport(0, 41, 639, 479);
@@ -83,7 +83,7 @@ void map_frame(app::Program& p) {
 }
 
 // A scenery's circle and its name in a black box with a border in the colour.
-void scenery_mark(app::Program& p, const Scenery& sc, int colour) {
+void scenery_mark(state::Program& p, const Scenery& sc, int colour) {
     platform::Surface& s = p.host.surface;
     const std::string name = std::string(sc.file).substr(0, std::string(sc.file).find('.'));
     map_frame(p);
@@ -97,7 +97,7 @@ void scenery_mark(app::Program& p, const Scenery& sc, int colour) {
     render::write_text(p, name);
 }
 
-void menu_bar(app::Program& p) {
+void menu_bar(state::Program& p) {
     const std::pair<const char*, int> bar[] = {{" [D]ISPLAY", 1}, {" [V]IEW", 3},   {" [S]CENERY", 5},
                                                {" [M]ODE", 7},    {" [F]IND", 9},   {" [I]NFO", 11},
                                                {" [C]OMM", 13},   {" [O]UTPUT", 15}, {" [E]XIT/SAVE", 22}};
@@ -107,7 +107,7 @@ void menu_bar(app::Program& p) {
     text_at(p, 27 * 20 + 2, 29, " DIST", 0);  // no "  WIN" without a mouse
 }
 
-void expected_screen(app::Program& p, const std::string& attribution) {
+void expected_screen(state::Program& p, const std::string& attribution) {
     platform::Surface& s = p.host.surface;
     s.set_viewport_full();
     s.clear_window();
@@ -162,7 +162,7 @@ TEST(FrameScenario, FirstFrameAfterTheIntroKey) {
     std::string attribution;
     std::vector<std::uint8_t> screen;
     {
-        app::Program p(*host);
+        state::Program p(*host);
         try {
             app::start(p);
         } catch (const platform::EndOfRun& end) {
@@ -218,22 +218,22 @@ void grey_bar(Rig& rig) {
 
 TEST(MenuBar, StatusFieldsFollowTheViewModeAndTheMouseSwitch) {
     struct Case {
-        app::ViewMode mode;
+        state::ViewMode mode;
         bool mouse;
         int highlighted_x;  // left edge of the field in colour 14
         bool win_field;
     };
     const Case cases[] = {
-        {app::ViewMode::position, true, 27 * 17 + 2, true},
-        {app::ViewMode::zoom, true, 27 * 18 + 2, true},
-        {app::ViewMode::window, true, 27 * 19 + 2, true},
-        {app::ViewMode::distance, false, 27 * 20 + 2, false},
+        {state::ViewMode::position, true, 27 * 17 + 2, true},
+        {state::ViewMode::zoom, true, 27 * 18 + 2, true},
+        {state::ViewMode::window, true, 27 * 19 + 2, true},
+        {state::ViewMode::distance, false, 27 * 20 + 2, false},
     };
     for (const Case& c : cases) {
         Rig rig;
-        app::Program& p = rig.prog();
+        state::Program& p = rig.prog();
         p.input.mouse_switch = c.mouse;
-        app::set_view_mode(p, c.mode);
+        state::set_view_mode(p, c.mode);
         grey_bar(rig);
         ui::draw_menu_bar(p);
         EXPECT_GT(count_in(rig, c.highlighted_x, 29, c.highlighted_x + 29, 36, 14), 0);
@@ -248,7 +248,7 @@ TEST(MenuBar, StatusFieldsFollowTheViewModeAndTheMouseSwitch) {
 
 TEST(MenuBar, NothingWithoutTheHeaderBar) {
     Rig rig;
-    frame_test::set_switch(rig.prog(), app::menu::display, 22, false);
+    frame_test::set_switch(rig.prog(), state::menu::display, 22, false);
     grey_bar(rig);
     ui::draw_menu_bar(rig.prog());
     EXPECT_EQ(rig.count_colour(7), 640 * 41);
@@ -263,10 +263,10 @@ TEST(LoopTop, ScaleBarLengthInKilometresOrNauticalMiles) {
     const Case cases[] = {{1, true, 1706.6667, 921.5263}, {1, false, 1706.6667, 921.5263}, {0.5, true, 853.3333, 460.7631}};
     for (const Case& c : cases) {
         Rig rig;
-        app::Program& p = rig.prog();
+        state::Program& p = rig.prog();
         p.view.zoom = c.zoom;
         render::world_window(p);
-        frame_test::set_switch(p, app::menu::display, 19, c.km);
+        frame_test::set_switch(p, state::menu::display, 19, c.km);
         p.view.bar_refresh = true;
         app::loop_top(p);
         EXPECT_DOUBLE_EQ(p.view.distance_km, c.km_value);
@@ -283,7 +283,7 @@ TEST(LoopTop, ScaleBarLengthInKilometresOrNauticalMiles) {
 TEST(LoopTop, AKeyDuringTheBackgroundSkipsTheFrameAndTheBars) {
     // Poll 1 is the loop top's own, poll 2 follows the first map segment.
     Rig rig("after 2 key X\n");
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     for (int i = 0; i < 10; ++i) p.map.segments.push_back({5000.0f + 1000 * i, 10000, 5500.0f + 1000 * i, 20000});
     p.catalogue.count = 1;
     p.catalogue.records.resize(2);
@@ -302,7 +302,7 @@ TEST(LoopTop, AKeyDuringTheBackgroundSkipsTheFrameAndTheBars) {
 
 TEST(LoopTop, RedrawDrawsBackgroundFrameBarsAndClearsTheRequests) {
     Rig rig;
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     p.map.segments = {{1000, 1000, 30000, 30000}, {5000, 10000, 25000, 12000}};
     p.catalogue.count = 1;
     p.catalogue.records.resize(2);

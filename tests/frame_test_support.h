@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "app/menu_tree.h"
-#include "app/program_state.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 #include "platform/drives.h"
 #include "platform/host.h"
 #include "render/coords.h"
@@ -42,8 +42,8 @@ struct Rig {
         s.input_script_text = script;
         host = platform::make_host(s, terminal);
         host->set_mode(12);
-        p = std::make_unique<app::Program>(*host);
-        app::build_menu_tables(*p);
+        p = std::make_unique<state::Program>(*host);
+        state::build_menu_tables(*p);
         render::build_glyph_table(*p);
         p->screen.mode = 12;
         p->settings.working_dir = "C:\\";
@@ -61,7 +61,7 @@ struct Rig {
     Rig(const Rig&) = delete;
     Rig& operator=(const Rig&) = delete;
 
-    app::Program& prog() { return *p; }
+    state::Program& prog() { return *p; }
     platform::Surface& surface() { return host->surface; }
 
     void put(const std::string& name, const std::string& bytes) const {
@@ -107,7 +107,7 @@ struct Rig {
     fs::path dir;
     std::ostringstream terminal;
     std::unique_ptr<platform::Host> host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
 };
 
 // "######.####" written independently of the template code: 11 characters, 4 decimals.
@@ -158,8 +158,8 @@ struct CaseName {
     }
 };
 
-inline void set_switch(app::Program& p, int menu, int entry, bool on) {
-    p.menus.state(menu, entry) = on ? app::entry::on : app::entry::off;
+inline void set_switch(state::Program& p, int menu, int entry, bool on) {
+    p.menus.state(menu, entry) = on ? state::entry::on : state::entry::off;
 }
 
 }  // namespace frame_test

@@ -165,10 +165,10 @@ TEST(NumberValue, AsTheSystemReadsNumbers) {
 // A rig with the view at 16384, 16384, zoom 0.05, "[L]ABEL" on and TEST.SC1 in hand.
 struct LabelRig : Rig {
     explicit LabelRig(const std::string& script = "") : Rig(script) {
-        app::Program& pr = prog();
+        state::Program& pr = prog();
         pr.view.zoom = 0.046875;  // window edges that a single holds exactly
         render::world_window(pr);
-        set_switch(pr, app::menu::display, k_label, true);
+        set_switch(pr, state::menu::display, k_label, true);
         pr.driver.current_scenery = "TEST.SC1";
     }
     // The labels drawn, as the ASCII export writes them.
@@ -197,7 +197,7 @@ TEST(DrawLabels, TextsInColour10WithTheirBoxesAndTheirExportForm) {
 
 TEST(DrawLabels, OnTheWindowBorderOrOutsideNotDrawn) {
     LabelRig rig;
-    const app::View& v = rig.prog().view;
+    const state::View& v = rig.prog().view;
     const float e_max = static_cast<float>(v.east_max), n_min = static_cast<float>(v.north_min);
     std::string file;
     for (auto [n, e] : {std::pair{16384.0f, e_max}, {n_min, 16384.0f}, {16384.0f, e_max + 1000}})
@@ -213,9 +213,9 @@ TEST(DrawLabels, OnTheWindowBorderOrOutsideNotDrawn) {
 TEST(DrawLabels, NothingWithoutTheSwitchOrTheFile) {
     LabelRig rig;
     rig.put("TEST.lbl", labels::label_line(16384, 16384, "X") + "\r\n");
-    set_switch(rig.prog(), app::menu::display, k_label, false);
+    set_switch(rig.prog(), state::menu::display, k_label, false);
     EXPECT_EQ(rig.drawn(), "");
-    set_switch(rig.prog(), app::menu::display, k_label, true);
+    set_switch(rig.prog(), state::menu::display, k_label, true);
     rig.prog().driver.current_scenery = "OTHER.SC1";
     EXPECT_EQ(rig.drawn(), "");
 }
@@ -252,14 +252,14 @@ TEST(HeaderDisplay, HeaderLinesInColour15CutAt70FromThePen) {
     rig.put("TEST.lbl", std::string(76, '#') + "\r\nVeRsIoN 1.2\r\n" +
                             labels::label_line(16384, 16384, "NOT A HEADER") + "\r\n" + long_author +
                             "\r\nversion, created by hand\r\n");
-    set_switch(rig.prog(), app::menu::display, k_label, false);  // not needed for the header
-    app::Program& p = rig.prog();
+    set_switch(rig.prog(), state::menu::display, k_label, false);  // not needed for the header
+    state::Program& p = rig.prog();
     render::set_text_frame(p);
     p.host.surface.set_cursor(100, 100);
     EXPECT_EQ(rig.drawn(1), "");  // no export form, no label drawn
 
     LabelRig expected;
-    app::Program& q = expected.prog();
+    state::Program& q = expected.prog();
     render::set_text_frame(q);
     q.host.surface.set_cursor(100, 100);
     q.screen.text_colour = 15;
@@ -274,7 +274,7 @@ TEST(HeaderDisplay, HeaderLinesInColour15CutAt70FromThePen) {
 TEST(MapLabels, DrawnOnlyWithLabelAndSceneryDataOn) {
     for (bool scn : {false, true}) {
         LabelRig rig;
-        set_switch(rig.prog(), app::menu::display, k_scn_data, scn);
+        set_switch(rig.prog(), state::menu::display, k_scn_data, scn);
         rig.put("EUR.lbl", labels::label_line(16384, 16384, "MAP LABEL") + "\r\n");
         const std::string out = rig.exported(Export::ascii, [&] { render::draw_frame(rig.prog()); });
         EXPECT_EQ(out.find("MAP LABEL") != std::string::npos, scn) << scn;
@@ -313,7 +313,7 @@ class Put : public ::testing::TestWithParam<PutCase> {};
 TEST_P(Put, Label) {
     const PutCase& c = GetParam();
     Rig rig(c.script);
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     fs::create_directory(rig.dir / "LBL");
     p.settings.label_dir = "C:\\LBL\\";
     p.driver.current_scenery = "TEST.SC1";
@@ -322,7 +322,7 @@ TEST_P(Put, Label) {
     const std::string expected =
         labels::header_lines() + (c.label_written ? labels::label_line(16384, 16384, "CHURCH") + "\r\n" : "");
     EXPECT_EQ(rig.get(c.file), expected);
-    EXPECT_EQ(p.switch_on(app::menu::display, k_label), c.label_written);
+    EXPECT_EQ(p.switch_on(state::menu::display, k_label), c.label_written);
     // Only one file is made, and no temporary is left.
     std::size_t files = 0;
     for (const auto& e : fs::recursive_directory_iterator(rig.dir)) files += e.is_regular_file();
@@ -335,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Put, ::testing::ValuesIn(k_put_cases), frame_tes
 
 TEST(PutLabel, AppendsAfterWhatTheFileHeldAndTheNextFrameDrawsIt) {
     LabelRig rig("key N\ntype NEW\nkey ENTER\nclick 400 300\n");
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     p.catalogue.count = 1;
     const std::string before = "VERSION 1.2\r\n@ n 16384 e 16384 = old\r\nno line end";
     rig.put("test.LBL", before);
@@ -347,6 +347,9 @@ TEST(PutLabel, AppendsAfterWhatTheFileHeldAndTheNextFrameDrawsIt) {
     // The existing file keeps its host name; an unfinished last line is ended first, so the
     // new label stands on a line of its own.
     EXPECT_EQ(rig.get("test.LBL"), before + "\r\n" + labels::label_line(north, east, "NEW") + "\r\n");
+    // The loop top takes the "$" the command leaves before it draws.
+    EXPECT_EQ(p.input.key, "$");
+    p.input.key.clear();
     const std::string drawn = rig.drawn();
     EXPECT_NE(drawn.find("OLD"), std::string::npos);
     EXPECT_NE(drawn.find("NEW"), std::string::npos);
@@ -362,7 +365,7 @@ TEST(PutLabel, EndOfTextMarksAtTheEndMakeWayForTheNewLine) {
 
 TEST(PutLabel, AFullDiskShowsTheProblemAndKeepsTheFile) {
     LabelRig rig("key N\ntype CHURCH\nkey ENTER\nclick 320 240\nkey SPACE\n");
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     p.catalogue.count = 1;
     std::string before = labels::header_lines();
     for (int i = 0; i < 20; ++i) before += labels::label_line(16000 + i, 16000, "OLD") + "\r\n";
@@ -377,15 +380,16 @@ TEST(PutLabel, AFullDiskShowsTheProblemAndKeepsTheFile) {
     labels::put_label(p);
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_EQ(rig.get("TEST.lbl"), before);
-    EXPECT_FALSE(fs::exists(rig.dir / "TOPOVU.LB$"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(rig.dir), fs::directory_iterator()), 1);
     EXPECT_EQ(p.host.text().bells(), 1);
-    // The message box took the SPACE key that closed it.
-    EXPECT_EQ(p.input.key, " ");
+    // The message box took the SPACE key; the map is drawn again.
+    EXPECT_EQ(p.input.key, "$");
+    EXPECT_TRUE(p.view.redraw);
 }
 
 TEST(PutLabel, AMissingLabelDirectoryShowsTheProblem) {
     Rig rig("key N\nkey SPACE\n");
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     p.catalogue.count = 1;
     p.settings.label_dir = "C:\\NOWHERE\\";
     p.driver.current_scenery = "TEST.SC1";

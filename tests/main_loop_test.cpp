@@ -1,17 +1,19 @@
 // Scenarios of the interactive loop on a headless host: the program runs from its start with an
 // input script, and the test looks at the program state, the files and the snapshots it left.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/error_handler.h"
-#include "app/program_state.h"
+#include "state/program.h"
 #include "app/startup.h"
 #include "labels/label_file.h"
 #include "platform/host.h"
@@ -62,7 +64,7 @@ protected:
         host = platform::make_host(hs, terminal);
         host->command_line = command_line;
         host->environment = {{"TOPOVU", "C:\\PROG"}};
-        p = std::make_unique<app::Program>(*host);
+        p = std::make_unique<state::Program>(*host);
         try {
             app::start(*p);
         } catch (const platform::EndOfRun& end) {
@@ -84,7 +86,7 @@ protected:
     std::string com1;  // the device of COM1; none when empty
     std::ostringstream terminal;
     std::unique_ptr<platform::Host> host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
 };
 
 const std::string k_quit = "key ESC\nkey ESC\n";
@@ -147,14 +149,14 @@ TEST_F(MainLoopTest, ClickOnTheMapInEachViewMode) {
     struct Case {
         std::string script;
         double east, north, zoom;
-        app::ViewMode mode;
+        state::ViewMode mode;
     };
     const std::vector<Case> cases = {
-        {"click 420 140\n", 16384 + 100 * u, 16384 + 100 * u, 1, app::ViewMode::position},
-        {"key TAB\nclick 420 140\n", 16384 + 100 * u, 16384 + 100 * u, 0.7, app::ViewMode::zoom},
-        {"key TAB\nclick 420 140 right\n", 16384 + 100 * u, 16384 + 100 * u, 1 / 0.7, app::ViewMode::zoom},
-        {"key TAB\nkey TAB\nclick 420 140\n", 16384, 16384, 1, app::ViewMode::window},
-        {"key TAB\nkey TAB\nkey TAB\nclick 420 140 right\n", 16384, 16384, 1, app::ViewMode::distance},
+        {"click 420 140\n", 16384 + 100 * u, 16384 + 100 * u, 1, state::ViewMode::position},
+        {"key TAB\nclick 420 140\n", 16384 + 100 * u, 16384 + 100 * u, 0.7, state::ViewMode::zoom},
+        {"key TAB\nclick 420 140 right\n", 16384 + 100 * u, 16384 + 100 * u, 1 / 0.7, state::ViewMode::zoom},
+        {"key TAB\nkey TAB\nclick 420 140\n", 16384, 16384, 1, state::ViewMode::window},
+        {"key TAB\nkey TAB\nkey TAB\nclick 420 140 right\n", 16384, 16384, 1, state::ViewMode::distance},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -162,7 +164,7 @@ TEST_F(MainLoopTest, ClickOnTheMapInEachViewMode) {
         EXPECT_NEAR(p->view.centre_east, c.east, 1e-6);
         EXPECT_NEAR(p->view.centre_north, c.north, 1e-6);
         EXPECT_NEAR(p->view.zoom, c.zoom, 1e-12);
-        EXPECT_EQ(app::view_mode(*p), c.mode);
+        EXPECT_EQ(state::view_mode(*p), c.mode);
     }
     // In DISTANCE a left click is the first point of a measurement.
     EXPECT_EQ(run("key TAB\nkey TAB\nkey TAB\nclick 420 140\n" + k_quit), 0);
@@ -173,8 +175,8 @@ TEST_F(MainLoopTest, EnterInWindowModeMeasuresWithWindowLeftOn) {
     // Enter switches DISTANCE on and leaves [W]INDOW as it was; the next left click on the map is
     // the second point all the same.
     EXPECT_EQ(run("key TAB\nkey TAB\nkey ENTER\nclick 320 140\nkey X\n" + k_quit), 0);
-    EXPECT_EQ(p->menus.state(app::menu::view, 3), app::entry::on);
-    EXPECT_EQ(p->menus.state(app::menu::view, 4), app::entry::on);
+    EXPECT_EQ(p->menus.state(state::menu::view, 3), state::entry::on);
+    EXPECT_EQ(p->menus.state(state::menu::view, 4), state::entry::on);
     EXPECT_EQ(p->view.first_east, 0) << "the measurement ended";
     EXPECT_EQ(p->view.heading, 0);
     EXPECT_NEAR(p->view.distance_km, 100 * 20000.0 / 480 * 0.256, 1e-4);
@@ -186,7 +188,7 @@ TEST_F(MainLoopTest, OnlineTestsTheLinkAndStaysOnWhenTheRemoteIsThere) {
     // The menu closes with "Q"; the idle wait then listens on the line until the next key, and
     // ESC there interrupts the connection (the message box takes the next key).
     EXPECT_EQ(run("key C\nkey O\nkey Q\nkey X\nkey C\nkey Q\n" + k_quit + "key X\n" + k_quit), 0);
-    EXPECT_EQ(p->menus.state(app::menu::comm, 1), app::entry::off);
+    EXPECT_EQ(p->menus.state(state::menu::comm, 1), state::entry::off);
     // Tested once, when it was switched on; the second visit to the menu changed nothing.
     EXPECT_EQ(line.received(), "X\r\n");
     EXPECT_EQ(host->text().bells(), 1);  // the second ESC's question
@@ -195,18 +197,18 @@ TEST_F(MainLoopTest, OnlineTestsTheLinkAndStaysOnWhenTheRemoteIsThere) {
 TEST_F(MainLoopTest, OnlineGoesBackOffWhenThePortCannotBeOpened) {
     com1 = tmp.str() + "/no-such-device";
     EXPECT_EQ(run("key C\nkey O\nkey Q\nkey SPACE\nkey X\n" + k_quit), 0);
-    EXPECT_EQ(p->menus.state(app::menu::comm, 1), app::entry::off);
+    EXPECT_EQ(p->menus.state(state::menu::comm, 1), state::entry::off);
     EXPECT_EQ(host->text().bells(), 2);  // the failed test's and the ESC question's
 }
 
 TEST_F(MainLoopTest, TabStepsTheViewMode) {
-    const app::ViewMode after[] = {app::ViewMode::zoom, app::ViewMode::window, app::ViewMode::distance,
-                                   app::ViewMode::position};
+    const state::ViewMode after[] = {state::ViewMode::zoom, state::ViewMode::window, state::ViewMode::distance,
+                                   state::ViewMode::position};
     std::string tabs;
     for (int n = 1; n <= 4; ++n) {
         tabs += "key TAB\n";
         EXPECT_EQ(run(tabs + k_quit), 0);
-        EXPECT_EQ(app::view_mode(*p), after[n - 1]) << n << " tabs";
+        EXPECT_EQ(state::view_mode(*p), after[n - 1]) << n << " tabs";
     }
 }
 
@@ -236,17 +238,17 @@ TEST_F(MainLoopTest, ClicksOnTheMenuBarOpenTheirMenus) {
 TEST_F(MainLoopTest, StatusFieldsChooseTheViewMode) {
     struct Case {
         int x;
-        app::ViewMode mode;
+        state::ViewMode mode;
     };
-    for (const Case& c : {Case{470, app::ViewMode::position}, Case{500, app::ViewMode::zoom},
-                          Case{545, app::ViewMode::distance}}) {
+    for (const Case& c : {Case{470, state::ViewMode::position}, Case{500, state::ViewMode::zoom},
+                          Case{545, state::ViewMode::distance}}) {
         SCOPED_TRACE(c.x);
         EXPECT_EQ(run("key TAB\nkey TAB\nkey TAB\nkey TAB\nclick " + std::to_string(c.x) + " 35\n" + k_quit), 0);
-        EXPECT_EQ(app::view_mode(*p), c.mode);
+        EXPECT_EQ(state::view_mode(*p), c.mode);
     }
     // "  WIN" runs the window command at once; ESC aborts it and leaves ZOOM.
     EXPECT_EQ(run("click 530 35\n" + snap("win") + "key ESC\n" + k_quit), 0);
-    EXPECT_EQ(app::view_mode(*p), app::ViewMode::zoom);
+    EXPECT_EQ(state::view_mode(*p), state::ViewMode::zoom);
     const test::Snapshot s = test::read_snapshot(shot("win"));
     EXPECT_EQ(s.at(329, 450), 8) << "the prompt box of the window command";
 }
@@ -256,7 +258,7 @@ TEST_F(MainLoopTest, WithoutTheHeaderBarTheTopRowsStillActAsTheBar) {
     EXPECT_EQ(run("key D\nkey E\nkey Q\n" + snap("noheader") + "click 300 20\nclick 60 35\n" + snap("view") +
                   "key Q\nmove 320 300\nwait 0.2\n" + k_quit),
               0);
-    EXPECT_EQ(p->menus.state(app::menu::display, 22), app::entry::off);
+    EXPECT_EQ(p->menus.state(state::menu::display, 22), state::entry::off);
     EXPECT_EQ(p->view.centre_east, 16384);
     EXPECT_EQ(p->view.centre_north, 16384);
     const test::Snapshot none = test::read_snapshot(shot("noheader"));
@@ -294,7 +296,7 @@ TEST_F(MainLoopTest, EscapeInAMenuOverABarLabelOpensThatMenu) {
     // The [D]ISPLAY menu is closed by ESC with the pointer on " [V]IEW": the [V]IEW menu opens,
     // where D chooses DISTANCE.
     EXPECT_EQ(run("key D\nmove 60 30\nwait 0.2\nkey ESC\nkey D\nkey Q\n" + k_quit), 0);
-    EXPECT_EQ(app::view_mode(*p), app::ViewMode::distance);
+    EXPECT_EQ(state::view_mode(*p), state::ViewMode::distance);
 }
 
 TEST_F(MainLoopTest, ZoomFactorInput) {
@@ -329,7 +331,7 @@ TEST_F(MainLoopTest, WindowCommand) {
     EXPECT_NEAR(p->view.zoom, 0.05, 1e-12);
     EXPECT_NEAR(p->view.centre_east, 16384 + (124 - 320) * 20000.0 / 480, 1e-6);
     EXPECT_NEAR(p->view.centre_north, 16384 + (240 - 112) * 20000.0 / 480, 1e-6);
-    EXPECT_EQ(app::view_mode(*p), app::ViewMode::zoom);
+    EXPECT_EQ(state::view_mode(*p), state::ViewMode::zoom);
     // Two corners at the same x only move the centre.
     EXPECT_EQ(run("key V\nkey W\nclick 100 100\nclick 100 300\n" + k_quit), 0);
     EXPECT_DOUBLE_EQ(p->view.zoom, 1);
@@ -338,7 +340,7 @@ TEST_F(MainLoopTest, WindowCommand) {
     EXPECT_EQ(run("key V\nkey W\nclick 100 100\nkey ESC\n" + k_quit), 0);
     EXPECT_DOUBLE_EQ(p->view.zoom, 1);
     EXPECT_DOUBLE_EQ(p->view.centre_east, 16384);
-    EXPECT_EQ(app::view_mode(*p), app::ViewMode::zoom);
+    EXPECT_EQ(state::view_mode(*p), state::ViewMode::zoom);
 }
 
 TEST_F(MainLoopTest, MapOverviewShowsTheWholeMapAndTheWindow) {
@@ -403,6 +405,43 @@ TEST_F(MainLoopTest, SearchAndRepeat) {
     EXPECT_TRUE(box_edge_at(s, 9 + 6 * 20 + 6)) << "the box of SEARCH KEY NOT FOUND";
 }
 
+TEST_F(MainLoopTest, FindChangesNoFileOnTheDisk) {
+    // Two files whose names differ only in case, and one in lower case: a find used to delete
+    // one twin, write the found scenery over the other and rename "ccc.sc1" to "CCC.SC1".
+    const fs::path sc = tmp.path() / "SC";
+    fs::remove(sc / "HOME.SC1");
+    write_bytes(sc / "AMSTERDM.SC1", sc1_header(raw(16000), raw(16000), 50, "UPPER TWIN"));
+    write_bytes(sc / "amsterdm.sc1", sc1_header(raw(16100), raw(16000), 50, "LOWER TWIN"));
+    write_bytes(sc / "ccc.sc1", sc1_header(raw(17000), raw(16000), 50, "FOUND ONE"));
+    fs::permissions(sc / "ccc.sc1", fs::perms::owner_read | fs::perms::owner_write);
+    struct Entry {
+        std::string name, bytes;
+        std::uintmax_t inode;
+        fs::file_time_type time;
+        fs::perms perms;
+        bool operator==(const Entry&) const = default;
+    };
+    auto listing = [&] {
+        std::vector<Entry> out;
+        for (const auto& e : fs::directory_iterator(sc)) {
+            if (e.path().extension() == ".png") continue;
+            struct stat st {};
+            ::stat(e.path().c_str(), &st);
+            out.push_back({e.path().filename().string(), test::read_bytes(e.path()),
+                           static_cast<std::uintmax_t>(st.st_ino), fs::last_write_time(e.path()),
+                           e.status().permissions()});
+        }
+        std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+        return out;
+    };
+    const std::vector<Entry> before = listing();
+    EXPECT_EQ(run("key F\nkey G\ntype ccc\nkey ENTER\nkey ALT+R\n" + k_quit), 0);
+    EXPECT_EQ(p->catalogue.records[1].name.substr(0, 3), "CCC") << "the found scenery comes first";
+    EXPECT_EQ(p->view.centre_east, 17000);
+    EXPECT_TRUE(listing() == before) << "every file keeps its name, contents, inode, time and mode";
+    EXPECT_FALSE(fs::exists(sc / "topovu.tmp"));
+}
+
 TEST_F(MainLoopTest, RepeatBeforeAnySearchOnlyRedraws) {
     EXPECT_EQ(run("key ALT+R\n" + k_quit), 0);
     EXPECT_EQ(p->view.centre_east, 16384);
@@ -451,6 +490,22 @@ TEST_F(MainLoopTest, CommandsStillToComeSayNotAvailable) {
     const test::Snapshot s = test::read_snapshot(shot("na"));
     EXPECT_TRUE(box_edge_at(s, 9 + 6 * 17 + 6)) << "NOT AVAILABLE YET";
     EXPECT_FALSE(box_edge_at(s, 9 + 6 * 17 + 7));
+}
+
+TEST_F(MainLoopTest, AnEntryIsAnsweredByTheRowOfItsOwnMenu) {
+    // [C]ENTER of the [S]CENERY menu is still to come; the one of the [V]IEW menu resets the view.
+    struct Case {
+        std::string keys;
+        bool notice;
+        double zoom;
+    };
+    for (const Case& c : {Case{"key 4\nkey S\nkey C\n", true, 0.05}, Case{"key 4\nkey V\nkey C\n", false, 1}}) {
+        SCOPED_TRACE(c.keys);
+        EXPECT_EQ(run(c.keys + snap("entry") + "key X\n" + k_quit), 0);
+        const test::Snapshot s = test::read_snapshot(shot("entry"));
+        EXPECT_EQ(box_edge_at(s, 9 + 6 * 17 + 6), c.notice) << "NOT AVAILABLE YET";
+        EXPECT_DOUBLE_EQ(p->view.zoom, c.zoom);
+    }
 }
 
 TEST_F(MainLoopTest, SendWhileOfflineRingsAndSays) {
@@ -520,7 +575,7 @@ TEST_F(MainLoopTest, APlacedLabelIsInTheFileAndInTheNextFrame) {
     // With LBL unset the scenery's label file lies in the working directory.
     EXPECT_EQ(test::read_bytes(tmp.path() / "PROG" / "HOME.lbl"),
               labels::header_lines() + labels::label_line(north, east, "FARM STRIP") + "\r\n");
-    EXPECT_TRUE(p->switch_on(app::menu::display, 4));
+    EXPECT_TRUE(p->switch_on(state::menu::display, 4));
     auto green_near_point = [&](const std::string& name) {
         const test::Snapshot s = test::read_snapshot(shot(name));
         int n = 0;

@@ -20,8 +20,8 @@ namespace {
 constexpr int k_scenery = 1, k_filename = 2, k_detail = 5, k_km_nm = 19, k_header = 22;
 constexpr int k_show_all = 6;
 
-void add_record(app::Program& p, const std::string& name, float east, float north, int radius, float size = 1000) {
-    app::Catalogue& c = p.catalogue;
+void add_record(state::Program& p, const std::string& name, float east, float north, int radius, float size = 1000) {
+    state::Catalogue& c = p.catalogue;
     ++c.count;
     if (c.records.size() <= static_cast<std::size_t>(c.count)) c.records.resize(c.count + 1);
     c.records[c.count] = {name, east, north, static_cast<std::int16_t>(radius), size};
@@ -68,7 +68,7 @@ struct ChoiceCase {
     const char* what;
     std::int16_t active_before;
     bool switches_on;
-    std::vector<app::CatalogueRecord> records;
+    std::vector<state::CatalogueRecord> records;
     std::int16_t active_after;
 };
 
@@ -98,11 +98,11 @@ class ActiveChoice : public ::testing::TestWithParam<ChoiceCase> {};
 TEST_P(ActiveChoice, Chosen) {
     const ChoiceCase& c = GetParam();
     Rig rig;
-    app::Program& p = rig.prog();
-    for (const app::CatalogueRecord& r : c.records) add_record(p, r.name, r.east, r.north, r.radius);
+    state::Program& p = rig.prog();
+    for (const state::CatalogueRecord& r : c.records) add_record(p, r.name, r.east, r.north, r.radius);
     p.catalogue.active = c.active_before;
-    set_switch(p, app::menu::display, k_scenery, c.switches_on);
-    set_switch(p, app::menu::display, k_filename, c.switches_on);
+    set_switch(p, state::menu::display, k_scenery, c.switches_on);
+    set_switch(p, state::menu::display, k_filename, c.switches_on);
     render::draw_frame(p);
     EXPECT_EQ(p.catalogue.active, c.active_after);
     // The chosen scenery's objects are loaded.
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ActiveChoice, ::testing::ValuesIn(k_choices), fr
 
 TEST(SceneryPass, NoCircleForARadiusOfZoomTimes100000OrMore) {
     Rig rig;
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     p.view.zoom = 0.001;
     render::world_window(p);
     add_record(p, "R99      small", 16389, 16384, 99);
@@ -138,7 +138,7 @@ TEST(SceneryPass, NoCircleForARadiusOfZoomTimes100000OrMore) {
 
 TEST(SceneryPass, ACentreOnTheWindowBorderGetsNoCircleOrName) {
     Rig rig;
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     p.view.zoom = 0.75;  // east 6384 to 26384, north 8884 to 23884: whole numbers
     render::world_window(p);
     ASSERT_EQ(p.view.east_min, 6384);
@@ -163,10 +163,10 @@ TEST(SceneryPass, SwitchesChooseCirclesAndNames) {
     };
     for (const Case& c : cases) {
         Rig rig;
-        app::Program& p = rig.prog();
+        state::Program& p = rig.prog();
         add_record(p, "ONE      one", 16384, 16384, 500);
-        set_switch(p, app::menu::display, k_scenery, c.circles);
-        set_switch(p, app::menu::display, k_filename, c.names);
+        set_switch(p, state::menu::display, k_scenery, c.circles);
+        set_switch(p, state::menu::display, k_filename, c.names);
         EXPECT_EQ(entities(rig.exported(Export::dxf, [&] { render::draw_frame(p); })), c.want)
             << c.circles << c.names;
     }
@@ -174,7 +174,7 @@ TEST(SceneryPass, SwitchesChooseCirclesAndNames) {
 
 TEST(SceneryPass, CirclesAndNamesOnTheScreen) {
     Rig rig;
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     add_record(p, "ACTIVE   holds the centre", 16384, 16384, 500);
     add_record(p, "OTHER    another", 10000, 20000, 700);
     render::draw_frame(p);
@@ -190,7 +190,7 @@ TEST(SceneryPass, AKeyEndsThePassAndStaysPending) {
     // The key arrives at the second poll of the pass, after record 2: the first poll reads the
     // mouse and the keyboard, the second only the keyboard.
     Rig rig("after 3 key X\n");
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     for (int i = 1; i <= 5; ++i) add_record(p, "S" + std::to_string(i) + "       s", 10000 + 2000 * i, 16384, i == 4 ? 9000 : 50);
     p.catalogue.active = 0;
     const std::string dxf = rig.exported(Export::dxf, [&] { render::draw_frame(p); });
@@ -208,14 +208,14 @@ TEST(SceneryPass, AKeyEndsThePassAndStaysPending) {
 
 TEST(ShowAll, BorderCountsAsVisibleAndTheActiveSceneryReturns) {
     Rig rig;
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     p.view.zoom = 0.75;
     render::world_window(p);
     add_record(p, "HOME     holds the centre", 16384, 16384, 500);
     add_record(p, "BORDER   on the border", 6384, 16384, 50);
     add_record(p, "FAR      outside", 1000, 16384, 50);
-    set_switch(p, app::menu::scenery, k_show_all, true);
-    set_switch(p, app::menu::display, k_detail, true);
+    set_switch(p, state::menu::scenery, k_show_all, true);
+    set_switch(p, state::menu::display, k_detail, true);
     p.view.redraw = true;
     render::draw_frame(p);
     EXPECT_EQ(p.catalogue.active, 1);
@@ -227,11 +227,11 @@ TEST(ShowAll, BorderCountsAsVisibleAndTheActiveSceneryReturns) {
 
 TEST(ShowAll, NoObjectsFarOutWithoutDetail) {
     Rig rig;
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     add_record(p, "HOME     holds the centre", 16384, 16384, 500);
     add_record(p, "OTHER    visible", 12000, 16384, 50);
-    set_switch(p, app::menu::scenery, k_show_all, true);
-    set_switch(p, app::menu::display, k_detail, false);
+    set_switch(p, state::menu::scenery, k_show_all, true);
+    set_switch(p, state::menu::display, k_detail, false);
     render::draw_frame(p);
     EXPECT_EQ(p.catalogue.loaded, 1);  // only the scenery pass loaded; zoom 1 is not close enough
 }
@@ -240,7 +240,7 @@ TEST(ShowAll, NoObjectsFarOutWithoutDetail) {
 
 TEST(ObjectLoading, EmptiesTheTablesAndErasesItsNotice) {
     Rig rig;
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     p.objects.nav_count = 3;
     p.objects.runway_count = 2;
     p.objects.caches[2].push_back({1, 2, 3, 4, 5});
@@ -268,7 +268,7 @@ TEST(ObjectLoading, EmptiesTheTablesAndErasesItsNotice) {
 
 TEST(ObjectLoading, ActiveFileIsCopiedToTheRamDrive) {
     Rig rig;
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     std::filesystem::create_directories(rig.dir / "RAM");
     rig.put("ONE.SC1", std::string("scenery bytes\0\x01", 15));
     rig.host->drives.set_current_drive('C');
@@ -284,7 +284,7 @@ TEST(ObjectLoading, ActiveFileIsCopiedToTheRamDrive) {
 struct ActiveLineCase {
     const char* what;
     bool km;
-    std::vector<app::CatalogueRecord> records;
+    std::vector<state::CatalogueRecord> records;
     std::string text;
 };
 
@@ -305,9 +305,9 @@ class ActiveLine : public ::testing::TestWithParam<ActiveLineCase> {};
 TEST_P(ActiveLine, Text) {
     const ActiveLineCase& c = GetParam();
     Rig rig;
-    app::Program& p = rig.prog();
-    for (const app::CatalogueRecord& r : c.records) add_record(p, r.name, r.east, r.north, r.radius, r.size);
-    set_switch(p, app::menu::display, k_km_nm, c.km);
+    state::Program& p = rig.prog();
+    for (const state::CatalogueRecord& r : c.records) add_record(p, r.name, r.east, r.north, r.radius, r.size);
+    set_switch(p, state::menu::display, k_km_nm, c.km);
     render::draw_frame(p);
     EXPECT_EQ(p.driver.shown_active, c.text);
     EXPECT_EQ(render::active_scenery_text(p), c.text);
@@ -329,7 +329,7 @@ void fill_header_bar(Rig& rig) {
 
 TEST(HeaderLines, ActiveLineIsErasedByRewritingItInTheBarColour) {
     Rig rig;
-    app::Program& p = rig.prog();
+    state::Program& p = rig.prog();
     add_record(p, "FIRST    first", 16384, 16384, 500);
     add_record(p, "SECOND   second", 16384, 16384, 600);
     fill_header_bar(rig);
@@ -363,7 +363,7 @@ TEST(HeaderLines, StatusText) {
     };
     for (const StatusCase& c : cases) {
         Rig rig;
-        app::Program& p = rig.prog();
+        state::Program& p = rig.prog();
         p.view.centre_east = c.east;
         p.view.centre_north = c.north;
         p.view.zoom = c.zoom;
@@ -388,8 +388,8 @@ TEST(HeaderLines, StatusLineIsErasedByRewritingItInTheBarColour) {
 
 TEST(HeaderLines, NothingInTheTopRowsWithoutTheHeaderBar) {
     Rig rig;
-    app::Program& p = rig.prog();
-    set_switch(p, app::menu::display, k_header, false);
+    state::Program& p = rig.prog();
+    set_switch(p, state::menu::display, k_header, false);
     add_record(p, "TOP      near the top", 16384, 32000, 3000);
     p.view.centre_north = 24000;  // north 14000 to 34000
     render::world_window(p);

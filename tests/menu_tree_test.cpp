@@ -1,12 +1,12 @@
 // The menu tree as data: hot keys, initial states, entry counts, the radio groups.
 #include <gtest/gtest.h>
 
-#include "app/menu_tree.h"
+#include "state/menu_tree.h"
 #include "test_support.h"
 
 namespace {
 
-using namespace app;
+using namespace state;
 
 struct MenuTree : ::testing::Test {
     test::FakeHost host{"", "/"};

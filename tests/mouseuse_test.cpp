@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "app/menu_tree.h"
-#include "app/program_state.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 #include "render/stroke_font.h"
 #include "settings/environ.h"
 #include "test_support.h"
@@ -14,7 +14,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using app::ViewMode;
+using state::ViewMode;
 using test::FakeHost;
 using test::TempDir;
 
@@ -22,11 +22,11 @@ class MouseTest : public ::testing::Test {
 protected:
     void SetUp() override {
         host = std::make_unique<FakeHost>("C=" + tmp.str(), tmp.str());
-        p = std::make_unique<app::Program>(*host);
+        p = std::make_unique<state::Program>(*host);
         host->surface.set_mode(12);
         render::build_glyph_table(*p);
-        app::build_menu_tables(*p);
-        app::set_view_mode(*p, ViewMode::position);
+        state::build_menu_tables(*p);
+        state::set_view_mode(*p, ViewMode::position);
         p->settings.startup_dir = p->settings.working_dir = p->settings.scenery_dir = "C:\\";
     }
     // One poll a little later than the interval after the last.
@@ -34,7 +34,7 @@ protected:
 
     TempDir tmp;
     std::unique_ptr<FakeHost> host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
 };
 
 TEST_F(MouseTest, TabStepsTheViewModeAndNeverReachesTheCaller) {
@@ -45,41 +45,41 @@ TEST_F(MouseTest, TabStepsTheViewModeAndNeverReachesTheCaller) {
         later();
         ui::full_poll(*p);
         EXPECT_EQ(p->input.key, "");
-        EXPECT_EQ(app::view_mode(*p), m);
+        EXPECT_EQ(state::view_mode(*p), m);
         EXPECT_EQ(p->input.middle, 0);
     }
 }
 
 TEST_F(MouseTest, StepTakesTheFirstRuleThatApplies) {
-    auto& st = p->menus.states[app::menu::view];
+    auto& st = p->menus.states[state::menu::view];
     // "+" leaves WINDOW as it was: with ZOOM and WINDOW both on, WINDOW's rule comes first.
     st = {};
-    st[2] = st[3] = app::entry::on;
+    st[2] = st[3] = state::entry::on;
     ui::step_view_mode(*p);
-    EXPECT_EQ(st[2], app::entry::on);
-    EXPECT_EQ(st[3], app::entry::off);
-    EXPECT_EQ(st[4], app::entry::on);
+    EXPECT_EQ(st[2], state::entry::on);
+    EXPECT_EQ(st[3], state::entry::off);
+    EXPECT_EQ(st[4], state::entry::on);
     // Without a mouse [W]INDOW is an information line and stays one.
     st = {};
-    st[2] = app::entry::on;
-    st[3] = app::entry::info;
+    st[2] = state::entry::on;
+    st[3] = state::entry::info;
     ui::step_view_mode(*p);
-    EXPECT_EQ(st[3], app::entry::info);
-    EXPECT_EQ(app::view_mode(*p), ViewMode::distance);
+    EXPECT_EQ(st[3], state::entry::info);
+    EXPECT_EQ(state::view_mode(*p), ViewMode::distance);
 }
 
 TEST_F(MouseTest, MiddleButtonStepsTooAndOtherKeysClearIt) {
     host->mouse_.buttons = 4;
     later();
     ui::full_poll(*p);
-    EXPECT_EQ(app::view_mode(*p), ViewMode::zoom);
+    EXPECT_EQ(state::view_mode(*p), ViewMode::zoom);
     EXPECT_EQ(p->input.key, "");
 
     // A key in the same poll takes the middle flag away: the key comes through.
     host->keys.push_back("q");
     later();
     ui::full_poll(*p);
-    EXPECT_EQ(app::view_mode(*p), ViewMode::zoom);
+    EXPECT_EQ(state::view_mode(*p), ViewMode::zoom);
     EXPECT_EQ(p->input.key, "Q");
     EXPECT_EQ(p->input.middle, 0);
 }
@@ -205,7 +205,7 @@ TEST_F(MouseTest, ButtonOnlyPoll) {
     later();
     ui::button_poll(*p);
     EXPECT_EQ(p->input.key, "\t");
-    EXPECT_EQ(app::view_mode(*p), ViewMode::position);
+    EXPECT_EQ(state::view_mode(*p), ViewMode::position);
     EXPECT_EQ(p->input.x, 320);
     EXPECT_EQ(p->input.y, 240);
 

@@ -387,12 +387,12 @@ std::vector<Seg> vor_rose(double x, double y, double r, double turn) {
 TEST(Symbols, VorRoseTurnsWithTheVariationOnlyWhileUseCantIsOn) {
     Rig rig;
     rig.prog().map.variations.push_back({-32000, 60000, 90});
-    frame_test::set_switch(rig.prog(), app::menu::scenery, 8, false);
+    frame_test::set_switch(rig.prog(), state::menu::scenery, 8, false);
     auto rose = [&] {
         return ascii_segments(rig.exported(Export::ascii, [&] { output::vor_symbol(rig.prog(), 16000, 17000); }));
     };
     expect_segments(rose(), vor_rose(16000, 17000, 800, 0));
-    frame_test::set_switch(rig.prog(), app::menu::scenery, 8, true);
+    frame_test::set_switch(rig.prog(), state::menu::scenery, 8, true);
     const std::vector<Seg> turned = rose();
     expect_segments(turned, vor_rose(16000, 17000, 800, 90));
     // The north line now points east.
@@ -404,7 +404,7 @@ TEST(Symbols, VorRoseTurnsWithTheVariationOnlyWhileUseCantIsOn) {
 
 TEST(Symbols, IlsFeatherPointsAwayFromTheCourseWithItsLabelAtTheEnd) {
     Rig rig;
-    frame_test::set_switch(rig.prog(), app::menu::scenery, 8, false);
+    frame_test::set_switch(rig.prog(), state::menu::scenery, 8, false);
     const double x = 16384, y = 16384;
     const std::string ascii =
         rig.exported(Export::ascii, [&] { output::ils_symbol(rig.prog(), x, y, 90, "ILS 110.30"); });

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <map>
 
-#include "app/menu_tree.h"
+#include "state/menu_tree.h"
 #include "render/stroke_font.h"
 #include "scenery/catalogue.h"
 #include "test_support.h"
@@ -20,13 +20,13 @@ namespace fs = std::filesystem;
 TEST(Sc1RoundTrip, DemoDirectoryThroughTheCatalogue) {
     const fs::path demo = fs::path(TOPOVU_SOURCE_DIR) / "data" / "demo";
     test::FakeHost host("C=" + demo.string(), demo.string());
-    app::Program p(host);
+    state::Program p(host);
     render::build_glyph_table(p);
-    app::build_menu_tables(p);
+    state::build_menu_tables(p);
     host.set_mode(12);
     scenery::catalogue_scan(p);
 
-    std::map<std::string, const app::CatalogueRecord*> by_file;
+    std::map<std::string, const state::CatalogueRecord*> by_file;
     for (int i = 1; i <= p.catalogue.count; ++i)
         by_file[scenery::record_file_name(p.catalogue.records[static_cast<std::size_t>(i)])] =
             &p.catalogue.records[static_cast<std::size_t>(i)];
@@ -44,7 +44,7 @@ TEST(Sc1RoundTrip, DemoDirectoryThroughTheCatalogue) {
         }
         ++described;
         ASSERT_NE(found, by_file.end());
-        const app::CatalogueRecord& r = *found->second;
+        const state::CatalogueRecord& r = *found->second;
         // The writer stores raw = (value - 16384) x 65536 rounded; the reader divides back.
         EXPECT_NEAR(r.east, s.centre.east, 1.0 / 65536 + 1e-3);
         EXPECT_NEAR(r.north, s.centre.north, 1.0 / 65536 + 1e-3);

@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/menu_tree.h"
+#include "app/key_commands.h"
 #include "frame_test_support.h"
+#include "state/menu_tree.h"
 #include "platform/host.h"
 #include "pty_support.h"
 #include "render/coords.h"
@@ -54,8 +55,8 @@ struct LinkRig {
     LinkRig() : host("C=" + dir.str(), dir.str()) {
         host.serial_ports = platform::make_serial_ports(line.path(), dir.str() + "/no-com2");
         host.set_mode(12);
-        p = std::make_unique<app::Program>(host);
-        app::build_menu_tables(*p);
+        p = std::make_unique<state::Program>(host);
+        state::build_menu_tables(*p);
         render::build_glyph_table(*p);
         p->screen.mode = 12;
         p->view.zoom = 0.05;
@@ -64,9 +65,9 @@ struct LinkRig {
         host.on_idle = [this] { turn(); };
     }
     void set(int entry, bool on) {
-        p->menus.state(app::menu::comm, entry) = on ? app::entry::on : app::entry::off;
+        p->menus.state(state::menu::comm, entry) = on ? state::entry::on : state::entry::off;
     }
-    bool is_on(int entry) const { return p->switch_on(app::menu::comm, entry); }
+    bool is_on(int entry) const { return p->switch_on(state::menu::comm, entry); }
 
     // At the first idle turn the stream goes out; after `patience` more turns a key ends the wait.
     void turn() {
@@ -95,7 +96,7 @@ struct LinkRig {
     test::PtyPair line;
     test::TempDir dir;
     test::FakeHost host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
     std::string stream;
     int turns = 0, quiet = 0, patience = 40;
     std::function<void()> on_turn;
@@ -374,29 +375,31 @@ TEST(Receive, AMegabyteOfRandomBytesKeepsTheProgramRunning) {
 
 struct MenuCase {
     const char* what;
-    bool was_online, online;
-    int port_entry, speed_entry;  // the switches after the menu
+    bool was_online;
+    std::vector<std::string> keys;  // in the menu; "Q" closes it
     const char* port_text;
+    bool online;
     int tests;
 };
 std::ostream& operator<<(std::ostream& os, const MenuCase& c) { return os << c.what; }
 
 const MenuCase k_menu_cases[] = {
-    {"switching online on with the same port tests once", false, true, k_com1, 8, "COM1:9600", 1},
-    {"a speed change while online tests once", true, true, k_com1, 6, "COM1:2400", 1},
-    {"online on and a new speed: the test again", false, true, k_com1, 6, "COM1:2400", 2},
-    {"nothing changed while online: no test", true, true, k_com1, 8, "COM1:9600", 0},
-    {"offline a change tests nothing", false, false, k_com1, 4, "COM1:300", 0},
-    {"online switched off: no test", true, false, k_com1, 8, "COM1:9600", 0},
+    {"switching online on with the same port tests once", false, {"O", "Q"}, "COM1:9600", true, 1},
+    {"a speed change while online tests once", true, {"2", "Q"}, "COM1:2400", true, 1},
+    {"online on and a new speed: the test again", false, {"O", "2", "Q"}, "COM1:2400", true, 2},
+    {"nothing changed while online: no test", true, {"F", "Q"}, "COM1:9600", true, 0},
+    {"offline a change tests nothing", false, {"3", "Q"}, "COM1:300", false, 0},
+    {"online switched off: no test", true, {"O", "Q"}, "COM1:9600", false, 0},
 };
 
 class AfterMenu : public ::testing::TestWithParam<MenuCase> {};
 TEST_P(AfterMenu, PortTextAndTests) {
     const MenuCase& c = GetParam();
     LinkRig rig;
-    rig.set(k_online, c.online);
-    for (int e = k_com1; e <= 8; ++e) rig.set(e, e == c.port_entry || e == c.speed_entry);
-    serial::rebuild_port_text(*rig.p, "COM1:9600", c.was_online);
+    rig.host.on_idle = nullptr;
+    rig.set(k_online, c.was_online);
+    for (const std::string& k : c.keys) rig.host.keys.push_back(k);
+    app::comm_menu(*rig.p);
     EXPECT_EQ(rig.p->serial.port_text, c.port_text);
     std::string expected;
     for (int i = 0; i < c.tests; ++i) expected += "X\r\n";
@@ -409,9 +412,10 @@ TEST(TestLink, APortThatCannotBeOpenedTurnsOnlineOffAndSaysWhich) {
     LinkRig rig;
     rig.set(k_com1, false);
     rig.set(k_com2, true);  // COM2 is a path that does not exist
+    serial::rebuild_port_text(*rig.p);
     std::vector<std::uint8_t> band;
     answer_boxes(rig, band);
-    serial::rebuild_port_text(*rig.p, "COM1:9600", true);
+    serial::test_link(*rig.p);
     EXPECT_EQ(band, message_band("there seems to be a problem with the serial port you SElected [COM2:9600]"));
     EXPECT_FALSE(rig.is_on(k_online));
     EXPECT_EQ(rig.host.text_.bell_count, 1);
@@ -431,7 +435,7 @@ TEST(Follow, TheMapMovesOnlyWhenTheAircraftLeavesTheMiddle) {
         SCOPED_TRACE(testing::Message() << c.de << " " << c.dn);
         LinkRig rig;
         rig.set(k_follow, true);
-        app::SerialLink& link = rig.p->serial;
+        state::SerialLink& link = rig.p->serial;
         link.have_remote = true;
         link.remote_east = 16384 + c.de;
         link.remote_north = 16384 + c.dn;

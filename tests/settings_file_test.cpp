@@ -2,11 +2,20 @@
 // the file copy.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <vector>
 #include <memory>
 #include <string>
 
-#include "app/program_state.h"
+#include "state/program.h"
 #include "settings/environ.h"
 #include "settings/settings_file.h"
 #include "test_support.h"
@@ -18,6 +27,67 @@ using test::FakeHost;
 using test::read_bytes;
 using test::TempDir;
 using test::write_bytes;
+
+// A disk that takes no more than the given bytes of any file: writes beyond fail as on a full
+// disk (the limit holds for root too).
+class DiskFullAfter {
+public:
+    explicit DiskFullAfter(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim = old_;
+        lim.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~DiskFullAfter() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    DiskFullAfter(const DiskFullAfter&) = delete;
+    DiskFullAfter& operator=(const DiskFullAfter&) = delete;
+
+private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+};
+
+// A directory whose names cannot change: read-only, and immutable where root would not care.
+class WriteProtected {
+public:
+    explicit WriteProtected(const fs::path& dir) : dir_(dir) {
+        fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+        fd_ = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (::geteuid() == 0 && fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            immutable_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~WriteProtected() {
+        int flags = 0;
+        if (immutable_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd_ >= 0) ::close(fd_);
+        fs::permissions(dir_, fs::perms::owner_all);
+    }
+    WriteProtected(const WriteProtected&) = delete;
+    WriteProtected& operator=(const WriteProtected&) = delete;
+    explicit operator bool() const { return ::geteuid() != 0 || immutable_; }
+
+private:
+    fs::path dir_;
+    int fd_ = -1;
+    bool immutable_ = false;
+};
+
+std::vector<std::string> names_in(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 // Working directory C:\TOPOVU with the program's files, scenery directory C:\FS.
 class SettingsFileTest : public ::testing::Test {
@@ -33,13 +103,13 @@ protected:
     void fresh() {
         p.reset();
         host = std::make_unique<FakeHost>("C=" + tmp.str(), work.string());
-        p = std::make_unique<app::Program>(*host);
+        p = std::make_unique<state::Program>(*host);
         p->settings.startup_dir = "C:\\TOPOVU\\";
         p->settings.working_dir = "C:\\TOPOVU\\";
         p->settings.scenery_dir = settings::enter_directory(*p, "C:\\FS");
-        for (int i = 1; i <= 22; ++i) p->menus.state(app::menu::display, i) = app::entry::off;
+        for (int i = 1; i <= 22; ++i) p->menus.state(state::menu::display, i) = state::entry::off;
     }
-    int ends(void (*f)(app::Program&)) {
+    int ends(void (*f)(state::Program&)) {
         try {
             f(*p);
         } catch (const platform::EndOfRun& end) {
@@ -58,7 +128,7 @@ protected:
     TempDir tmp;
     fs::path work, scenery;
     std::unique_ptr<FakeHost> host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
 };
 
 TEST_F(SettingsFileTest, MissingProgramFilesShowTheMissingFilesPage) {
@@ -86,18 +156,18 @@ TEST_F(SettingsFileTest, MissingProgramFilesShowTheMissingFilesPage) {
 }
 
 TEST_F(SettingsFileTest, NoSettingsFileKeepsTheInitialStates) {
-    p->menus.state(app::menu::display, 5) = app::entry::on;
+    p->menus.state(state::menu::display, 5) = state::entry::on;
     p->view.zoom = 0.5;
     EXPECT_EQ(ends(settings::startup_check), -1);
-    EXPECT_EQ(p->menus.state(app::menu::display, 5), app::entry::on);
+    EXPECT_EQ(p->menus.state(state::menu::display, 5), state::entry::on);
     EXPECT_EQ(p->view.zoom, 0.5);
     EXPECT_EQ(host->text_.lines.size(), 0u);
 }
 
 TEST_F(SettingsFileTest, SaveOnExitWritesTheExactBytesAndTheNextRunReadsThem) {
     std::int16_t states[22] = {};
-    for (int i = 0; i < 22; ++i) states[i] = (i % 3 == 0) ? app::entry::on : app::entry::off;
-    for (int i = 1; i <= 22; ++i) p->menus.state(app::menu::display, i) = states[i - 1];
+    for (int i = 0; i < 22; ++i) states[i] = (i % 3 == 0) ? state::entry::on : state::entry::off;
+    for (int i = 1; i <= 22; ++i) p->menus.state(state::menu::display, i) = states[i - 1];
     p->view.zoom = 0.123456789;
     p->input.key = "u";
     EXPECT_EQ(ends(settings::exit_run), 0);
@@ -124,7 +194,7 @@ TEST_F(SettingsFileTest, SaveOnExitWritesTheExactBytesAndTheNextRunReadsThem) {
 
     fresh();
     EXPECT_EQ(ends(settings::startup_check), -1);
-    for (int i = 1; i <= 22; ++i) EXPECT_EQ(p->menus.state(app::menu::display, i), states[i - 1]);
+    for (int i = 1; i <= 22; ++i) EXPECT_EQ(p->menus.state(state::menu::display, i), states[i - 1]);
     EXPECT_EQ(p->view.zoom, 0.123456789);
     EXPECT_TRUE(fs::exists(scenery / "topovu.ini"));  // our version stays
 
@@ -133,7 +203,7 @@ TEST_F(SettingsFileTest, SaveOnExitWritesTheExactBytesAndTheNextRunReadsThem) {
     fresh();
     p->settings.scenery_dir = settings::enter_directory(*p, "C:\\OTHER");
     EXPECT_EQ(ends(settings::startup_check), -1);
-    EXPECT_EQ(p->menus.state(app::menu::display, 1), app::entry::off);
+    EXPECT_EQ(p->menus.state(state::menu::display, 1), state::entry::off);
     EXPECT_EQ(p->view.zoom, 1);
 }
 
@@ -142,7 +212,7 @@ TEST_F(SettingsFileTest, ExitWithoutSaveLeavesTheFileAsItWas) {
     write_bytes(scenery / "topovu.ini", ini_bytes(states, 0.25, 0.92f));
     for (const char* key : {"E", "\x1b", ""}) {
         fresh();
-        p->menus.state(app::menu::display, 3) = app::entry::on;
+        p->menus.state(state::menu::display, 3) = state::entry::on;
         p->view.zoom = 2;
         p->input.key = key;
         EXPECT_EQ(ends(settings::exit_run), 0);
@@ -159,9 +229,24 @@ TEST_F(SettingsFileTest, AnotherVersionIsUsedOnceAndDeleted) {
     states[3] = -1;  // [L]ABEL
     write_bytes(scenery / "topovu.ini", ini_bytes(states, 0.5, 0.91f));
     EXPECT_EQ(ends(settings::startup_check), -1);
-    EXPECT_EQ(p->menus.state(app::menu::display, 4), app::entry::on);
+    EXPECT_EQ(p->menus.state(state::menu::display, 4), state::entry::on);
     EXPECT_EQ(p->view.zoom, 0.5);
     EXPECT_FALSE(fs::exists(scenery / "topovu.ini"));
+}
+
+TEST_F(SettingsFileTest, AnOldFileThatCannotBeDeletedStaysAndTheStartGoesOn) {
+    std::int16_t states[22] = {};
+    states[3] = -1;
+    const std::string old = ini_bytes(states, 0.5, 0.91f);
+    write_bytes(scenery / "topovu.ini", old);
+    {
+        WriteProtected protect(scenery);
+        if (!protect) GTEST_SKIP() << "no way to write-protect a directory here";
+        EXPECT_EQ(ends(settings::startup_check), -1);
+    }
+    EXPECT_EQ(p->menus.state(state::menu::display, 4), state::entry::on);
+    EXPECT_EQ(p->view.zoom, 0.5);
+    EXPECT_EQ(read_bytes(scenery / "topovu.ini"), old);
 }
 
 TEST_F(SettingsFileTest, ShortFileIsReadAsFarAsItGoesAndDeleted) {
@@ -169,10 +254,10 @@ TEST_F(SettingsFileTest, ShortFileIsReadAsFarAsItGoesAndDeleted) {
     states[0] = -1;
     states[20] = -1;
     write_bytes(scenery / "topovu.ini", ini_bytes(states, 0.5, 0.92f).substr(0, 10));
-    p->menus.state(app::menu::display, 21) = app::entry::off;
+    p->menus.state(state::menu::display, 21) = state::entry::off;
     EXPECT_EQ(ends(settings::startup_check), -1);
-    EXPECT_EQ(p->menus.state(app::menu::display, 1), app::entry::on);
-    EXPECT_EQ(p->menus.state(app::menu::display, 21), app::entry::off);  // beyond the end
+    EXPECT_EQ(p->menus.state(state::menu::display, 1), state::entry::on);
+    EXPECT_EQ(p->menus.state(state::menu::display, 21), state::entry::off);  // beyond the end
     EXPECT_EQ(p->view.zoom, 1);
     EXPECT_FALSE(fs::exists(scenery / "topovu.ini"));
 }
@@ -182,10 +267,10 @@ TEST_F(SettingsFileTest, ValuesTheProgramNeverWritesAreNotTaken) {
     states[1] = 2;
     states[2] = -1;
     write_bytes(scenery / "topovu.ini", ini_bytes(states, 1e9, 0.92f));
-    p->menus.state(app::menu::display, 2) = app::entry::on;
+    p->menus.state(state::menu::display, 2) = state::entry::on;
     EXPECT_EQ(ends(settings::startup_check), -1);
-    EXPECT_EQ(p->menus.state(app::menu::display, 2), app::entry::on);
-    EXPECT_EQ(p->menus.state(app::menu::display, 3), app::entry::on);
+    EXPECT_EQ(p->menus.state(state::menu::display, 2), state::entry::on);
+    EXPECT_EQ(p->menus.state(state::menu::display, 3), state::entry::on);
     EXPECT_EQ(p->view.zoom, 1);
 }
 
@@ -193,11 +278,34 @@ TEST_F(SettingsFileTest, FailedSaveLeavesTheOldSettingsInPlace) {
     const std::int16_t states[22] = {-1};
     const std::string old = ini_bytes(states, 0.75, 0.92f);
     write_bytes(scenery / "topovu.ini", old);
-    // Stands in for a disk that takes no new file: the new settings cannot be created.
-    fs::create_directories(scenery / "topovu.in$");
     p->input.key = "U";
-    EXPECT_THROW(settings::exit_run(*p), platform::RuntimeError);
+    {
+        DiskFullAfter full(50);
+        EXPECT_THROW(settings::exit_run(*p), platform::RuntimeError);
+    }
     EXPECT_EQ(read_bytes(scenery / "topovu.ini"), old);
+    EXPECT_EQ(names_in(scenery), std::vector<std::string>{"topovu.ini"}) << "no temporary left";
+}
+
+TEST_F(SettingsFileTest, PlantedLinksAreReplacedNeverWrittenThrough) {
+    // Links under the names a temporary might take, and under the targets themselves.
+    const fs::path outside = tmp.path() / "OUTSIDE";
+    fs::create_directories(outside);
+    for (const char* name : {"topovu.in$", "TOPOVU.CP$", "topovu.tmp", "topovu.ini", "COPY.SC1"})
+        fs::create_symlink(outside / name, scenery / name);
+    write_bytes(scenery / "A.SC1", "abc");
+    settings::copy_file(*p, "A.SC1", "COPY.SC1");
+    p->input.key = "U";
+    EXPECT_EQ(ends(settings::exit_run), 0);
+    EXPECT_TRUE(fs::is_empty(outside)) << "nothing is written outside the scenery directory";
+    for (const char* name : {"topovu.ini", "COPY.SC1"}) {
+        EXPECT_FALSE(fs::is_symlink(scenery / name)) << name;
+        EXPECT_TRUE(fs::is_regular_file(scenery / name)) << name;
+    }
+    EXPECT_EQ(fs::file_size(scenery / "topovu.ini"), 101u);
+    EXPECT_EQ(read_bytes(scenery / "COPY.SC1"), "abc");
+    EXPECT_EQ(names_in(scenery), (std::vector<std::string>{"A.SC1", "COPY.SC1", "TOPOVU.CP$",
+                                                          "topovu.in$", "topovu.ini", "topovu.tmp"}));
 }
 
 TEST_F(SettingsFileTest, CopyInBlocksReplacesTheDestination) {
@@ -233,10 +341,13 @@ TEST_F(SettingsFileTest, FailedCopyLeavesNoHalfFileAndReportsTheError) {
     EXPECT_EQ(read_bytes(scenery / "B.SC1"), "bbb");
     // A destination directory that does not exist.
     EXPECT_THROW(settings::copy_file(*p, "A.SC1", "C:\\NOPE\\A.SC1"), platform::RuntimeError);
-    // A copy that cannot be written keeps the old destination.
-    fs::create_directories(scenery / "TOPOVU.CP$");
-    EXPECT_THROW(settings::copy_file(*p, "A.SC1", "B.SC1"), platform::RuntimeError);
+    // A copy that the disk cannot take keeps the old destination.
+    {
+        DiskFullAfter full(12000);
+        EXPECT_THROW(settings::copy_file(*p, "A.SC1", "B.SC1"), platform::RuntimeError);
+    }
     EXPECT_EQ(read_bytes(scenery / "B.SC1"), "bbb");
+    EXPECT_EQ(names_in(scenery), (std::vector<std::string>{"A.SC1", "B.SC1"}));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program_state.h"
+#include "state/program.h"
 #include "app/startup.h"
 #include "platform/host.h"
 #include "render/coords.h"
@@ -38,7 +38,7 @@ struct Intro {
 // The intro drawn on a surface of its own with the same writer and glyphs.
 std::vector<std::uint8_t> expected_intro(const Intro& in) {
     FakeHost host("", "/");
-    app::Program q(host);
+    state::Program q(host);
     host.surface.set_mode(in.mode);
     q.screen.mode = static_cast<float>(in.mode);
     render::build_glyph_table(q);
@@ -104,7 +104,7 @@ protected:
         host = platform::make_host(hs, terminal);
         host->command_line = command_line;
         host->environment = std::move(env);
-        p = std::make_unique<app::Program>(*host);
+        p = std::make_unique<state::Program>(*host);
         clock_at_start = host->clock().seconds_since_midnight();
         try {
             app::start(*p);
@@ -135,7 +135,7 @@ protected:
     double clock_at_start = 0;
     std::ostringstream terminal;
     std::unique_ptr<platform::Host> host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
 };
 
 TEST_F(StartupTest, IntroScreenScanReportAndEscape) {
@@ -188,11 +188,11 @@ TEST_F(StartupTest, OptionsReachTheIntroLines) {
         const bool mouse = !c.mouse_absent && std::string(c.command_line).find("-M-") == std::string::npos;
         EXPECT_EQ(p->input.mouse_switch, mouse);
         // Without a mouse the two commands that need one are only shown.
-        for (const auto& [m, label] : {std::pair{app::menu::view, "[W]INDOW"},
-                                       std::pair{app::menu::scenery, "[A]REA"}})
+        for (const auto& [m, label] : {std::pair{state::menu::view, "[W]INDOW"},
+                                       std::pair{state::menu::scenery, "[A]REA"}})
             for (int e = 0; e < 25; ++e) {
                 if (p->menus.label(m, e) == label) {
-                    EXPECT_EQ(p->menus.state(m, e) == app::entry::info, !mouse) << label;
+                    EXPECT_EQ(p->menus.state(m, e) == state::entry::info, !mouse) << label;
                 }
             }
     }
@@ -281,7 +281,7 @@ TEST_F(StartupTest, RightClickAtTheIntroStartsInZoom) {
     // The right click ends the intro wait; the main loop then ends through the exit.
     const int status = run("SD=\\FS", "click 300 200 right\nkey ESC\nkey ESC\n");
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(app::view_mode(*p), app::ViewMode::zoom);
+    EXPECT_EQ(state::view_mode(*p), state::ViewMode::zoom);
     EXPECT_EQ(p->input.right, 0);
     EXPECT_FALSE(fs::exists(tmp.path() / "FS" / "topovu.ini"));
 }
@@ -289,7 +289,7 @@ TEST_F(StartupTest, RightClickAtTheIntroStartsInZoom) {
 TEST_F(StartupTest, AKeyAtTheIntroStartsInPosition) {
     const int status = run("SD=\\FS", "key A\nkey ESC\nkey ESC\n");
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(app::view_mode(*p), app::ViewMode::position);
+    EXPECT_EQ(state::view_mode(*p), state::ViewMode::position);
 }
 
 }  // namespace
@@ -308,7 +308,7 @@ TEST(StartupErrors, ADeviceErrorAtTheIntroEndsOnTheFinalScreen) {
     test::write_bytes(tmp.path() / "EUR.MAP", "");
     test::write_bytes(tmp.path() / "TOPOVU.HLP", "help");
     FailingKeyboardHost host("C=" + tmp.str(), tmp.str());
-    app::Program p(host);
+    state::Program p(host);
     int status = -1;
     try {
         app::start(p);

@@ -13,7 +13,7 @@ namespace {
 
 struct Font : ::testing::Test {
     test::FakeHost host{"", "/"};
-    app::Program p{host};
+    state::Program p{host};
     void SetUp() override { render::build_glyph_table(p); }
 };
 

@@ -1,6 +1,8 @@
 // The dispatch of one input: click translation, then the key and menu dispatch.
 #pragma once
-#include "app/program_state.h"
+#include <string_view>
+
+#include "state/program.h"
 
 namespace app {
 
@@ -8,10 +10,14 @@ enum class Station { loop_top, idle_wait, dispatch };
 
 // Wait for a key or a click (and, while online, tend the serial link); returns the dispatch, or
 // the loop top when the map has to follow the remote aircraft.
-Station idle_wait(Program& p);
+Station idle_wait(state::Program& p);
 // Dispatch the input key; returns where the loop goes next.
-Station dispatch(Program& p);
+Station dispatch(state::Program& p);
+// Open a pull-down menu; the entry chosen there is the chosen entry of that menu.
+void open_menu(state::Program& p, int m);
+// Run the row of an entry of menu m that answers in the menu's own step; false when there is none.
+bool run_entry(state::Program& p, int m, std::string_view label);
 // "[F]ILENAME" of the [O]UTPUT menu.
-void output_file_name_input(Program& p);
+void output_file_name_input(state::Program& p);
 
 }  // namespace app

@@ -30,7 +30,7 @@ std::string unscramble(const std::array<unsigned char, N>& bytes) {
 
 }  // namespace
 
-void install_error_handler(Program& p) {
+void install_error_handler(state::Program& p) {
     p.errors.attribution_lines = {unscramble(k_line1), unscramble(k_line2)};
     p.attribution = p.errors.attribution_lines[0].substr(0, 20);
     p.errors.illegal_call_allowance = 3;
@@ -41,7 +41,7 @@ void install_error_handler(Program& p) {
     };
 }
 
-bool absorb_refused(Program& p) {
+bool absorb_refused(state::Program& p) {
     if (p.errors.illegal_call_allowance > -1) {
         p.errors.video_failure = true;
         p.errors.illegal_call_allowance -= 1;
@@ -50,14 +50,14 @@ bool absorb_refused(Program& p) {
     return false;
 }
 
-void recover_overflow(Program& p) {
+void recover_overflow(state::Program& p) {
     // Before the first zoom change there is no earlier factor to go back to: keep the current.
     if (p.view.previous_zoom != 0) p.view.zoom = p.view.previous_zoom;
     p.host.set_mode(static_cast<int>(p.screen.mode));
     p.view.redraw = true;
 }
 
-void fatal_error(Program& p, int code) {
+void fatal_error(state::Program& p, int code) {
     ui::hide_pointer(p);
     auto& t = p.host.text();
     p.host.use_text_screen();
@@ -87,7 +87,7 @@ void fatal_error(Program& p, int code) {
     throw platform::EndOfRun{1};
 }
 
-void shell(Program& p) {
+void shell(state::Program& p) {
     auto& t = p.host.text();
     p.host.use_text_screen();
     t.clear();

@@ -11,30 +11,29 @@
 #include "render/stroke_font.h"
 #include "ui/menu_bar.h"
 #include "ui/mouseuse.h"
+#include "state/menu_tree.h"
 
 namespace app {
 namespace {
 
-constexpr int k_km_nm = 19, k_aim = 21, k_header = 22;  // [D]ISPLAY menu
-
-int centre_row(const Program& p) {
+int centre_row(const state::Program& p) {
     if (p.screen.mode == 4) return 200;
     if (p.screen.mode == 9) return 175;
     return 240;
 }
 
 // The cross through the view centre and a scale bar of 160 pixels labelled with its length.
-void aim_cross(Program& p) {
+void aim_cross(state::Program& p) {
     platform::Surface& s = p.host.surface;
     render::set_text_frame(p);
     s.line(0, 240, 639, 240, 7);
     s.line(320, 42, 320, 480, 7);
     s.pset(320, 240, 0);
     s.draw("C7BU4E3BG3F3BL3BU3R160G3BE3H3BR5");
-    p.view.distance_km = output::four_decimals(3200000.0 / 480 * p.view.zoom * 0.256);
-    p.view.distance_nm = output::four_decimals(p.view.distance_km / 1.852);
+    p.view.distance_km = output::four_decimals(3200000.0 / 480 * p.view.zoom * state::k_km_per_unit);
+    p.view.distance_nm = output::four_decimals(p.view.distance_km / state::k_km_per_nm);
     p.screen.text_colour = 14;
-    if (p.switch_on(menu::display, k_km_nm))
+    if (p.switch_on(state::menu::display, state::display::km_nm))
         render::write_text(p, output::number_text_double(p.view.distance_km) + " KM");
     else
         render::write_text(p, output::number_text_double(p.view.distance_nm) + " NM");
@@ -44,12 +43,12 @@ void aim_cross(Program& p) {
 
 }  // namespace
 
-void full_rebuild(Program& p) {
+void full_rebuild(state::Program& p) {
     platform::Surface& s = p.host.surface;
     render::set_map_view(p);
     s.clear_screen();
     s.set_viewport_full();
-    if (p.switch_on(menu::display, k_header)) {
+    if (p.switch_on(state::menu::display, state::display::header)) {
         render::set_text_frame(p);
         s.fill_box(0, 0, 639, 40, 7);
         s.box(0, 0, 639, 40, 8);
@@ -68,9 +67,10 @@ void full_rebuild(Program& p) {
     p.screen.default_colour = 14;
     s.set_viewport_full();
     p.view.bar_refresh = true;
+    p.view.leave_dispatch = true;
 }
 
-void loop_top(Program& p) {
+void loop_top(state::Program& p) {
     p.input.key.clear();
     render::status_line(p);
     if (p.view.redraw) {
@@ -90,7 +90,7 @@ void loop_top(Program& p) {
     if ((p.view.redraw || p.view.bar_refresh) && p.input.key.empty()) {
         p.host.surface.set_viewport_full();
         ui::draw_menu_bar(p);
-        if (p.switch_on(menu::display, k_aim)) aim_cross(p);
+        if (p.switch_on(state::menu::display, state::display::aim)) aim_cross(p);
     }
     p.view.redraw = false;
     p.view.bar_refresh = false;

@@ -7,7 +7,7 @@
 
 #include "app/error_handler.h"
 #include "app/main_loop.h"
-#include "app/menu_tree.h"
+#include "state/menu_tree.h"
 #include "render/background_map.h"
 #include "render/coords.h"
 #include "render/stroke_font.h"
@@ -21,19 +21,19 @@ namespace app {
 
 namespace {
 
-const std::string k_crlf = Program::k_crlf;
+const std::string k_crlf = state::Program::k_crlf;
 constexpr double k_margin_x = 20;
 constexpr double k_top_y = 10;
 
 // Until the mode-file reader takes this place at start-up, the run knows only the name of
 // its mode file; the aircraft's position and the mode record keep their initial values.
-void load_mode_file_at_start(Program& p) {
+void load_mode_file_at_start(state::Program& p) {
     std::string& name = p.settings.mode_file_name;
     if (name.empty()) name = "TOPOVU";
     name += ".MOD";
 }
 
-void choose_video_mode(Program& p) {
+void choose_video_mode(state::Program& p) {
     struct Mode {
         int number;
         const char* resolution;
@@ -55,25 +55,25 @@ void choose_video_mode(Program& p) {
 }
 
 // Both need the mouse, so without one they are only shown.
-void grey_mouse_entries(Program& p) {
-    const std::pair<int, const char*> entries[] = {{menu::view, "[W]INDOW"},
-                                                   {menu::scenery, "[A]REA"}};
+void grey_mouse_entries(state::Program& p) {
+    const std::pair<int, const char*> entries[] = {{state::menu::view, "[W]INDOW"},
+                                                   {state::menu::scenery, "[A]REA"}};
     for (const auto& [m, label] : entries)
         for (int e = 0; e < 25; ++e)
-            if (p.menus.label(m, e) == label) p.menus.state(m, e) = entry::info;
+            if (p.menus.label(m, e) == label) p.menus.state(m, e) = state::entry::info;
 }
 
 // Every intro line begins at the left margin; the writer's line breaks are measured from
 // where its call began, so the pen is brought back there first.
-void to_margin(Program& p) {
+void to_margin(state::Program& p) {
     double x = 0, y = 0;
     p.host.surface.cursor(x, y);
     p.host.surface.set_cursor(k_margin_x, y);
 }
 
-void intro_screen(Program& p) {
+void intro_screen(state::Program& p) {
     platform::Surface& s = p.host.surface;
-    const RunSettings& rs = p.settings;
+    const state::RunSettings& rs = p.settings;
     s.set_cursor(k_margin_x, k_top_y);
     p.screen.text_colour = 15;
     render::write_text(p, k_crlf + k_crlf);
@@ -118,7 +118,7 @@ void intro_screen(Program& p) {
     render::write_text(p, k_crlf + k_crlf + "Now we will have a look at your sceneries ... ");
 }
 
-void fetch_map(Program& p) {
+void fetch_map(state::Program& p) {
     platform::Surface& s = p.host.surface;
     to_margin(p);
     render::write_text(p, k_crlf + "Fetching the map ...");
@@ -134,18 +134,18 @@ void fetch_map(Program& p) {
                               "<Press any key to continue ... [ESC] to abort>");
 }
 
-void wait_at_intro(Program& p) {
+void wait_at_intro(state::Program& p) {
     p.input.key.clear();
     for (;;) {
         ui::button_poll(p);
         if (!p.input.key.empty()) break;
         ui::wait_turn(p);
     }
-    if (p.input.right != 0) set_view_mode(p, ViewMode::zoom);
+    if (p.input.right != 0) state::set_view_mode(p, state::ViewMode::zoom);
 }
 
 // Steps 8 to 19: the video mode, the intro with the scan and the map, then the main loop.
-void graphics_start(Program& p) {
+void graphics_start(state::Program& p) {
     p.errors.illegal_call_allowance = 3;
     p.errors.video_failure = false;
     choose_video_mode(p);
@@ -185,12 +185,12 @@ void graphics_start(Program& p) {
 
 }  // namespace
 
-void start(Program& p) {
+void start(state::Program& p) {
     // Steps 1 and 2: the fixed texts and arrays come with the Program; the tables are filled.
     render::build_glyph_table(p);
-    build_menu_tables(p);
+    state::build_menu_tables(p);
     p.catalogue.active = 1;
-    set_view_mode(p, ViewMode::position);
+    state::set_view_mode(p, state::ViewMode::position);
     p.view.redraw = false;
     p.version_text = "V 0.92";
     if (p.view.zoom == 0) p.view.zoom = 1;

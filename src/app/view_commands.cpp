@@ -8,13 +8,14 @@
 #include "scenery/catalogue.h"
 #include "ui/dialogs.h"
 #include "ui/menu_bar.h"
+#include "state/menu_tree.h"
 #include "ui/mouseuse.h"
 
 namespace app {
 
 namespace {
 
-bool search_from(Program& p, const std::string& text) {
+bool search_from(state::Program& p, const std::string& text) {
     auto& cat = p.catalogue;
     for (int i = p.view.search_start; i <= cat.count; ++i) {
         const auto& rec = cat.records[static_cast<std::size_t>(i)];
@@ -36,7 +37,7 @@ bool search_from(Program& p, const std::string& text) {
 }
 
 // The text is taken by value: the search clears the search key it may have come from.
-void search(Program& p, const std::string text) {
+void search(state::Program& p, const std::string text) {
     if (!search_from(p, text)) {
         bool found = false;
         if (!p.view.search_key.empty()) {
@@ -55,13 +56,13 @@ void search(Program& p, const std::string text) {
 
 }  // namespace
 
-void clamp_zoom(Program& p) {
+void clamp_zoom(state::Program& p) {
     if (p.view.zoom < 0.00001) p.view.zoom = 0.00001;
     if (p.view.zoom > 2) p.view.zoom = 2;
     render::world_window(p);
 }
 
-void zoom_factor_input(Program& p) {
+void zoom_factor_input(state::Program& p) {
     for (;;) {
         const std::string answer = ui::number_input(p, "ENTER NEW ZOOM FACTOR X%: ", 8, 4, false);
         if (answer.empty()) break;
@@ -76,20 +77,20 @@ void zoom_factor_input(Program& p) {
     p.menus.chosen.clear();
 }
 
-void view_reset(Program& p) {
+void view_reset(state::Program& p) {
     p.view.zoom = 1;
-    p.view.centre_east = 16384;
-    p.view.centre_north = 16384;
+    p.view.centre_east = state::k_plane_centre;
+    p.view.centre_north = state::k_plane_centre;
     p.view.redraw = true;
     p.menus.chosen.clear();
 }
 
-void redraw_command(Program& p) {
+void redraw_command(state::Program& p) {
     p.view.redraw = true;
     p.menus.chosen.clear();
 }
 
-void window_command(Program& p) {
+void window_command(state::Program& p) {
     ui::prompt_box(p, "SELECT FIRST CORNER OF WINDOW");
     const ui::Rectangle r = ui::rectangle_selection(p);
     if (r.east_min != 0) {
@@ -101,7 +102,7 @@ void window_command(Program& p) {
             p.view.zoom *= (r.north_max - r.north_min) / (p.view.north_max - p.view.north_min);
         }
     }
-    set_view_mode(p, ViewMode::zoom);
+    state::set_view_mode(p, state::ViewMode::zoom);
     p.input.left = p.input.right = p.input.middle = 0;
     p.input.key = "$";
     p.view.redraw = true;
@@ -110,7 +111,7 @@ void window_command(Program& p) {
     p.menus.chosen.clear();
 }
 
-void map_overview(Program& p) {
+void map_overview(state::Program& p) {
     auto& s = p.host.surface;
     s.set_viewport_full();
     if (!p.map.segments.empty()) {
@@ -132,11 +133,11 @@ void map_overview(Program& p) {
     p.view.redraw = true;
 }
 
-void distance_step(Program& p) {
+void distance_step(state::Program& p) {
     auto& v = p.view;
-    const bool window_on = p.switch_on(menu::view, 3);
-    set_view_mode(p, ViewMode::distance);
-    if (window_on) p.menus.state(menu::view, 3) = entry::on;
+    const bool window_on = p.switch_on(state::menu::view, state::view::window);
+    state::set_view_mode(p, state::ViewMode::distance);
+    if (window_on) p.menus.state(state::menu::view, state::view::window) = state::entry::on;
     if (v.first_east == 0 && v.first_north == 0) {
         ui::pointer_map_position(p, v.first_east, v.first_north);
         if (v.first_point_prompt) {
@@ -150,8 +151,8 @@ void distance_step(Program& p) {
     ui::pointer_map_position(p, v.second_east, v.second_north);
     const double de = v.second_east - v.first_east;
     const double dn = v.second_north - v.first_north;
-    v.distance_km = output::four_decimals(std::sqrt(de * de + dn * dn) * 0.256);
-    v.distance_nm = output::four_decimals(v.distance_km / 1.852);
+    v.distance_km = output::four_decimals(std::sqrt(de * de + dn * dn) * state::k_km_per_unit);
+    v.distance_nm = output::four_decimals(v.distance_km / state::k_km_per_nm);
     int h = 0;
     if (de != 0) {
         h = 90 - static_cast<int>(std::trunc(std::atan(dn / de) * 180 / 3.1415927));
@@ -167,7 +168,7 @@ void distance_step(Program& p) {
     if (h >= 360) h -= 360;
     v.heading = static_cast<std::int16_t>(h);
     const std::string degree(1, static_cast<char>(248));
-    if (p.switch_on(menu::display, 19))
+    if (p.switch_on(state::menu::display, state::display::km_nm))
         ui::message_box(p, "DISTANCE: " + output::number_text_double(v.distance_km) + " KM  HDG:" +
                                output::number_text_int(h) + degree);
     else
@@ -180,7 +181,7 @@ void distance_step(Program& p) {
     p.input.key.clear();
 }
 
-void scenery_search(Program& p) {
+void scenery_search(state::Program& p) {
     p.view.search_key.clear();
     p.view.search_start = 1;
     const std::string answer = ui::text_input(p, " ENTER SCENERY NAME [ESC = ABORT]: ", 30);
@@ -192,7 +193,7 @@ void scenery_search(Program& p) {
     search(p, p.view.search_key);
 }
 
-void repeat_search(Program& p) {
+void repeat_search(state::Program& p) {
     p.view.redraw = true;
     const std::string text = p.view.search_key;
     if (text.empty()) {
@@ -202,11 +203,11 @@ void repeat_search(Program& p) {
     search(p, text);
 }
 
-void centre_on_mode(Program& p) {
+void centre_on_mode(state::Program& p) {
     if (p.view.saved_east != 0 && p.view.saved_north != 0) {
         p.view.centre_east = p.view.saved_east;
         p.view.centre_north = p.view.saved_north;
-        p.menus.state(menu::display, 3) = entry::on;
+        p.menus.state(state::menu::display, state::display::mode) = state::entry::on;
         p.view.redraw = true;
     } else {
         ui::message_box(p, "no mode file found");

@@ -24,64 +24,44 @@ constexpr int k_label = 4;  // [D]ISPLAY menu
 constexpr char k_esc = 27;
 constexpr std::size_t k_header_width = 70;
 constexpr int k_label_colour = 10;
-// A new or extended file is written here first and takes the label file's name when complete.
-constexpr const char* k_temp = "TOPOVU.LB$";
 constexpr char k_end_of_text = 0x1A;
 
-std::string directory_of(const std::string& file) {
-    const std::size_t cut = file.find_last_of("\\:");
-    return cut == std::string::npos ? std::string() : file.substr(0, cut + 1);
-}
-
-// The label file's new contents go to a temporary file beside it, which then replaces it: a
+// The label file's new contents go to a fresh file beside it, which then takes its name: a
 // full disk or a refused write leaves the old file exactly as it was.
-void write_whole(app::Program& p, const std::string& file, const std::string& tail, bool keep_old) {
+void write_whole(state::Program& p, const std::string& file, const std::string& tail, bool keep_old) {
     platform::Drives& d = p.host.drives;
-    const std::string temp = directory_of(file) + k_temp;
-    try {
-        if (settings::file_exists(p, temp)) d.remove(temp);
-        std::int64_t length = 0;
-        {
-            platform::File t(d, temp, platform::File::Mode::binary);
-            std::string out = tail;
-            if (keep_old) {
-                platform::File s(d, file, platform::File::Mode::raw_read);
-                // End-of-text marks at the end would hide the new line from the reader, and an
-                // unfinished last line would swallow it: the marks stay out, the line is ended.
-                std::int64_t keep = s.length();
-                char last = '\n';
-                while (keep > 0) {
-                    s.read_at(keep - 1, &last, 1);
-                    if (last != k_end_of_text) break;
-                    --keep;
-                }
-                if (keep > 0 && last != '\n' && last != '\r') out = "\r\n" + out;
-                std::string block(64 * 1024, '\0');
-                while (length < keep) {
-                    const std::size_t want = static_cast<std::size_t>(
-                        std::min<std::int64_t>(static_cast<std::int64_t>(block.size()), keep - length));
-                    const std::size_t got = s.read_at(length, block.data(), want);
-                    if (got == 0) throw platform::RuntimeError(platform::err::device_io, "label file shrank");
-                    t.write_at(length, block.data(), got);
-                    length += static_cast<std::int64_t>(got);
-                }
-                s.close();
-            }
-            // The new line goes out in one piece after everything the file held.
-            t.write_at(length, out.data(), out.size());
-            length += static_cast<std::int64_t>(out.size());
-            t.close();
+    platform::ReplacementFile r(d, file);
+    platform::File& t = r.file();
+    std::int64_t length = 0;
+    std::string out = tail;
+    if (keep_old) {
+        platform::File s(d, file, platform::File::Mode::raw_read);
+        // End-of-text marks at the end would hide the new line from the reader, and an
+        // unfinished last line would swallow it: the marks stay out, the line is ended.
+        std::int64_t keep = s.length();
+        char last = '\n';
+        while (keep > 0) {
+            s.read_at(keep - 1, &last, 1);
+            if (last != k_end_of_text) break;
+            --keep;
         }
-        if (d.length(temp) != length)
-            throw platform::RuntimeError(platform::err::disk_full, "label file incomplete");
-        d.replace(temp, file);
-    } catch (...) {
-        try {
-            if (settings::file_exists(p, temp)) d.remove(temp);
-        } catch (const std::exception&) {
+        if (keep > 0 && last != '\n' && last != '\r') out = "\r\n" + out;
+        std::string block(64 * 1024, '\0');
+        while (length < keep) {
+            const std::size_t want = static_cast<std::size_t>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(block.size()), keep - length));
+            const std::size_t got = s.read_at(length, block.data(), want);
+            if (got == 0) throw platform::RuntimeError(platform::err::device_io, "label file shrank");
+            t.write_at(length, block.data(), got);
+            length += static_cast<std::int64_t>(got);
         }
-        throw;
+        s.close();
     }
+    // The new line goes out in one piece after everything the file held.
+    t.write_at(length, out.data(), out.size());
+    length += static_cast<std::int64_t>(out.size());
+    if (t.length() != length) throw platform::RuntimeError(platform::err::disk_full, "label file incomplete");
+    r.commit();
 }
 
 // A double that a single can hold (beyond, the point lies outside every window anyway).
@@ -89,12 +69,20 @@ bool fits_single(double v) { return std::isfinite(v) && std::fabs(v) <= FLT_MAX;
 
 }  // namespace
 
-void put_label(app::Program& p) {
-    app::RunSettings& s = p.settings;
+void put_label(state::Program& p) {
+    // The caller's map shows the new label at the next frame.
+    struct Done {
+        state::Program& p;
+        ~Done() {
+            p.view.redraw = true;
+            p.input.key = "$";
+        }
+    } done{p};
+    state::RunSettings& s = p.settings;
     std::string& name = p.driver.current_scenery;
     // The label directory and a replaced scenery name come back however the command ends.
     struct Restore {
-        app::Program& p;
+        state::Program& p;
         std::string dir;
         std::optional<std::string> name;
         ~Restore() {
@@ -125,16 +113,16 @@ void put_label(app::Program& p) {
         ui::hide_pointer(p);
         if (p.input.key == std::string(1, k_esc)) return;
         write_whole(p, f, label_line(at.north, at.east, text) + "\r\n", true);
-        p.menus.state(app::menu::display, k_label) = app::entry::on;
+        p.menus.state(state::menu::display, k_label) = state::entry::on;
     } catch (const platform::RuntimeError&) {
         p.host.text().bell();
         ui::message_box(p, "PROBLEM WITH FILE HANDLING FOR " + f);
     }
 }
 
-void draw_labels(app::Program& p, int mode) {
+void draw_labels(state::Program& p, int mode) {
     const bool header = mode == 1;
-    if (!header && !p.switch_on(app::menu::display, k_label)) return;
+    if (!header && !p.switch_on(state::menu::display, k_label)) return;
     const std::string f = p.settings.label_dir + label_file_name(p.driver.current_scenery);
     if (!settings::file_exists(p, f)) return;
     platform::File file(p.host.drives, f, platform::File::Mode::raw_read);

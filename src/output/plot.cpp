@@ -22,17 +22,17 @@ constexpr double k_pi = 3.14159265358979323846;
 int whole_colour(float c) { return static_cast<int>(std::nearbyint(c)); }
 
 // DXF colour number for a screen colour; colours outside the table take its spare entry.
-int dxf_colour(const app::Program& p, int c) {
+int dxf_colour(const state::Program& p, int c) {
     if (c < 0 || c >= static_cast<int>(p.export_colours.size())) c = 16;
     return p.export_colours[static_cast<std::size_t>(c)];
 }
 
-bool exporting(const app::Program& p) {
+bool exporting(const state::Program& p) {
     return p.exports.file != nullptr &&
            (p.exports.dxf || p.exports.eps || p.exports.ascii || p.exports.hpgl);
 }
 
-void emit(app::Program& p, const std::string& element) {
+void emit(state::Program& p, const std::string& element) {
     if (!element.empty() && p.exports.file != nullptr) p.exports.file->write(element);
 }
 
@@ -44,7 +44,7 @@ void dxf_item(std::string& out, std::string_view item) {
 
 // A circle whose centre or radius lies beyond the pixel plane cannot show on the screen; it
 // still goes to the export.
-bool on_screen_plane(const app::Program& p, double x, double y, double r) {
+bool on_screen_plane(const state::Program& p, double x, double y, double r) {
     constexpr double k_limit = 30000;
     double px, py, qx, qy;
     p.host.surface.to_pixel(x, y, px, py);
@@ -63,7 +63,7 @@ struct Stroke {
 };
 
 template <typename F>
-void for_each_stroke(const app::Program& p, const std::string& text, F&& f) {
+void for_each_stroke(const state::Program& p, const std::string& text, F&& f) {
     for (unsigned char c : text) {
         if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
         const std::string& g = render::glyph(p, c);
@@ -133,7 +133,7 @@ std::string dxf_text_value(std::string t) {
 
 }  // namespace
 
-void line(app::Program& p, double x1, double y1, double x2, double y2, float colour) {
+void line(state::Program& p, double x1, double y1, double x2, double y2, float colour) {
     const double cx1 = x1, cy1 = y1, cx2 = x2, cy2 = y2;  // the caller's ends, for DXF
     if (x1 > x2 || (x1 == x2 && y1 > y2)) {
         std::swap(x1, x2);
@@ -141,7 +141,7 @@ void line(app::Program& p, double x1, double y1, double x2, double y2, float col
     }
     if (x1 == 0 || y1 == 0) return;
 
-    const app::View& v = p.view;
+    const state::View& v = p.view;
     auto inside = [&v](double x, double y) {
         return v.east_min <= x && x <= v.east_max && v.north_min <= y && y <= v.north_max;
     };
@@ -224,7 +224,7 @@ void line(app::Program& p, double x1, double y1, double x2, double y2, float col
     }
 }
 
-void circle(app::Program& p, float x, float y, float r, float colour) {
+void circle(state::Program& p, float x, float y, float r, float colour) {
     render::set_map_view(p);
     if (p.settings.square_circles) {
         line(p, x + r, y + r, x - r, y + r, colour);
@@ -265,7 +265,7 @@ void circle(app::Program& p, float x, float y, float r, float colour) {
     emit(p, out);
 }
 
-void text_box(app::Program& p, float x, float y, const std::string& text, float colour) {
+void text_box(state::Program& p, float x, float y, const std::string& text, float colour) {
     const double z = p.view.zoom;
     const double n = static_cast<double>(text.size());
     const double x1 = x - 123 * z;
@@ -301,7 +301,7 @@ void text_box(app::Program& p, float x, float y, const std::string& text, float 
     }
 }
 
-void text(app::Program& p, float x, float y, const std::string& text, float colour,
+void text(state::Program& p, float x, float y, const std::string& text, float colour,
           float pen_colour, float box_flag) {
     render::set_map_view(p);
     if (box_flag != 0) text_box(p, x, y, text, colour);
@@ -354,12 +354,12 @@ void text(app::Program& p, float x, float y, const std::string& text, float colo
     }
 }
 
-void ndb_symbol(app::Program& p, float x, float y) {
+void ndb_symbol(state::Program& p, float x, float y) {
     const double z = p.view.zoom;
     for (int k = 1; k <= 4; ++k) circle(p, x, y, static_cast<float>(150 * k * z), 13);
 }
 
-void vor_symbol(app::Program& p, float x, float y) {
+void vor_symbol(state::Program& p, float x, float y) {
     const float r = static_cast<float>(800 * p.view.zoom);
     circle(p, x, y, r, 11);
     circle(p, x, y, r / 10, 11);
@@ -374,7 +374,7 @@ void vor_symbol(app::Program& p, float x, float y) {
     }
 }
 
-void ils_symbol(app::Program& p, float x, float y, float course, const std::string& label) {
+void ils_symbol(state::Program& p, float x, float y, float course, const std::string& label) {
     render::set_map_view(p);
     const double z = p.view.zoom;
     const double r1 = 5000 * z, r2 = 4700 * z;
@@ -394,7 +394,7 @@ void ils_symbol(app::Program& p, float x, float y, float course, const std::stri
     text(p, static_cast<float>(tip.e), static_cast<float>(tip.n), label, 12, 0, -1);
 }
 
-void runway_outline(app::Program& p, float x, float y, float length, float width,
+void runway_outline(state::Program& p, float x, float y, float length, float width,
                     float heading) {
     render::set_map_view(p);
     for (double h : {static_cast<double>(heading), heading - 180.0}) {
@@ -411,7 +411,7 @@ void runway_outline(app::Program& p, float x, float y, float length, float width
 
 // Blocks belong to the DXF writer, which brackets the groups in its file; until the DXF writer
 // is in place the brackets write nothing.
-void dxf_block_begin(app::Program&) {}
-void dxf_block_end(app::Program&) {}
+void dxf_block_begin(state::Program&) {}
+void dxf_block_end(state::Program&) {}
 
 }  // namespace output

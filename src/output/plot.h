@@ -4,33 +4,33 @@
 #pragma once
 #include <string>
 
-#include "app/program_state.h"
+#include "state/program.h"
 
 namespace output {
 
 // Clipped straight line between two map points (doubles) in the current window mapping.
-void line(app::Program& p, double x1, double y1, double x2, double y2, float colour);
+void line(state::Program& p, double x1, double y1, double x2, double y2, float colour);
 // Circle of radius r (map units along the east axis), or a square with the square-circles
 // switch. Runs set map view first; every circle goes to the exports, visible or not.
-void circle(app::Program& p, float x, float y, float r, float colour);
+void circle(state::Program& p, float x, float y, float r, float colour);
 // Black box with a border in the colour, sized for the text, in the current window mapping.
-void text_box(app::Program& p, float x, float y, const std::string& text, float colour);
+void text_box(state::Program& p, float x, float y, const std::string& text, float colour);
 // Optional text box, then the text in the stroke font from (x, y); leaves the text frame.
-void text(app::Program& p, float x, float y, const std::string& text, float colour,
+void text(state::Program& p, float x, float y, const std::string& text, float colour,
           float pen_colour, float box_flag);
 // Four concentric circles in colour 13.
-void ndb_symbol(app::Program& p, float x, float y);
+void ndb_symbol(state::Program& p, float x, float y);
 // Compass rose in colour 11, turned by the magnetic variation at x.
-void vor_symbol(app::Program& p, float x, float y);
+void vor_symbol(state::Program& p, float x, float y);
 // Approach feather in colour 12 for the course in degrees, with the label at its end.
-void ils_symbol(app::Program& p, float x, float y, float course, const std::string& label);
+void ils_symbol(state::Program& p, float x, float y, float course, const std::string& label);
 // Rectangle in colour 7 of length and width centred on (x, y) along the heading in degrees.
-void runway_outline(app::Program& p, float x, float y, float length, float width,
+void runway_outline(state::Program& p, float x, float y, float length, float width,
                     float heading);
 
 // DXF block brackets around a group of elements; the drawing code calls them only while the
 // DXF flag is on, after it has named the group's layer.
-void dxf_block_begin(app::Program& p);
-void dxf_block_end(app::Program& p);
+void dxf_block_begin(state::Program& p);
+void dxf_block_end(state::Program& p);
 
 }  // namespace output

@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "platform/host.h"
+#include "platform/host_parts.h"
 
 namespace platform {
 
@@ -60,7 +61,9 @@ std::string join_host(const std::string& dir, const std::string& name) {
 
 std::string shown(const std::string& host) { return host.empty() ? "/" : host; }
 
-int code_for_errno(int e, int missing) {
+}  // namespace
+
+int detail::code_for_errno(int e, int missing) {
     switch (e) {
     case ENOENT: return missing;
     case ENOTDIR: return err::path_not_found;
@@ -79,10 +82,12 @@ int code_for_errno(int e, int missing) {
     }
 }
 
+namespace {
+
 [[noreturn]] void fail(int code, const std::string& what) { throw RuntimeError(code, what); }
 
 [[noreturn]] void fail_errno(int e, int missing, const std::string& what) {
-    fail(code_for_errno(e, missing), what + ": " + std::strerror(e));
+    fail(detail::code_for_errno(e, missing), what + ": " + std::strerror(e));
 }
 
 bool is_dir(const std::string& host) {
@@ -299,6 +304,17 @@ std::optional<std::string> Drives::match_entry(const std::string& dir, const std
         const std::string host = join_host(dir, entry);
         return want_dir ? is_dir(host) : exists(host);
     };
+    if (want_dir) {
+        // A spelling with small letters comes from the user, not from the program's upper-case
+        // texts: where it exists as written it is meant. An upper-case one names the directory
+        // entered before under that name, if any.
+        const bool has_small = std::any_of(name.begin(), name.end(),
+                                           [](char c) { return c >= 'a' && c <= 'z'; });
+        if (!(has_small && fits(name))) {
+            auto it = spelled_.find(join_host(dir, upper(name)));
+            if (it != spelled_.end() && fits(it->second)) return it->second;
+        }
+    }
     if (fits(name)) return name;
     // Of all the spellings of a name the upper-case one comes first in byte order, so when
     // the host has it, it is the entry the search below would choose.
@@ -340,10 +356,19 @@ std::string Drives::resolve_dir(const std::string& root, const std::vector<std::
     return host;
 }
 
+void Drives::remember_spellings(const std::string& root, const std::vector<std::string>& real) {
+    std::string host = root;
+    for (const std::string& name : real) {
+        spelled_[join_host(host, upper(name))] = name;
+        host = join_host(host, name);
+    }
+}
+
 void Drives::change_dir(std::string_view path) {
     Parsed p = parse(path);
     std::vector<std::string> real;
     resolve_dir(p.drive->host_root, p.parts, p.parts.size(), true, &real);
+    remember_spellings(p.drive->host_root, real);
     Drive& d = drives_[p.letter];
     d.current = join_system(p.parts);
     d.host_current = std::move(real);
@@ -382,6 +407,7 @@ void Drives::enter_host_directory(const std::string& host_dir) {
     }
     Drive& d = drives_[best];
     d.host_current = split(std::string_view(dir).substr(best_len), '/');
+    remember_spellings(d.host_root, d.host_current);
     d.current = join_system(d.host_current);
     current_ = best;
 }
@@ -660,6 +686,58 @@ void File::close() {
     int close_errno = errno;
     if (flushed != 0) fail_errno(flush_errno ? flush_errno : EIO, err::device_io, "cannot write " + host_path_);
     if (closed != 0) fail_errno(close_errno ? close_errno : EIO, err::device_io, "cannot close " + host_path_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ReplacementFile
+
+ReplacementFile::ReplacementFile(const Drives& drives, std::string_view target)
+    : target_host_(drives.host_path(target)) {
+    const std::size_t slash = target_host_.rfind('/');
+    std::string name = target_host_.substr(0, slash + 1) + "topovu-XXXXXX";
+    // mkostemp creates with O_EXCL: an existing name, a link among them, is never opened.
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) fail_errno(errno, err::path_not_found, "cannot create a file beside " + target_host_);
+    temp_host_ = name;
+    file_.fp_ = ::fdopen(fd, "r+b");
+    if (!file_.fp_) {
+        const int e = errno;
+        ::close(fd);
+        ::unlink(temp_host_.c_str());
+        fail_errno(e, err::device_io, "cannot open " + temp_host_);
+    }
+    file_.host_path_ = temp_host_;
+    file_.mode_ = File::Mode::binary;
+}
+
+ReplacementFile::~ReplacementFile() {
+    if (temp_host_.empty()) return;
+    if (file_.fp_) {
+        std::fclose(file_.fp_);
+        file_.fp_ = nullptr;
+    }
+    ::unlink(temp_host_.c_str());
+}
+
+void ReplacementFile::commit() {
+    // mkostemp makes a file for us alone: the new version gets the old one's mode, or the
+    // mode of any new file.
+    if (file_.fp_) {
+        struct stat st {};
+        mode_t mode = 0;
+        if (::lstat(target_host_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            mode = st.st_mode & 07777;
+        } else {
+            mode = ::umask(0);
+            ::umask(mode);
+            mode = 0666 & ~mode;
+        }
+        ::fchmod(::fileno(file_.fp_), mode);
+    }
+    file_.close();
+    if (::rename(temp_host_.c_str(), target_host_.c_str()) != 0)
+        fail_errno(errno, err::path_access, "cannot replace " + target_host_);
+    temp_host_.clear();
 }
 
 }  // namespace platform

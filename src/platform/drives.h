@@ -38,6 +38,8 @@ public:
     std::string current_dir(char letter) const;
     // Change the current directory of the drive named in path (or of the current drive):
     // "C:\X\Y" absolute, "\X" from the drive's root, "X" relative to its current directory.
+    // A name spelled as on the host is that directory; a directory once entered is found again
+    // under the same host name when a later path names it in upper case.
     // A missing drive fails with err::device_unavailable, a missing directory with
     // err::path_not_found; nothing changes then.
     void change_dir(std::string_view path);
@@ -102,20 +104,33 @@ private:
     std::string resolve_dir(const std::string& root, const std::vector<std::string>& parts,
                             std::size_t n, bool check_names,
                             std::vector<std::string>* real_parts = nullptr) const;
+    void remember_spellings(const std::string& root, const std::vector<std::string>& real);
     std::map<char, Drive> drives_;
     char current_ = 'C';
+    // The host names of the directories entered so far, by their parent's host path and their
+    // upper-case name: the program's own directory texts are upper case, and a directory
+    // entered as "scn" beside "SCN" must stay "scn" when the program enters it again.
+    std::map<std::string, std::string> spelled_;
     mutable std::map<std::string, Listing> listings_;
+};
+
+// Where a writer's bytes go: a file or a printer job. A write that cannot be done throws
+// RuntimeError with the system's code.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    virtual void write(std::string_view bytes) = 0;
 };
 
 // A file opened through the drives. Input reads lines ended by CR LF (or LF); output and
 // append write bytes as given; binary reads and writes bytes at 0-based positions.
-class File {
+class File : public ByteSink {
 public:
     // raw_read: the raw bytes of an existing file, never created, never written.
     enum class Mode { input, output, append, binary, raw_read };
     File() = default;
     File(const Drives& drives, std::string_view path, Mode mode);
-    ~File();
+    ~File() override;
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
     File(const File&) = delete;
@@ -124,7 +139,7 @@ public:
     bool is_open() const { return fp_ != nullptr; }
     bool eof();                                  // input: no more bytes to read
     std::string read_line();                     // input: one line without its end
-    void write(std::string_view bytes);          // output, append, binary (at the end)
+    void write(std::string_view bytes) override;  // output, append, binary (at the end)
     std::size_t read_at(std::int64_t pos, void* data, std::size_t n);  // binary
     void write_at(std::int64_t pos, const void* data, std::size_t n);  // binary
     std::int64_t length();
@@ -132,11 +147,34 @@ public:
     const std::string& host_path() const { return host_path_; }
 
 private:
+    friend class ReplacementFile;
     void need(bool ok) const;  // err::bad_file_mode unless ok
     std::FILE* fp_ = nullptr;
     std::string host_path_;
     Mode mode_ = Mode::input;
     bool read_only_ = false;  // a binary file the host lets us read but not write
+};
+
+// A complete new version of a file, written under a fresh name in the target's directory and
+// given the target's name in one step by commit(). The temporary is created exclusively, so a
+// link or a file already under its name is never opened, and the rename replaces a link at
+// the target instead of writing through it. Left uncommitted, it is removed.
+class ReplacementFile {
+public:
+    ReplacementFile(const Drives& drives, std::string_view target);
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    File& file() { return file_; }  // raw bytes, read and written at positions
+    // Close the file and put it in the target's place; on a failure the temporary goes and
+    // the target stays as it was.
+    void commit();
+
+private:
+    File file_;
+    std::string target_host_;
+    std::string temp_host_;
 };
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 // The host services the program assumes, behind one Host object: graphics surface and display,
-// keyboard, mouse driver, clock, text screen, drives and files, serial ports, command
+// keyboard, mouse driver, clock, text screen, drives and files, serial ports, printer, command
 // interpreter, bell.
 // A window backend (SDL2) and a headless one (PNG snapshots) show the same pixels; an input
 // script can drive either. Nothing above platform/ includes SDL or POSIX headers.
@@ -137,12 +137,46 @@ std::unique_ptr<SerialPorts> make_serial_ports(const std::string& com1, const st
 // Nothing on the line: every port opens, takes what is written and never receives a byte.
 std::unique_ptr<SerialPorts> make_null_serial_ports();
 
+// One print job on the first parallel printer (PRN, LPT1): raw bytes, no line-end translation,
+// no line breaks added. A write the printer cannot take throws RuntimeError.
+class PrinterJob : public ByteSink {
+public:
+    // Ends the job; throws RuntimeError when the printer failed it (a printer command that
+    // exits non-zero, bytes that could not be delivered). A job dropped without close is
+    // ended as well, its failure unreported.
+    virtual void close() = 0;
+};
+
+class Printer {
+public:
+    virtual ~Printer() = default;
+    // Starts a job; throws RuntimeError when the printer cannot be reached.
+    virtual std::unique_ptr<PrinterJob> open_job() = 0;
+};
+
+// The printer of TOPOVU_PRN: a path (a device or a plain file, each job appended to it), or
+// "|command" (started once per job, the job on its standard input, its standard output
+// dropped). Empty: no printer, every job fails to open as with nothing connected.
+std::unique_ptr<Printer> make_printer(const std::string& setting);
+
+// A printer for tests that keeps each finished job's bytes, or fails where it is told to.
+class RecordingPrinter : public Printer {
+public:
+    enum class Failure { none, open, write, close };
+    Failure failure = Failure::none;
+    std::vector<std::string> jobs;   // the bytes of each job closed without failure
+    std::string pending;             // the bytes of the job still open (or failed)
+    int opened = 0;
+    std::unique_ptr<PrinterJob> open_job() override;
+};
+
 class Host {
 public:
     virtual ~Host() = default;
 
     Surface surface;
     Drives drives;
+    std::unique_ptr<Printer> printer = make_printer("");
     std::map<std::string, std::string> environment;  // the system's own variables (TOPOVU ...)
     std::string command_line;                        // the arguments joined by blanks
     std::unique_ptr<SerialPorts> serial_ports = make_null_serial_ports();

@@ -15,6 +15,9 @@
 
 namespace platform::detail {
 
+// The system's error code for a host errno; missing is the code for a name that is not there.
+int code_for_errno(int e, int missing);
+
 // Today's local date as "mm-dd-yyyy".
 std::string today_text();
 

@@ -14,12 +14,12 @@
 #include "platform/errors.h"
 #include "render/coords.h"
 #include "ui/mouseuse.h"
+#include "state/menu_tree.h"
 
 namespace render {
 namespace {
 
 constexpr std::size_t k_record_bytes = 16;
-constexpr int k_use_cant = 8;  // entry of the [S]CENERY menu
 
 float le_single(const unsigned char* b) {
     const std::uint32_t u = static_cast<std::uint32_t>(b[0]) |
@@ -29,7 +29,7 @@ float le_single(const unsigned char* b) {
     return std::bit_cast<float>(u);
 }
 
-std::vector<unsigned char> read_map_file(app::Program& p) {
+std::vector<unsigned char> read_map_file(state::Program& p) {
     std::vector<unsigned char> bytes;
     const std::string path = p.settings.working_dir + p.settings.map_name + ".map";
     try {
@@ -55,7 +55,7 @@ struct Preview {
     bool mapped = false;
 };
 
-void preview_segment(app::Program& p, Preview& pv, float a, float b, float c, float d,
+void preview_segment(state::Program& p, Preview& pv, float a, float b, float c, float d,
                      bool extent) {
     platform::Surface& s = p.host.surface;
     if (extent) {
@@ -77,8 +77,8 @@ void preview_segment(app::Program& p, Preview& pv, float a, float b, float c, fl
 
 }  // namespace
 
-void load_background_map(app::Program& p) {
-    app::BackgroundMap& m = p.map;
+void load_background_map(state::Program& p) {
+    state::BackgroundMap& m = p.map;
     m.segments.clear();
     m.beacons.clear();
     m.variations.clear();
@@ -105,8 +105,8 @@ void load_background_map(app::Program& p) {
     set_text_frame(p);
 
     if (!m.variations.empty()) {
-        app::VariationZone& first = m.variations.front();
-        app::VariationZone& last = m.variations.back();
+        state::VariationZone& first = m.variations.front();
+        state::VariationZone& last = m.variations.back();
         if (last.east_low <= first.east_low) {
             first.east_high = 60000;
             last.east_low = -32000;
@@ -117,25 +117,25 @@ void load_background_map(app::Program& p) {
     }
 }
 
-void draw_background_map(app::Program& p) {
+void draw_background_map(state::Program& p) {
     p.host.surface.set_colour(15);
     p.screen.default_colour = 15;
     set_map_view(p);
-    const std::vector<app::MapSegment>& segs = p.map.segments;
+    const std::vector<state::MapSegment>& segs = p.map.segments;
     // The first segment is the extent record: it frames the map and is never drawn.
     for (std::size_t i = 1; i < segs.size(); ++i) {
-        const app::MapSegment& s = segs[i];
+        const state::MapSegment& s = segs[i];
         output::line(p, s.east1, s.north1, s.east2, s.north2, 2);
         if (p.input.key.empty()) ui::full_poll(p);
         if (!p.input.key.empty()) break;
     }
 }
 
-int variation_lookup(app::Program& p, double east) {
+int variation_lookup(state::Program& p, double east) {
     int v = 0;
-    if (p.switch_on(app::menu::scenery, k_use_cant)) {
+    if (p.switch_on(state::menu::scenery, state::scenery::use_cant)) {
         const double e = std::floor(east);
-        for (const app::VariationZone& z : p.map.variations) {
+        for (const state::VariationZone& z : p.map.variations) {
             if (z.east_low <= e && e <= z.east_high) {
                 v = static_cast<int>(std::nearbyint(z.variation));
                 break;

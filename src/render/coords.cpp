@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "state/menu_tree.h"
+
 namespace render {
 
 namespace {
@@ -14,7 +16,7 @@ struct Viewport {
 };
 
 // Map viewport rows for the video mode; the header bar covers the rows above `top`.
-Viewport map_viewport(const app::Program& p, bool with_header) {
+Viewport map_viewport(const state::Program& p, bool with_header) {
     int top = 41, bottom = 479;
     if (p.screen.mode == 4) {
         top = 34;
@@ -26,11 +28,11 @@ Viewport map_viewport(const app::Program& p, bool with_header) {
     return {with_header ? top : 0, bottom};
 }
 
-bool header_on(const app::Program& p) { return p.switch_on(app::menu::display, 22); }
+bool header_on(const state::Program& p) { return p.switch_on(state::menu::display, state::display::header); }
 
 }  // namespace
 
-void world_window(app::Program& p) {
+void world_window(state::Program& p) {
     const double w = p.screen.logical_width, h = p.screen.logical_height;
     const double z = p.view.zoom;
     const double half_height = h / 2 / h * k_window_height_units * z;
@@ -41,24 +43,24 @@ void world_window(app::Program& p) {
     p.view.north_max = p.view.centre_north + half_height;
 }
 
-void set_map_view(app::Program& p) {
+void set_map_view(state::Program& p) {
     const Viewport v = map_viewport(p, header_on(p));
     platform::Surface& s = p.host.surface;
     s.set_viewport(0, v.top, platform::Surface::k_width - 1, v.bottom);
     s.set_window(p.view.east_min, p.view.north_min, p.view.east_max, p.view.north_max, true);
 }
 
-void set_map_viewport_with_header(app::Program& p) {
+void set_map_viewport_with_header(state::Program& p) {
     const Viewport v = map_viewport(p, true);
     p.host.surface.set_viewport(0, v.top, platform::Surface::k_width - 1, v.bottom);
 }
 
-void set_text_frame(app::Program& p) {
+void set_text_frame(state::Program& p) {
     p.host.surface.set_window(0, 0, p.screen.logical_width - 1, p.screen.logical_height - 1,
                               false);
 }
 
-bool strictly_inside(const app::Program& p, double east, double north) {
+bool strictly_inside(const state::Program& p, double east, double north) {
     return p.view.east_min < east && east < p.view.east_max && p.view.north_min < north &&
            north < p.view.north_max;
 }

@@ -3,20 +3,20 @@
 #pragma once
 #include <string>
 
-#include "app/program_state.h"
+#include "state/program.h"
 
 namespace render {
 
 // Recompute the world window from the view centre and the zoom factor.
-void world_window(app::Program& p);
+void world_window(state::Program& p);
 // Map viewport for the video mode and header-bar state, world window mapped onto it, north up.
-void set_map_view(app::Program& p);
+void set_map_view(state::Program& p);
 // The viewport with header bar, whatever the H[E]ADER switch says (help viewer, menus).
-void set_map_viewport_with_header(app::Program& p);
+void set_map_viewport_with_header(state::Program& p);
 // Logical screen 640 x 480, y downward, mapped onto the current viewport.
-void set_text_frame(app::Program& p);
+void set_text_frame(state::Program& p);
 // east_min < east < east_max and north_min < north < north_max.
-bool strictly_inside(const app::Program& p, double east, double north);
+bool strictly_inside(const state::Program& p, double east, double north);
 // Value to text with integer width w, d decimals (0..4) and zero fill; 0.0001 is added to the
 // fraction before the decimals are cut.
 std::string fixed(double v, int w, int d, bool zero_fill);

@@ -13,62 +13,58 @@
 #include "settings/environ.h"
 #include "settings/settings_file.h"
 #include "ui/mouseuse.h"
+#include "state/menu_tree.h"
 
 namespace render {
 namespace {
 
-// Entries of the [D]ISPLAY menu read here.
-constexpr int k_scenery = 1, k_filename = 2, k_label = 4, k_detail = 5, k_scn_data = 11,
-              k_km_nm = 19, k_cant = 20, k_header = 22;
-constexpr int k_show_all = 6;  // [S]CENERY menu
-
-bool display_on(const app::Program& p, int entry) {
-    return p.switch_on(app::menu::display, entry);
+bool display_on(const state::Program& p, int entry) {
+    return p.switch_on(state::menu::display, entry);
 }
 
-std::string base_name(const app::CatalogueRecord& r) {
+std::string base_name(const state::CatalogueRecord& r) {
     std::string b = r.name.substr(0, 8);
     const auto last = b.find_last_not_of(' ');
     b.erase(last == std::string::npos ? 0 : last + 1);
     return b;
 }
 
-bool active_valid(const app::Program& p) {
+bool active_valid(const state::Program& p) {
     return p.catalogue.active >= 1 && p.catalogue.active <= p.catalogue.count;
 }
 
-const app::CatalogueRecord& record(const app::Program& p, int i) {
+const state::CatalogueRecord& record(const state::Program& p, int i) {
     return p.catalogue.records[static_cast<std::size_t>(i)];
 }
 
 // Circles this large are not worth drawing at the zoom factor: they would cover the screen.
-bool circle_shown(const app::Program& p, const app::CatalogueRecord& r) {
+bool circle_shown(const state::Program& p, const state::CatalogueRecord& r) {
     return r.radius < p.view.zoom * 100000;
 }
 
-void block_begin(app::Program& p) {
+void block_begin(state::Program& p) {
     if (p.exports.dxf) output::dxf_block_begin(p);
 }
-void block_end(app::Program& p) {
+void block_end(state::Program& p) {
     if (p.exports.dxf) output::dxf_block_end(p);
 }
 
 // The SC1 readers take the RAM drive's copy when one is set.
-void copy_to_ram_drive(app::Program& p, const std::string& file_name) {
+void copy_to_ram_drive(state::Program& p, const std::string& file_name) {
     if (!p.settings.ram_drive.empty())
         settings::copy_file(p, file_name, p.settings.ram_drive + "topovu.sc1");
 }
 
-void make_loaded(app::Program& p, int i) {
+void make_loaded(state::Program& p, int i) {
     p.driver.current_scenery = base_name(record(p, i)) + ".SC1";
     copy_to_ram_drive(p, p.driver.current_scenery);
 }
 
-bool objects_close_enough(const app::Program& p) {
-    return display_on(p, k_detail) || p.view.zoom < 0.11;
+bool objects_close_enough(const state::Program& p) {
+    return display_on(p, state::display::detail) || p.view.zoom < 0.11;
 }
 
-bool has_current_scenery(const app::Program& p) {
+bool has_current_scenery(const state::Program& p) {
     return !p.driver.current_scenery.empty() && p.driver.current_scenery != ".SC1";
 }
 
@@ -84,15 +80,15 @@ double wrapped(double v) {
     return v;
 }
 
-void scenery_pass(app::Program& p) {
-    app::Catalogue& cat = p.catalogue;
+void scenery_pass(state::Program& p) {
+    state::Catalogue& cat = p.catalogue;
     p.host.surface.set_colour(7);
     p.screen.default_colour = 7;
-    const bool circles = display_on(p, k_scenery);
-    const bool names = display_on(p, k_filename);
+    const bool circles = display_on(p, state::display::scenery);
+    const bool names = display_on(p, state::display::filename);
     bool chosen = false;
     for (int i = 1; i <= cat.count; ++i) {
-        const app::CatalogueRecord& r = record(p, i);
+        const state::CatalogueRecord& r = record(p, i);
         if ((circles || names) && strictly_inside(p, r.east, r.north)) {
             block_begin(p);
             if (circles && circle_shown(p, r)) {
@@ -115,7 +111,7 @@ void scenery_pass(app::Program& p) {
     }
     if (cat.count > 0) {
         if ((!chosen && cat.active == 0) || !active_valid(p)) cat.active = 1;
-        const app::CatalogueRecord& a = record(p, cat.active);
+        const state::CatalogueRecord& a = record(p, cat.active);
         if (strictly_inside(p, a.east, a.north)) {
             block_begin(p);
             highlight_active(p);
@@ -130,21 +126,21 @@ void scenery_pass(app::Program& p) {
     active_scenery_line(p);
 }
 
-void show_all_pass(app::Program& p) {
-    app::Catalogue& cat = p.catalogue;
+void show_all_pass(state::Program& p) {
+    state::Catalogue& cat = p.catalogue;
     const std::int16_t kept = cat.active;
     // An overflow while drawing leaves for the main loop: the active scenery must not stay the
     // one that happened to be drawn, since the scenery commands act on it.
     struct KeepActive {
-        app::Catalogue& cat;
+        state::Catalogue& cat;
         std::int16_t kept;
         ~KeepActive() { cat.active = kept; }
     } keep{cat, kept};
     const bool close = objects_close_enough(p);
     for (int i = 1; i <= cat.count; ++i) {
         cat.active = static_cast<std::int16_t>(i);
-        const app::CatalogueRecord& r = record(p, i);
-        const app::View& v = p.view;
+        const state::CatalogueRecord& r = record(p, i);
+        const state::View& v = p.view;
         const bool visible = v.east_min <= r.east && r.east <= v.east_max &&
                              v.north_min <= r.north && r.north <= v.north_max;
         if (visible && close) {
@@ -154,7 +150,7 @@ void show_all_pass(app::Program& p) {
             scenery::load_objects(p);
             cat.loaded = static_cast<std::int16_t>(i);
             draw_objects(p);
-            if (display_on(p, k_label) && cat.count > 0) labels::draw_labels(p, 0);
+            if (display_on(p, state::display::label) && cat.count > 0) labels::draw_labels(p, 0);
         }
         if (p.input.key.empty()) ui::full_poll(p);
         if (!p.input.key.empty()) {
@@ -170,16 +166,16 @@ void show_all_pass(app::Program& p) {
     active_scenery_line(p);
 }
 
-void loaded_objects_pass(app::Program& p) {
+void loaded_objects_pass(state::Program& p) {
     if (!objects_close_enough(p)) return;
     if (has_current_scenery(p)) draw_objects(p);
-    if (display_on(p, k_label) && p.catalogue.count > 0) labels::draw_labels(p, 0);
-    if (display_on(p, k_label) && display_on(p, k_scn_data) &&
+    if (display_on(p, state::display::label) && p.catalogue.count > 0) labels::draw_labels(p, 0);
+    if (display_on(p, state::display::label) && display_on(p, state::display::scn_data) &&
         settings::file_exists(p, p.settings.working_dir + p.settings.map_name + ".LBL")) {
         // The map's own label file lives in the working directory.
         // Both come back also when the drawing leaves early with an overflow.
         struct Keep {
-            app::Program& p;
+            state::Program& p;
             std::string name, dir;
             ~Keep() {
                 p.driver.current_scenery = name;
@@ -194,45 +190,45 @@ void loaded_objects_pass(app::Program& p) {
 
 }  // namespace
 
-void draw_frame(app::Program& p) {
+void draw_frame(state::Program& p) {
     if (p.exports.dxf) p.exports.dxf_layer = "SCENERY";
     if (p.input.key.empty()) scenery_pass(p);
-    if (p.switch_on(app::menu::scenery, k_show_all))
+    if (p.switch_on(state::menu::scenery, state::scenery::show_all))
         show_all_pass(p);
     else
         loaded_objects_pass(p);
-    if (display_on(p, k_cant)) draw_variation_arrow(p);
+    if (display_on(p, state::display::cant)) draw_variation_arrow(p);
 }
 
-void highlight_active(app::Program& p) {
-    if (!display_on(p, k_scenery) || !active_valid(p)) return;
-    const app::CatalogueRecord& r = record(p, p.catalogue.active);
+void highlight_active(state::Program& p) {
+    if (!display_on(p, state::display::scenery) || !active_valid(p)) return;
+    const state::CatalogueRecord& r = record(p, p.catalogue.active);
     set_map_view(p);
     if (circle_shown(p, r)) output::circle(p, r.east, r.north, r.radius, 10);
     output::text(p, r.east, r.north, base_name(r), 10, 0, -1);
 }
 
-std::string active_scenery_text(const app::Program& p) {
+std::string active_scenery_text(const state::Program& p) {
     std::string t;
     if (p.catalogue.count > 0 && active_valid(p)) {
-        const app::CatalogueRecord& r = record(p, p.catalogue.active);
+        const state::CatalogueRecord& r = record(p, p.catalogue.active);
         t = r.name + "  SIZE:" + output::number_text_single(r.size) + " BYTES  RADIUS:";
-        const double km = r.radius * 0.256;
-        if (display_on(p, k_km_nm))
+        const double km = r.radius * state::k_km_per_unit;
+        if (display_on(p, state::display::km_nm))
             t += rounded_text(km) + " KM ";
         else
-            t += rounded_text(km / 1.852) + " NM";
+            t += rounded_text(km / state::k_km_per_nm) + " NM";
     } else {
         t = "No SC1 files found";
     }
     return output::upper_case("Active SC1: " + t);
 }
 
-void active_scenery_line(app::Program& p) {
+void active_scenery_line(state::Program& p) {
     p.host.surface.set_viewport_full();
     p.host.surface.set_colour(15);
     const std::string t = active_scenery_text(p);
-    if (!display_on(p, k_header) || t == p.driver.shown_active) return;
+    if (!display_on(p, state::display::header) || t == p.driver.shown_active) return;
     set_text_frame(p);
     p.host.surface.set_cursor(5, 2);
     write_text(p, "\r\n");
@@ -243,7 +239,7 @@ void active_scenery_line(app::Program& p) {
     p.driver.shown_active = t;
 }
 
-std::string status_text(const app::Program& p) {
+std::string status_text(const state::Program& p) {
     const std::string north = fixed(wrapped(p.view.centre_north), 5, 4, true);
     const std::string east = fixed(wrapped(p.view.centre_east), 5, 4, true);
     std::string zoom = fixed(p.view.zoom * 100, 3, 4, true);
@@ -251,10 +247,10 @@ std::string status_text(const app::Program& p) {
     return "POS: N " + north + " E " + east + "  ZOOM =" + zoom + "%";
 }
 
-void status_line(app::Program& p) {
+void status_line(state::Program& p) {
     p.host.surface.set_viewport_full();
     const std::string t = status_text(p);
-    if (!display_on(p, k_header) || t == p.driver.shown_status) return;
+    if (!display_on(p, state::display::header) || t == p.driver.shown_status) return;
     set_text_frame(p);
     p.host.surface.set_cursor(320, 2);
     p.screen.text_colour = 7;

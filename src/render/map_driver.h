@@ -3,22 +3,22 @@
 #pragma once
 #include <string>
 
-#include "app/program_state.h"
+#include "state/program.h"
 
 namespace render {
 
 // Scenery pass (choosing the active scenery), highlight, object loading, active-scenery line,
 // object pass and the variation arrow. Stops the scenery pass at the first key or click.
-void draw_frame(app::Program& p);
+void draw_frame(state::Program& p);
 // Line 1 of the header bar: position and zoom, rewritten only when it changed.
-void status_line(app::Program& p);
+void status_line(state::Program& p);
 // The active record's circle and name in colour 10 (only while "[S]CENERY" is on).
-void highlight_active(app::Program& p);
+void highlight_active(state::Program& p);
 // Line 2 of the header bar: the active scenery's name, size and radius.
-void active_scenery_line(app::Program& p);
+void active_scenery_line(state::Program& p);
 
 // The texts of the header bar as they are composed (also for the information screens).
-std::string status_text(const app::Program& p);
-std::string active_scenery_text(const app::Program& p);
+std::string status_text(const state::Program& p);
+std::string active_scenery_text(const state::Program& p);
 
 }  // namespace render

@@ -4,8 +4,8 @@
 
 namespace render {
 
-void draw_objects(app::Program&) {}
+void draw_objects(state::Program&) {}
 
-void draw_variation_arrow(app::Program&) {}
+void draw_variation_arrow(state::Program&) {}
 
 }  // namespace render

@@ -71,7 +71,7 @@ constexpr double k_line_step = 14;
 
 }  // namespace
 
-void build_glyph_table(app::Program& p) {
+void build_glyph_table(state::Program& p) {
     for (auto& g : p.glyphs) g.clear();
     for (const auto& [code, strokes] : k_glyphs) p.glyphs[code] = strokes;
     // The umlauts are the base letter with a small E beside it, built from the letters above.
@@ -81,11 +81,11 @@ void build_glyph_table(app::Program& p) {
     p.glyphs[142] = p.glyphs['A'] + p.glyphs['E'];
 }
 
-const std::string& glyph(const app::Program& p, unsigned char c) { return p.glyphs[c]; }
+const std::string& glyph(const state::Program& p, unsigned char c) { return p.glyphs[c]; }
 
-bool has_glyph(const app::Program& p, unsigned char c) { return !p.glyphs[c].empty(); }
+bool has_glyph(const state::Program& p, unsigned char c) { return !p.glyphs[c].empty(); }
 
-void write_text(app::Program& p, std::string_view text) {
+void write_text(state::Program& p, std::string_view text) {
     platform::Surface& s = p.host.surface;
     double start_x = 0, start_y = 0;
     s.cursor(start_x, start_y);

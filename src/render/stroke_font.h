@@ -4,16 +4,16 @@
 #include <string>
 #include <string_view>
 
-#include "app/program_state.h"
+#include "state/program.h"
 
 namespace render {
 
 // Fill the 256 glyph strings (the combined glyphs built from the letters).
-void build_glyph_table(app::Program& p);
+void build_glyph_table(state::Program& p);
 // Draw text from the pen in the text colour; CR LF moves 14 units below the line start in the
 // current window mapping, a lone CR back to the line start. Letters are upper-cased.
-void write_text(app::Program& p, std::string_view text);
-const std::string& glyph(const app::Program& p, unsigned char c);
-bool has_glyph(const app::Program& p, unsigned char c);
+void write_text(state::Program& p, std::string_view text);
+const std::string& glyph(const state::Program& p, unsigned char c);
+bool has_glyph(const state::Program& p, unsigned char c);
 
 }  // namespace render

@@ -10,7 +10,6 @@
 #include "output/format.h"
 #include "render/stroke_font.h"
 #include "settings/environ.h"
-#include "settings/settings_file.h"
 
 namespace scenery {
 
@@ -21,7 +20,6 @@ constexpr int k_dot_every = 50;
 constexpr std::size_t k_header = 72;
 constexpr std::size_t k_east_at = 26, k_north_at = 30, k_radius_at = 34, k_desc_at = 42;
 constexpr std::size_t k_desc_size = 30;
-constexpr const char* k_swap_temp = "topovu.tmp";
 
 std::int32_t le32(const unsigned char* b) {
     const std::uint32_t u = static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
@@ -34,9 +32,9 @@ std::int16_t le16(const unsigned char* b) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(b[0] | b[1] << 8));
 }
 
-bool area_set(const app::Catalogue& c) { return c.area_east_min != 0 && c.area_north_min != 0; }
+bool area_set(const state::Catalogue& c) { return c.area_east_min != 0 && c.area_north_min != 0; }
 
-bool accepted(const app::Catalogue& c, const app::CatalogueRecord& r) {
+bool accepted(const state::Catalogue& c, const state::CatalogueRecord& r) {
     if (area_set(c))
         return c.area_east_min <= r.east && r.east <= c.area_east_max &&
                c.area_north_min <= r.north && r.north <= c.area_north_max;
@@ -45,8 +43,8 @@ bool accepted(const app::Catalogue& c, const app::CatalogueRecord& r) {
 
 // Fills the record from the file's header; false for an empty file. A file shorter than the
 // header yields zeros for the numbers and only the description bytes it has.
-bool read_record(app::Program& p, const std::string& file, const std::string& base,
-                 app::CatalogueRecord& r) {
+bool read_record(state::Program& p, const std::string& file, const std::string& base,
+                 state::CatalogueRecord& r) {
     platform::File f(p.host.drives, file, platform::File::Mode::raw_read);
     const std::int64_t length = f.length();
     if (length == 0) {
@@ -70,13 +68,6 @@ bool read_record(app::Program& p, const std::string& file, const std::string& ba
     return true;
 }
 
-// Copies and checks that the copy is whole before anything is deleted on the strength of it.
-void verified_copy(app::Program& p, const std::string& from, const std::string& to) {
-    settings::copy_file(p, from, to);
-    if (p.host.drives.length(to) != p.host.drives.length(from))
-        throw platform::RuntimeError(platform::err::device_io, "copy incomplete " + to);
-}
-
 // A start-up directory taken in a root ends in a second backslash; it is still that root.
 bool same_directory(std::string a, std::string b) {
     for (std::string* d : {&a, &b})
@@ -87,23 +78,23 @@ bool same_directory(std::string a, std::string b) {
 }  // namespace
 
 float map_units_from_raw(std::int32_t raw) {
-    return static_cast<float>(static_cast<double>(raw) / 65536.0 + 16384.0);
+    return static_cast<float>(static_cast<double>(raw) / 65536.0 + state::k_plane_centre);
 }
 
 std::int32_t raw_from_map_units(double value) {
-    const double raw = std::nearbyint((value - 16384.0) * 65536.0);
+    const double raw = std::nearbyint((value - state::k_plane_centre) * 65536.0);
     using limits = std::numeric_limits<std::int32_t>;
     if (!(raw >= limits::min())) return limits::min();
     if (raw > limits::max()) return limits::max();
     return static_cast<std::int32_t>(raw);
 }
 
-std::string record_file_name(const app::CatalogueRecord& record) {
+std::string record_file_name(const state::CatalogueRecord& record) {
     return output::trim_right(record.name.substr(0, 8)) + ".SC1";
 }
 
-void catalogue_scan(app::Program& p) {
-    app::Catalogue& c = p.catalogue;
+void catalogue_scan(state::Program& p) {
+    state::Catalogue& c = p.catalogue;
     const std::string& selection = p.settings.file_selection;
     const std::string pattern = (selection.empty() ? std::string("*") : selection) + ".sc1";
     c.count = 0;
@@ -118,7 +109,7 @@ void catalogue_scan(app::Program& p) {
 
         const int slot = c.count + 1;
         if (static_cast<int>(c.records.size()) <= slot) c.records.resize(slot + 1);
-        app::CatalogueRecord& r = c.records[slot];
+        state::CatalogueRecord& r = c.records[slot];
         if (!read_record(p, found, base, r)) continue;
         c.count = static_cast<std::int16_t>(slot);
         const bool keep = accepted(c, r);
@@ -132,50 +123,39 @@ void catalogue_scan(app::Program& p) {
     }
 }
 
-void startup_scan(app::Program& p) {
-    app::Catalogue& c = p.catalogue;
-    app::RunSettings& s = p.settings;
+void startup_scan(state::Program& p) {
+    state::Catalogue& c = p.catalogue;
+    state::RunSettings& s = p.settings;
     catalogue_scan(p);
     if (c.count == 0 && !same_directory(s.scenery_dir, s.startup_dir)) {
         s.scenery_dir = settings::enter_directory(p, s.startup_dir);
         p.host.text().bell();
         render::write_text(p, std::string("there are none in the path you have indicated") +
-                                  app::Program::k_crlf);
+                                  state::Program::k_crlf);
         render::write_text(p, "checking in the local directory ");
         catalogue_scan(p);
     }
     if (c.count == 0 && s.command_line.empty()) {
         p.host.text().bell();
         render::write_text(p, std::string("there are none in the local directory") +
-                                  app::Program::k_crlf);
+                                  state::Program::k_crlf);
     }
     if (c.count > 0)
         render::write_text(p, output::number_text_int(c.total_bytes) + " bytes in" +
                                   output::number_text_int(c.count) + " files ... OK" +
-                                  app::Program::k_crlf);
+                                  state::Program::k_crlf);
 }
 
-void exchange_records(app::Program& p, int a, int b) {
+void exchange_records(state::Program& p, int a, int b) {
     std::swap(p.catalogue.records.at(static_cast<std::size_t>(a)),
               p.catalogue.records.at(static_cast<std::size_t>(b)));
 }
 
-void file_order_swap(app::Program& p, int a, int b) {
-    const std::string f1 = record_file_name(p.catalogue.records.at(static_cast<std::size_t>(a)));
-    const std::string fi = record_file_name(p.catalogue.records.at(static_cast<std::size_t>(b)));
-    if (f1 == fi) return;
-    platform::Drives& d = p.host.drives;
-    // A file is deleted only once its copy is known to be whole; an error stops the sequence
-    // with every content still on the disk under one of the three names.
-    verified_copy(p, f1, k_swap_temp);
-    d.remove(f1);
-    verified_copy(p, fi, f1);
-    d.remove(fi);
-    verified_copy(p, k_swap_temp, fi);
-    d.remove(k_swap_temp);
-    d.rename(f1, k_swap_temp);
-    d.rename(fi, f1);
-    d.rename(k_swap_temp, fi);
+void file_order_swap(state::Program&, int, int) {
+    // The swap exists to bring a file to the front of the directory listing by making its
+    // entries anew. This host lists a directory in name order, however its entries were made,
+    // so the swap's end state (each file under its own name with its own contents) is the
+    // state before it: nothing on the disk is touched, and no owner, mode or time is lost.
 }
 
 }  // namespace scenery

@@ -3,23 +3,23 @@
 #pragma once
 #include <string>
 
-#include "app/program_state.h"
+#include "state/program.h"
 
 namespace scenery {
 
 // Rebuild every record, the count and the total bytes from the current directory, honouring
 // the file selection and the area selection; a progress dot every 50 files examined.
-void catalogue_scan(app::Program& p);
+void catalogue_scan(state::Program& p);
 // The scan at start-up, with the fallback to the start-up directory and its messages on the
 // intro screen.
-void startup_scan(app::Program& p);
+void startup_scan(state::Program& p);
 // Exchange all fields of two records.
-void exchange_records(app::Program& p, int a, int b);
-// Give the files of records a and b new directory entries, so that the file of b comes first
-// in the listing; each keeps its name and contents. Nothing happens when the names are equal.
-void file_order_swap(app::Program& p, int a, int b);
+void exchange_records(state::Program& p, int a, int b);
+// Bring the file of record b before the file of record a in the directory listing, each
+// keeping its name and contents. The host lists in name order, so no file changes.
+void file_order_swap(state::Program& p, int a, int b);
 // The file name of a record: its first 8 characters without trailing blanks, then ".SC1".
-std::string record_file_name(const app::CatalogueRecord& record);
+std::string record_file_name(const state::CatalogueRecord& record);
 
 // Positions as stored in an SC1 header and as map units.
 float map_units_from_raw(std::int32_t raw);

@@ -5,14 +5,13 @@
 
 #include "render/coords.h"
 #include "render/stroke_font.h"
+#include "state/menu_tree.h"
 
 namespace scenery {
 namespace {
 
-constexpr int k_header = 22;  // H[E]ADER in the [D]ISPLAY menu
-
 // The notice sits on line 2 of the header bar at x = 540; colour 7 erases it.
-void notice(app::Program& p, float colour) {
+void notice(state::Program& p, float colour) {
     p.host.surface.set_viewport_full();
     render::set_text_frame(p);
     p.host.surface.set_cursor(540, 2);
@@ -23,10 +22,10 @@ void notice(app::Program& p, float colour) {
 
 }  // namespace
 
-void load_objects(app::Program& p) {
-    const bool header = p.switch_on(app::menu::display, k_header);
+void load_objects(state::Program& p) {
+    const bool header = p.switch_on(state::menu::display, state::display::header);
     if (header) notice(p, 15);
-    app::ObjectTables& t = p.objects;
+    state::ObjectTables& t = p.objects;
     t.nav_count = 0;
     t.runway_count = 0;
     for (std::size_t k = 0; k < t.caches.size(); ++k) {

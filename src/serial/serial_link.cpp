@@ -33,10 +33,10 @@ constexpr const char* k_send_options = ",N,8,1,BIN,RS,TB2048,RB2048";
 constexpr const char* k_test_options = ",N,8,1,BIN,RS,TB128,RB128";
 constexpr const char* k_receive_options = ",N,8,1";
 
-bool online(const app::Program& p) { return p.switch_on(app::menu::comm, k_online); }
-void go_offline(app::Program& p) { p.menus.state(app::menu::comm, k_online) = app::entry::off; }
+bool online(const state::Program& p) { return p.switch_on(state::menu::comm, k_online); }
+void go_offline(state::Program& p) { p.menus.state(state::menu::comm, k_online) = state::entry::off; }
 
-std::unique_ptr<platform::SerialPort> open_port(app::Program& p, const char* options) {
+std::unique_ptr<platform::SerialPort> open_port(state::Program& p, const char* options) {
     return p.host.serial().open(platform::SerialOptions::parse(p.serial.port_text + options));
 }
 
@@ -63,8 +63,8 @@ void ignoring_block_errors(platform::Surface& s, F&& f) {
     s.refused_hook = std::move(hook);
 }
 
-void draw_symbol(app::Program& p) {
-    app::SerialLink& link = p.serial;
+void draw_symbol(state::Program& p) {
+    state::SerialLink& link = p.serial;
     platform::Surface& s = p.host.surface;
     render::set_map_view(p);
     ui::hide_pointer(p);
@@ -95,7 +95,7 @@ void draw_symbol(app::Program& p) {
     ui::show_pointer(p);
 }
 
-void no_contact(app::Program& p) {
+void no_contact(state::Program& p) {
     p.host.text().bell();
     go_offline(p);
     p.serial.have_remote = false;
@@ -130,21 +130,16 @@ Position parse_position(std::string_view m) {
     return pos;
 }
 
-void rebuild_port_text(app::Program& p, const std::string& before, bool was_online) {
-    std::string port = p.switch_on(app::menu::comm, k_com1) ? "COM1:"
-                       : p.switch_on(app::menu::comm, k_com2) ? "COM2:"
+void rebuild_port_text(state::Program& p) {
+    std::string port = p.switch_on(state::menu::comm, k_com1) ? "COM1:"
+                       : p.switch_on(state::menu::comm, k_com2) ? "COM2:"
                                                                 : "";
     for (int e = 0; e < 5; ++e)
-        if (p.switch_on(app::menu::comm, k_first_speed + e)) port += k_speeds[e];
+        if (p.switch_on(state::menu::comm, k_first_speed + e)) port += k_speeds[e];
     p.serial.port_text = port;
-    if (!online(p)) return;
-    // A switch leaves the menu open and the key that closes it clears the chosen entry, so
-    // "just switched on" shows in the switch itself.
-    if (!was_online) test_link(p);
-    if (online(p) && port != before) test_link(p);
 }
 
-void test_link(app::Program& p) {
+void test_link(state::Program& p) {
     try {
         auto port = open_port(p, k_test_options);
         port->write("X\r\n");
@@ -158,7 +153,7 @@ void test_link(app::Program& p) {
     }
 }
 
-void send_text(app::Program& p) {
+void send_text(state::Program& p) {
     if (!online(p)) {
         p.host.text().bell();
         ui::message_box(p, "YOU ARE NOT ONLINE");
@@ -183,9 +178,9 @@ void send_text(app::Program& p) {
     }
 }
 
-bool idle_step(app::Program& p) {
-    const app::SerialLink& link = p.serial;
-    if (p.switch_on(app::menu::comm, k_follow) && link.have_remote) {
+bool idle_step(state::Program& p) {
+    const state::SerialLink& link = p.serial;
+    if (p.switch_on(state::menu::comm, k_follow) && link.have_remote) {
         const double z = p.view.zoom;
         const double a = output::four_decimals(7000 * z * 320 / 480);
         const double b = output::four_decimals(7000 * z * 240 / 480);
@@ -206,9 +201,9 @@ bool idle_step(app::Program& p) {
     return false;
 }
 
-void receive_and_draw(app::Program& p) {
-    app::Input& in = p.input;
-    app::SerialLink& link = p.serial;
+void receive_and_draw(state::Program& p) {
+    state::Input& in = p.input;
+    state::SerialLink& link = p.serial;
     std::unique_ptr<platform::SerialPort> port;
     try {
         port = open_port(p, k_receive_options);
@@ -263,7 +258,7 @@ void receive_and_draw(app::Program& p) {
     }
 }
 
-void goto_received_position(app::Program& p) {
+void goto_received_position(state::Program& p) {
     if (!online(p)) {
         ui::message_box(p, "you are not online");
     } else if (p.serial.have_remote) {

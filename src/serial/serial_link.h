@@ -6,25 +6,23 @@
 #include <string>
 #include <string_view>
 
-#include "app/program_state.h"
+#include "state/program.h"
 
 namespace serial {
 
-// After the [C]OMM menu: the port text from the port and speed switches; while online, the
-// link test when [O]NLINE has just been switched on (it was off before the menu), and again
-// when the port text differs from the one before the menu.
-void rebuild_port_text(app::Program& p, const std::string& before, bool was_online);
+// After the [C]OMM menu: the port text from the port and speed switches ("COM1:9600").
+void rebuild_port_text(state::Program& p);
 // Open, write "X" CR LF, close; a failure turns online off and says so.
-void test_link(app::Program& p);
+void test_link(state::Program& p);
 // "[S]END": a text of up to 40 characters as a text message with its check byte.
-void send_text(app::Program& p);
+void send_text(state::Program& p);
 // The idle wait's serial step while online: the follow check, which may move the view (true:
 // the main loop goes to its loop top), and otherwise receive and draw.
-bool idle_step(app::Program& p);
+bool idle_step(state::Program& p);
 // Wait for one position message (or a key or click) and draw the aircraft there.
-void receive_and_draw(app::Program& p);
+void receive_and_draw(state::Program& p);
 // "[S]ERIAL" of the [F]IND menu.
-void goto_received_position(app::Program& p);
+void goto_received_position(state::Program& p);
 
 // The bytes of a text message: 229, 2, length, 0, the text, the exclusive-or of them all.
 std::string text_message(std::string_view text);

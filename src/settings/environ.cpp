@@ -25,7 +25,7 @@ std::string ltrim(const std::string& s) {
 }
 
 // A variable that is set to an empty text counts as not set.
-const std::string* env_value(const app::Program& p, const char* name) {
+const std::string* env_value(const state::Program& p, const char* name) {
     auto it = p.host.environment.find(name);
     if (it == p.host.environment.end() || it->second.empty()) return nullptr;
     return &it->second;
@@ -37,7 +37,7 @@ struct PageLine {
     int colour;
 };
 
-void write_lines(app::Program& p, const std::vector<PageLine>& lines) {
+void write_lines(state::Program& p, const std::vector<PageLine>& lines) {
     platform::TextScreen& t = p.host.text();
     for (const PageLine& l : lines) {
         t.set_colour(l.colour);
@@ -45,15 +45,15 @@ void write_lines(app::Program& p, const std::vector<PageLine>& lines) {
     }
 }
 
-bool asked_for_help(const app::Program& p) {
+bool asked_for_help(const state::Program& p) {
     return p.host.command_line.find("/?") != std::string::npos;
 }
 
-std::string title(const app::Program& p, const char* rest) {
+std::string title(const state::Program& p, const char* rest) {
     return p.program_name + " " + p.version_text + rest;
 }
 
-void page_one(app::Program& p, bool help) {
+void page_one(state::Program& p, bool help) {
     platform::TextScreen& t = p.host.text();
     t.clear();
     t.set_colour(7);
@@ -90,7 +90,7 @@ void page_one(app::Program& p, bool help) {
 }
 
 // Returns only when page 3 is to follow.
-void page_two(app::Program& p, bool help) {
+void page_two(state::Program& p, bool help) {
     platform::TextScreen& t = p.host.text();
     t.write_line("");
     t.set_colour(15);
@@ -124,7 +124,7 @@ void page_two(app::Program& p, bool help) {
     t.wait_key(k_page_wait_s);
 }
 
-[[noreturn]] void page_three(app::Program& p, bool help) {
+[[noreturn]] void page_three(state::Program& p, bool help) {
     platform::TextScreen& t = p.host.text();
     t.clear();
     t.set_colour(15);
@@ -154,7 +154,7 @@ void page_two(app::Program& p, bool help) {
 }
 
 // Pages 1 and 2, and page 3 after them when the user asked for help.
-[[noreturn]] void help_pages(app::Program& p) {
+[[noreturn]] void help_pages(state::Program& p) {
     const bool help = asked_for_help(p);
     p.host.use_text_screen();
     if (!p.settings.working_dir.empty()) make_drive_current(p, p.settings.working_dir);
@@ -189,8 +189,8 @@ void blank(std::string& work, std::size_t pos, std::size_t n) {
     work.replace(pos, n, std::string(n, ' '));
 }
 
-void read_environment_variables(app::Program& p) {
-    app::RunSettings& s = p.settings;
+void read_environment_variables(state::Program& p) {
+    state::RunSettings& s = p.settings;
     s.working_dir.clear();
     if (const std::string* v = env_value(p, "TOPOVU"))
         s.working_dir = enter_directory(p, *v);
@@ -208,9 +208,11 @@ void read_environment_variables(app::Program& p) {
     s.file_selection.clear();
 }
 
-void read_command_line(app::Program& p) {
-    app::RunSettings& s = p.settings;
+void read_command_line(state::Program& p) {
+    state::RunSettings& s = p.settings;
     std::string work = ltrim(upper_case(p.host.command_line) + " ");
+    // The same line as typed: the host's names of a directory keep the user's spelling.
+    const std::string typed = ltrim(p.host.command_line + " ");
 
     take(work, ".SC1");
     p.input.mouse_switch = take(work, "-M-") == std::string::npos;
@@ -236,8 +238,10 @@ void read_command_line(app::Program& p) {
         s.ram_drive = enter_directory(p, std::string(1, letter) + ":\\");
         blank(work, from, 1);
     }
-    if (std::size_t at = take(work, "SD="); at != std::string::npos)
-        s.scenery_dir = enter_directory(p, take_value(work, at + 3));
+    if (std::size_t at = take(work, "SD="); at != std::string::npos) {
+        const std::string value = take_value(work, at + 3);
+        s.scenery_dir = enter_directory(p, typed.substr(at + 3, value.size()));
+    }
     if (std::size_t at = take(work, "MOD="); at != std::string::npos) {
         std::string value = trim(take_value(work, at + 4));
         if (value.size() >= 4 && value.compare(value.size() - 4, 4, ".MOD") == 0)
@@ -256,12 +260,14 @@ void read_command_line(app::Program& p) {
 
 }  // namespace
 
-std::string enter_directory(app::Program& p, std::string dir) {
+std::string enter_directory(state::Program& p, std::string dir) {
     platform::Drives& d = p.host.drives;
     // Paths from the host may be written with "/"; the program's paths use "\".
     for (char& c : dir)
         if (c == '/') c = '\\';
-    dir = trim(upper_case(dir));
+    // The text is the system's, in upper case; the host is searched with the spelling as
+    // given, so that "scn" beside "SCN" is the directory the user named.
+    dir = trim(dir);
     if (!dir.empty() && dir[0] == '\\') dir.erase(0, 1);
     if (dir.find(':') == std::string::npos) {
         const char drive = d.current_drive();
@@ -278,10 +284,10 @@ std::string enter_directory(app::Program& p, std::string dir) {
     } catch (const std::exception&) {
         return p.settings.working_dir;
     }
-    return dir;
+    return upper_case(dir);
 }
 
-bool file_exists(app::Program& p, const std::string& name) {
+bool file_exists(state::Program& p, const std::string& name) {
     // A directory text and a bare name are joined as they are; a root directory taken at
     // start-up ends in two backslashes, which names the same place.
     std::string path = name;
@@ -293,17 +299,17 @@ bool file_exists(app::Program& p, const std::string& name) {
     }
 }
 
-void end_of_run(app::Program& p) {
+void end_of_run(state::Program& p) {
     enter_directory(p, p.settings.startup_dir);
     throw platform::EndOfRun{0};
 }
 
-void make_drive_current(app::Program& p, const std::string& dir) {
+void make_drive_current(state::Program& p, const std::string& dir) {
     if (dir.empty()) return;
     p.host.drives.set_current_drive(dir[0]);
 }
 
-void read_environment(app::Program& p) {
+void read_environment(state::Program& p) {
     platform::Drives& d = p.host.drives;
     const char drive = d.current_drive();
     std::string current = d.current_dir(drive);

@@ -3,21 +3,21 @@
 #pragma once
 #include <string>
 
-#include "app/program_state.h"
+#include "state/program.h"
 
 namespace settings {
 
 // Reads the environment and the command line into the run settings; may show the help pages
 // and end the run (throws platform::EndOfRun).
-void read_environment(app::Program& p);
+void read_environment(state::Program& p);
 // Normalise a directory text and make it current on its drive; on failure the working
 // directory is returned. Never fails.
-std::string enter_directory(app::Program& p, std::string dir);
+std::string enter_directory(state::Program& p, std::string dir);
 // True when the file can be opened for reading; never raises an error.
-bool file_exists(app::Program& p, const std::string& name);
+bool file_exists(state::Program& p, const std::string& name);
 // Back to the start-up directory and end the run (exit status 0).
-[[noreturn]] void end_of_run(app::Program& p);
+[[noreturn]] void end_of_run(state::Program& p);
 // Make the drive of a directory text ("C:\...") the current drive.
-void make_drive_current(app::Program& p, const std::string& dir);
+void make_drive_current(state::Program& p, const std::string& dir);
 
 }  // namespace settings

@@ -9,23 +9,19 @@
 
 #include "settings/environ.h"
 #include "ui/mouseuse.h"
+#include "state/menu_tree.h"
 
 namespace settings {
 
 namespace {
 
 constexpr const char* k_ini = "topovu.ini";
-// The new settings are written beside the old ones first; this name cannot meet the
-// file-order swap's "topovu.tmp".
-constexpr const char* k_ini_new = "topovu.in$";
-constexpr const char* k_copy_temp = "TOPOVU.CP$";
 constexpr std::size_t k_ini_size = 101;
-constexpr int k_switches = 22;
 constexpr std::size_t k_zoom_at = 88;     // 0-based: byte 89
 constexpr std::size_t k_version_at = 97;  // 0-based: byte 98
 constexpr std::size_t k_block = 10000;
 
-float numeric_version(const app::Program& p) {
+float numeric_version(const state::Program& p) {
     return std::stof(p.version_text.substr(1));
 }
 
@@ -41,7 +37,7 @@ void put(std::array<unsigned char, k_ini_size>& bytes, std::size_t at, T v) {
     std::memcpy(bytes.data() + at, &v, sizeof v);
 }
 
-void missing_files_page(app::Program& p) {
+void missing_files_page(state::Program& p) {
     platform::TextScreen& t = p.host.text();
     p.host.use_text_screen();
     t.clear();
@@ -55,7 +51,7 @@ void missing_files_page(app::Program& p) {
     end_of_run(p);
 }
 
-void read_settings(app::Program& p) {
+void read_settings(state::Program& p) {
     std::array<unsigned char, k_ini_size> bytes{};
     std::size_t got = 0;
     {
@@ -64,14 +60,14 @@ void read_settings(app::Program& p) {
         f.close();
     }
     // What lies beyond the end of a short file keeps the value the run started with.
-    for (int i = 1; i <= k_switches; ++i) {
+    for (int i = 1; i <= state::display::saved_switches; ++i) {
         const std::size_t at = 4 * static_cast<std::size_t>(i) - 4;
         if (at + 2 > got) break;
         const auto state = get<std::int16_t>(bytes, at);
         // The program writes only -1 and 0 here; anything else would turn a switch into a
         // command or an information line.
-        if (state == app::entry::on || state == app::entry::off)
-            p.menus.state(app::menu::display, i) = state;
+        if (state == state::entry::on || state == state::entry::off)
+            p.menus.state(state::menu::display, i) = state;
     }
     p.view.zoom = 1;
     if (k_zoom_at + 8 <= got) {
@@ -80,45 +76,34 @@ void read_settings(app::Program& p) {
     }
     const float version = k_version_at + 4 <= got ? get<float>(bytes, k_version_at) : 0.0f;
     // A file of another version is used once and then goes, so the next save writes ours.
-    if (version != numeric_version(p)) p.host.drives.remove(k_ini);
-}
-
-void write_settings(app::Program& p) {
-    std::array<unsigned char, k_ini_size> bytes{};
-    for (int i = 1; i <= k_switches; ++i)
-        put<std::int16_t>(bytes, 4 * static_cast<std::size_t>(i) - 4,
-                          p.menus.state(app::menu::display, i));
-    put<double>(bytes, k_zoom_at, p.view.zoom);
-    put<float>(bytes, k_version_at, numeric_version(p));
-
-    platform::Drives& d = p.host.drives;
-    // The old settings stay until the new ones are completely on the disk.
-    try {
-        if (file_exists(p, k_ini_new)) d.remove(k_ini_new);
-        platform::File f(d, k_ini_new, platform::File::Mode::binary);
-        f.write_at(0, bytes.data(), bytes.size());
-        f.close();
-        if (d.length(k_ini_new) != static_cast<std::int64_t>(k_ini_size))
-            throw platform::RuntimeError(platform::err::disk_full, "settings file incomplete");
-        d.replace(k_ini_new, k_ini);
-    } catch (...) {
+    // A file that cannot go (a write-protected disk) stays as it is and the run goes on.
+    if (version != numeric_version(p)) {
         try {
-            if (file_exists(p, k_ini_new)) d.remove(k_ini_new);
-        } catch (const std::exception&) {
+            p.host.drives.remove(k_ini);
+        } catch (const platform::RuntimeError&) {
         }
-        throw;
     }
 }
 
-// The sibling of a file name: same drive and directory, another name.
-std::string sibling(const std::string& path, const char* name) {
-    const std::size_t cut = path.find_last_of("\\:");
-    return (cut == std::string::npos ? std::string() : path.substr(0, cut + 1)) + name;
+void write_settings(state::Program& p) {
+    std::array<unsigned char, k_ini_size> bytes{};
+    for (int i = 1; i <= state::display::saved_switches; ++i)
+        put<std::int16_t>(bytes, 4 * static_cast<std::size_t>(i) - 4,
+                          p.menus.state(state::menu::display, i));
+    put<double>(bytes, k_zoom_at, p.view.zoom);
+    put<float>(bytes, k_version_at, numeric_version(p));
+
+    // The old settings stay until the new ones are completely on the disk.
+    platform::ReplacementFile f(p.host.drives, k_ini);
+    f.file().write_at(0, bytes.data(), bytes.size());
+    if (f.file().length() != static_cast<std::int64_t>(k_ini_size))
+        throw platform::RuntimeError(platform::err::disk_full, "settings file incomplete");
+    f.commit();
 }
 
 }  // namespace
 
-void startup_check(app::Program& p) {
+void startup_check(state::Program& p) {
     make_drive_current(p, p.settings.working_dir);
     if (!file_exists(p, p.settings.working_dir + "EUR.MAP") ||
         !file_exists(p, p.settings.working_dir + "TOPOVU.HLP"))
@@ -128,7 +113,7 @@ void startup_check(app::Program& p) {
     read_settings(p);
 }
 
-void exit_run(app::Program& p) {
+void exit_run(state::Program& p) {
     platform::TextScreen& t = p.host.text();
     ui::hide_pointer(p);
     p.host.use_text_screen();
@@ -148,43 +133,28 @@ void exit_run(app::Program& p) {
     end_of_run(p);
 }
 
-void copy_file(app::Program& p, const std::string& source, const std::string& destination) {
+void copy_file(state::Program& p, const std::string& source, const std::string& destination) {
     platform::Drives& d = p.host.drives;
-    // The copy is made under a temporary name and takes the destination's name only when it
-    // is complete, so a failed copy never leaves a half-written file behind.
-    const std::string temp = sibling(destination, k_copy_temp);
     // Raw-byte opening creates a missing file, which a source must never be.
     if (!file_exists(p, source))
         throw platform::RuntimeError(platform::err::file_not_found, "cannot find " + source);
-    try {
-        if (file_exists(p, temp)) d.remove(temp);
-        std::int64_t length = 0;
-        {
-            platform::File s(d, source, platform::File::Mode::raw_read);
-            platform::File t(d, temp, platform::File::Mode::binary);
-            length = s.length();
-            std::vector<unsigned char> buffer(k_block);
-            for (std::int64_t pos = 0; pos < length;) {
-                const std::size_t n =
-                    static_cast<std::size_t>(std::min<std::int64_t>(k_block, length - pos));
-                if (s.read_at(pos, buffer.data(), n) != n)
-                    throw platform::RuntimeError(platform::err::device_io, "short read " + source);
-                t.write_at(pos, buffer.data(), n);
-                pos += static_cast<std::int64_t>(n);
-            }
-            t.close();
-            s.close();
-        }
-        if (d.length(temp) != length)
-            throw platform::RuntimeError(platform::err::disk_full, "copy incomplete " + destination);
-        d.replace(temp, destination);
-    } catch (...) {
-        try {
-            if (file_exists(p, temp)) d.remove(temp);
-        } catch (const std::exception&) {
-        }
-        throw;
+    // The copy takes the destination's name only when it is complete, so a failed copy never
+    // leaves a half-written file behind.
+    platform::File s(d, source, platform::File::Mode::raw_read);
+    platform::ReplacementFile t(d, destination);
+    const std::int64_t length = s.length();
+    std::vector<unsigned char> buffer(k_block);
+    for (std::int64_t pos = 0; pos < length;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(k_block, length - pos));
+        if (s.read_at(pos, buffer.data(), n) != n)
+            throw platform::RuntimeError(platform::err::device_io, "short read " + source);
+        t.file().write_at(pos, buffer.data(), n);
+        pos += static_cast<std::int64_t>(n);
     }
+    if (t.file().length() != length)
+        throw platform::RuntimeError(platform::err::disk_full, "copy incomplete " + destination);
+    t.commit();
+    s.close();
 }
 
 }  // namespace settings

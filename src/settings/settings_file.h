@@ -3,15 +3,15 @@
 #pragma once
 #include <string>
 
-#include "app/program_state.h"
+#include "state/program.h"
 
 namespace settings {
 
 // Start-up check of EUR.MAP and TOPOVU.HLP, then the settings read; may end the run.
-void startup_check(app::Program& p);
+void startup_check(state::Program& p);
 // End the run; saves the settings when the input key is "U" or "u". Never returns.
-[[noreturn]] void exit_run(app::Program& p);
+[[noreturn]] void exit_run(state::Program& p);
 // Copy source to destination byte for byte in 10000-byte blocks, replacing the destination.
-void copy_file(app::Program& p, const std::string& source, const std::string& destination);
+void copy_file(state::Program& p, const std::string& source, const std::string& destination);
 
 }  // namespace settings

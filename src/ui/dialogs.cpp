@@ -19,11 +19,11 @@ constexpr char k_esc = 27;
 constexpr char k_enter = 13;
 constexpr char k_backspace = 8;
 
-bool is_key(const app::Program& p, char c) { return p.input.key.size() == 1 && p.input.key[0] == c; }
-bool left_click(const app::Program& p) { return p.input.key == "$" && p.input.left != 0; }
+bool is_key(const state::Program& p, char c) { return p.input.key.size() == 1 && p.input.key[0] == c; }
+bool left_click(const state::Program& p) { return p.input.key == "$" && p.input.left != 0; }
 
 // Poll until something is pending; the program is waiting for the user here.
-void poll_until_input(app::Program& p) {
+void poll_until_input(state::Program& p) {
     for (;;) {
         full_poll(p);
         if (!p.input.key.empty()) return;
@@ -32,7 +32,7 @@ void poll_until_input(app::Program& p) {
 }
 
 // The one-line inputs read the keyboard alone.
-char next_key(app::Program& p, std::string& key) {
+char next_key(state::Program& p, std::string& key) {
     for (;;) {
         close_if_requested(p);
         key = p.host.read_key();
@@ -43,24 +43,24 @@ char next_key(app::Program& p, std::string& key) {
 
 // Every box goes back on the pixels it was taken from: a frame changed meanwhile (the map view
 // after a drawing broken off by a key) must not send it elsewhere or off the screen.
-void put_back(app::Program& p) { p.host.surface.restore_block(p.screen.save_under); }
+void put_back(state::Program& p) { p.host.surface.restore_block(p.screen.save_under); }
 
 }  // namespace
 
-void write_at(app::Program& p, double x, double y, int colour, std::string_view text) {
+void write_at(state::Program& p, double x, double y, int colour, std::string_view text) {
     p.host.surface.set_cursor(x, y);
     p.screen.text_colour = static_cast<float>(colour);
     render::write_text(p, text);
 }
 
-void open_box(app::Program& p, double x, double y, double w, double h) {
+void open_box(state::Program& p, double x, double y, double w, double h) {
     auto& s = p.host.surface;
     s.get_block(x, y, x + w, y + h, p.screen.save_under);
     s.fill_box(x, y, x + w, y + h, 7);
     s.box(x, y, x + w, y + h, 8);
 }
 
-void pointer_map_position(const app::Program& p, double& east, double& north) {
+void pointer_map_position(const state::Program& p, double& east, double& north) {
     const double x = p.input.x, y = p.input.y;
     east = p.view.centre_east + (x - 320) / 480 * 20000 * p.view.zoom;
     north = p.view.centre_north + (480 - y - 240) / 480 * 20000 * p.view.zoom;
@@ -88,7 +88,7 @@ double numeric_value(std::string_view text) {
     return std::strtod(number.c_str(), nullptr);
 }
 
-void message_box(app::Program& p, const std::string& t) {
+void message_box(state::Program& p, const std::string& t) {
     show_pointer(p);
     const double w = 6.0 * static_cast<double>(t.size()) + 6;
     render::set_text_frame(p);
@@ -101,7 +101,7 @@ void message_box(app::Program& p, const std::string& t) {
     show_pointer(p);
 }
 
-void prompt_box(app::Program& p, const std::string& t) {
+void prompt_box(state::Program& p, const std::string& t) {
     show_pointer(p);
     const double w = 6.0 * static_cast<double>(t.size()) + 6;
     render::set_text_frame(p);
@@ -109,9 +109,9 @@ void prompt_box(app::Program& p, const std::string& t) {
     write_at(p, 335, 454, 0, t);
 }
 
-void restore_prompt_area(app::Program& p) { put_back(p); }
+void restore_prompt_area(state::Program& p) { put_back(p); }
 
-std::string yes_no(app::Program& p, const std::string& question) {
+std::string yes_no(state::Program& p, const std::string& question) {
     render::set_text_frame(p);
     const double w = 6.0 * static_cast<double>(question.size()) + 48;
     open_box(p, 9, 450, w, 15);
@@ -130,7 +130,7 @@ std::string yes_no(app::Program& p, const std::string& question) {
     return yes ? "Y" : "";
 }
 
-std::string number_input(app::Program& p, const std::string& prompt, int digits, int decimals,
+std::string number_input(state::Program& p, const std::string& prompt, int digits, int decimals,
                          bool confirm) {
     std::string s;
     std::size_t k = 0;
@@ -164,7 +164,7 @@ std::string number_input(app::Program& p, const std::string& prompt, int digits,
     return s;
 }
 
-std::string text_input(app::Program& p, const std::string& prompt, int max_length) {
+std::string text_input(state::Program& p, const std::string& prompt, int max_length) {
     std::string s;
     render::set_text_frame(p);
     const double w = 6.0 * static_cast<double>(prompt.size() + static_cast<std::size_t>(max_length)) + 6;
@@ -195,7 +195,7 @@ std::string text_input(app::Program& p, const std::string& prompt, int max_lengt
     return c == k_esc ? "" : s;
 }
 
-Rectangle rectangle_selection(app::Program& p) {
+Rectangle rectangle_selection(state::Program& p) {
     auto& surface = p.host.surface;
     p.input.left = p.input.right = p.input.middle = 0;
     surface.set_colour(15);
@@ -275,7 +275,7 @@ Rectangle rectangle_selection(app::Program& p) {
     }
 }
 
-Point point_pick(app::Program& p) {
+Point point_pick(state::Program& p) {
     p.input.left = p.input.right = p.input.middle = 0;
     Point pt;
     p.input.key.clear();
@@ -305,7 +305,7 @@ Point point_pick(app::Program& p) {
     return pt;
 }
 
-std::string centre_pick(app::Program& p) {
+std::string centre_pick(state::Program& p) {
     while (!is_key(p, k_esc) && !(left_click(p) && p.input.y > 44)) {
         p.input.key.clear();
         poll_until_input(p);

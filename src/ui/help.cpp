@@ -16,7 +16,7 @@ std::string next_line(platform::File& f) { return f.eof() ? std::string() : f.re
 
 }  // namespace
 
-void show_help(app::Program& p, int section) {
+void show_help(state::Program& p, int section) {
     const std::string dir = p.settings.working_dir;
     if (!settings::file_exists(p, dir + "topovu.hlp")) return;
     const int n = section == 0 ? 99 : section;

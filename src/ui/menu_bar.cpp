@@ -4,11 +4,10 @@
 #include "render/coords.h"
 #include "render/stroke_font.h"
 #include "ui/mouseuse.h"
+#include "state/menu_tree.h"
 
 namespace ui {
 namespace {
-
-constexpr int k_header = 22;  // H[E]ADER in the [D]ISPLAY menu
 
 struct BarItem {
     const char* label;
@@ -23,17 +22,17 @@ constexpr BarItem k_bar[] = {
 struct StatusField {
     const char* label;
     int column;
-    app::ViewMode mode;
+    state::ViewMode mode;
 };
 
 constexpr StatusField k_fields[] = {
-    {"  POS", 18, app::ViewMode::position},
-    {" ZOOM", 19, app::ViewMode::zoom},
-    {"  WIN", 20, app::ViewMode::window},
-    {" DIST", 21, app::ViewMode::distance},
+    {"  POS", 18, state::ViewMode::position},
+    {" ZOOM", 19, state::ViewMode::zoom},
+    {"  WIN", 20, state::ViewMode::window},
+    {" DIST", 21, state::ViewMode::distance},
 };
 
-void write_at(app::Program& p, int column, const char* label, float colour) {
+void write_at(state::Program& p, int column, const char* label, float colour) {
     p.host.surface.set_cursor(27 * (column - 1) + 2, 29);
     p.screen.text_colour = colour;
     render::write_text(p, label);
@@ -41,17 +40,17 @@ void write_at(app::Program& p, int column, const char* label, float colour) {
 
 }  // namespace
 
-void draw_menu_bar(app::Program& p) {
-    if (!p.switch_on(app::menu::display, k_header)) return;
+void draw_menu_bar(state::Program& p) {
+    if (!p.switch_on(state::menu::display, state::display::header)) return;
     hide_pointer(p);
     render::set_text_frame(p);
     for (const BarItem& item : k_bar) write_at(p, item.column, item.label, 0);
     for (const StatusField& f : k_fields) {
         // The window field needs the mouse to draw the window.
-        if (f.mode == app::ViewMode::window && !p.input.mouse_switch) continue;
+        if (f.mode == state::ViewMode::window && !p.input.mouse_switch) continue;
         // Each field follows its own [V]IEW entry: "+" can leave WINDOW on beside ZOOM.
-        const int e = static_cast<int>(f.mode) + 1;
-        write_at(p, f.column, f.label, p.switch_on(app::menu::view, e) ? 14 : 0);
+        const int e = state::view::position + static_cast<int>(f.mode);
+        write_at(p, f.column, f.label, p.switch_on(state::menu::view, e) ? 14 : 0);
     }
     show_pointer(p);
 }

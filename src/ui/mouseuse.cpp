@@ -4,6 +4,7 @@
 
 #include "settings/settings_file.h"
 #include "ui/menu_bar.h"
+#include "state/menu_tree.h"
 
 namespace ui {
 
@@ -13,8 +14,8 @@ constexpr float k_poll_interval_s = 0.12f;
 
 // Every request passes here first: skipped while the switch is off, and decided once for the
 // run whether a mouse is there at all.
-bool mouse_usable(app::Program& p) {
-    app::Input& in = p.input;
+bool mouse_usable(state::Program& p) {
+    state::Input& in = p.input;
     if (!in.mouse_switch) return false;
     if (!in.presence_decided) {
         in.mouse_present = p.host.mouse().installed();
@@ -23,21 +24,21 @@ bool mouse_usable(app::Program& p) {
     return in.mouse_present;
 }
 
-int full_range_max_y(const app::Program& p) {
+int full_range_max_y(const state::Program& p) {
     if (p.screen.mode == 4) return 399;
     if (p.screen.mode == 9) return 334;
     return 463;
 }
 
-float logical_y(const app::Program& p, int driver_y) {
+float logical_y(const state::Program& p, int driver_y) {
     if (p.screen.mode == 4) return static_cast<float>(driver_y) * 1.2f;
     if (p.screen.mode == 9) return static_cast<float>(driver_y) * 1.3714286f;
     return static_cast<float>(driver_y);
 }
 
-void clear_buttons(app::Input& in) { in.left = in.right = in.middle = 0; }
+void clear_buttons(state::Input& in) { in.left = in.right = in.middle = 0; }
 
-bool any_button(const app::Input& in) { return in.left != 0 || in.right != 0 || in.middle != 0; }
+bool any_button(const state::Input& in) { return in.left != 0 || in.right != 0 || in.middle != 0; }
 
 void upper_case(std::string& key) {
     // An extended key carries its scan code, which is not a letter to upper-case.
@@ -48,8 +49,8 @@ void upper_case(std::string& key) {
 
 // The timed mouse read shared by both polls; false when it was too early for one (the button
 // flags and the input key are cleared then). With the mouse switch off everything reads 0.
-bool timed_read(app::Program& p, int& buttons, int& x, int& y) {
-    app::Input& in = p.input;
+bool timed_read(state::Program& p, int& buttons, int& x, int& y) {
+    state::Input& in = p.input;
     const auto now = static_cast<float>(p.host.clock().seconds_since_midnight());
     // Just after midnight the last read would lie in the future; the mouse rests for a moment.
     if (now < 1) in.last_poll = now + k_poll_interval_s;
@@ -70,37 +71,37 @@ bool timed_read(app::Program& p, int& buttons, int& x, int& y) {
 }  // namespace
 
 // The window's close button ends the run as [E]XIT does: without saving the settings.
-void close_if_requested(app::Program& p) {
+void close_if_requested(state::Program& p) {
     if (!p.host.close_requested()) return;
     p.input.key = "E";
     settings::exit_run(p);
 }
 
-void show_pointer(app::Program& p) {
+void show_pointer(state::Program& p) {
     if (mouse_usable(p)) p.host.mouse().show();
 }
 
-void hide_pointer(app::Program& p) {
+void hide_pointer(state::Program& p) {
     if (mouse_usable(p)) p.host.mouse().hide();
 }
 
-void reset_mouse(app::Program& p) {
+void reset_mouse(state::Program& p) {
     if (mouse_usable(p)) p.host.mouse().reset();
 }
 
-void set_pointer_range(app::Program& p, int min_x, int min_y, int max_x, int max_y) {
+void set_pointer_range(state::Program& p, int min_x, int min_y, int max_x, int max_y) {
     if (!mouse_usable(p)) return;
     p.host.mouse().set_range_x(min_x, max_x);
     p.host.mouse().set_range_y(min_y, max_y);
 }
 
-void set_full_pointer_range(app::Program& p) {
+void set_full_pointer_range(state::Program& p) {
     set_pointer_range(p, 0, 0, 628, full_range_max_y(p));
 }
 
-void full_poll(app::Program& p) {
+void full_poll(state::Program& p) {
     close_if_requested(p);
-    app::Input& in = p.input;
+    state::Input& in = p.input;
     int buttons = 0, x = 0, y = 0;
     if (timed_read(p, buttons, x, y)) {
         in.x = static_cast<float>(x);
@@ -124,9 +125,9 @@ void full_poll(app::Program& p) {
     if (in.key.empty()) clear_buttons(in);
 }
 
-void button_poll(app::Program& p) {
+void button_poll(state::Program& p) {
     close_if_requested(p);
-    app::Input& in = p.input;
+    state::Input& in = p.input;
     if (!in.key.empty()) {
         clear_buttons(in);
         return;
@@ -143,26 +144,26 @@ void button_poll(app::Program& p) {
     }
 }
 
-void step_view_mode(app::Program& p) {
+void step_view_mode(state::Program& p) {
     // The first rule that applies wins: after "+" both ZOOM and WINDOW may be on.
-    auto& st = p.menus.states[app::menu::view];
-    constexpr int position = 1, zoom = 2, window = 3, distance = 4;
+    auto& st = p.menus.states[state::menu::view];
+    using namespace state::view;
     auto step = [&](int from, int to) {
-        st[from] = app::entry::off;
-        st[to] = app::entry::on;
+        st[from] = state::entry::off;
+        st[to] = state::entry::on;
     };
-    if (st[window] == app::entry::on) {
+    if (st[window] == state::entry::on) {
         step(window, distance);
-    } else if (st[zoom] == app::entry::on) {
+    } else if (st[zoom] == state::entry::on) {
         // Without a mouse [W]INDOW is an information line and is stepped over.
-        step(zoom, st[window] == app::entry::info ? distance : window);
-    } else if (st[distance] == app::entry::on) {
+        step(zoom, st[window] == state::entry::info ? distance : window);
+    } else if (st[distance] == state::entry::on) {
         step(distance, position);
     } else {
         step(position, zoom);
     }
 }
 
-void wait_turn(app::Program& p, bool has_time_limit) { p.host.idle(has_time_limit); }
+void wait_turn(state::Program& p, bool has_time_limit) { p.host.idle(has_time_limit); }
 
 }  // namespace ui

@@ -1,26 +1,26 @@
 // The two ways the program reads keyboard and mouse: the full poll and the button-only poll,
 // and the mouse driver requests behind the mouse switch and the presence rule.
 #pragma once
-#include "app/program_state.h"
+#include "state/program.h"
 
 namespace ui {
 
-void show_pointer(app::Program& p);
-void hide_pointer(app::Program& p);
-void reset_mouse(app::Program& p);
-void set_pointer_range(app::Program& p, int min_x, int min_y, int max_x, int max_y);
-void set_full_pointer_range(app::Program& p);  // x 0..628, y 0..463/399/334 by mode
+void show_pointer(state::Program& p);
+void hide_pointer(state::Program& p);
+void reset_mouse(state::Program& p);
+void set_pointer_range(state::Program& p, int min_x, int min_y, int max_x, int max_y);
+void set_full_pointer_range(state::Program& p);  // x 0..628, y 0..463/399/334 by mode
 // Full poll: buttons, position, last poll time and input key; TAB and the middle button step
 // the view mode. Returns at once.
-void full_poll(app::Program& p);
+void full_poll(state::Program& p);
 // Button-only poll (intro wait, object drawing): buttons and keys, pointer at (320, 240).
-void button_poll(app::Program& p);
+void button_poll(state::Program& p);
 // Step the view mode: WINDOW->DISTANCE, ZOOM->WINDOW, DISTANCE->POSITION, POSITION->ZOOM.
-void step_view_mode(app::Program& p);
+void step_view_mode(state::Program& p);
 // The window's close button (or an interrupt) ends the run as [E]XIT does; the one-line inputs,
 // which read the keyboard alone, ask here too.
-void close_if_requested(app::Program& p);
+void close_if_requested(state::Program& p);
 // Wait loops call this between polls: it tells the platform the program is waiting.
-void wait_turn(app::Program& p, bool has_time_limit = false);
+void wait_turn(state::Program& p, bool has_time_limit = false);
 
 }  // namespace ui

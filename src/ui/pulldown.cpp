@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/menu_tree.h"
+#include "state/menu_tree.h"
 #include "render/coords.h"
 #include "render/stroke_font.h"
 #include "ui/dialogs.h"
@@ -17,16 +17,16 @@ constexpr char k_esc = 27;
 
 int entry_colour(std::int16_t state) {
     switch (state) {
-        case app::entry::info: return 8;
-        case app::entry::command: return 14;
-        case app::entry::on: return 15;
+        case state::entry::info: return 8;
+        case state::entry::command: return 14;
+        case state::entry::on: return 15;
         default: return 0;
     }
 }
 
-bool is_switch(std::int16_t state) { return state == app::entry::on || state == app::entry::off; }
+bool is_switch(std::int16_t state) { return state == state::entry::on || state == state::entry::off; }
 
-void draw_entries(app::Program& p, int m, int n, double x0) {
+void draw_entries(state::Program& p, int m, int n, double x0) {
     p.host.surface.set_cursor(x0 + 1, 45);
     for (int i = 1; i <= n; ++i) {
         p.screen.text_colour = static_cast<float>(entry_colour(p.menus.state(m, i)));
@@ -36,30 +36,30 @@ void draw_entries(app::Program& p, int m, int n, double x0) {
 }
 
 // Exactly one entry of a radio group is on: the chosen one, also when it was on already.
-void radio(app::Program& p, int m, int first, int last, int chosen) {
+void radio(state::Program& p, int m, int first, int last, int chosen) {
     for (int e = first; e <= last; ++e)
-        if (is_switch(p.menus.state(m, e))) p.menus.state(m, e) = app::entry::off;
-    p.menus.state(m, chosen) = app::entry::on;
+        if (is_switch(p.menus.state(m, e))) p.menus.state(m, e) = state::entry::off;
+    p.menus.state(m, chosen) = state::entry::on;
 }
 
-void apply_switch_rules(app::Program& p, int m, int i) {
+void apply_switch_rules(state::Program& p, int m, int i) {
     auto& st = p.menus.states[static_cast<std::size_t>(m)];
     switch (m) {
-        case app::menu::display:
-            p.view.redraw = !(i == 21 && st[21] == app::entry::on);
+        case state::menu::display:
+            p.view.redraw = !(i == 21 && st[21] == state::entry::on);
             break;
-        case app::menu::mode:
-            if (i == 13) st[14] = st[13] == app::entry::on ? app::entry::off : app::entry::on;
-            if (i == 14) st[13] = st[14] == app::entry::on ? app::entry::off : app::entry::on;
+        case state::menu::mode:
+            if (i == 13) st[14] = st[13] == state::entry::on ? state::entry::off : state::entry::on;
+            if (i == 14) st[13] = st[14] == state::entry::on ? state::entry::off : state::entry::on;
             break;
-        case app::menu::view:
+        case state::menu::view:
             if (i >= 1 && i <= 4) radio(p, m, 1, 4, i);
             break;
-        case app::menu::comm:
+        case state::menu::comm:
             if (i >= 2 && i <= 3) radio(p, m, 2, 3, i);
             if (i >= 4 && i <= 8) radio(p, m, 4, 8, i);
             break;
-        case app::menu::output:
+        case state::menu::output:
             if (i >= 8 && i <= 9) radio(p, m, 8, 9, i);
             break;
         default: break;
@@ -68,6 +68,14 @@ void apply_switch_rules(app::Program& p, int m, int i) {
 
 }  // namespace
 
+char alt_menu_letter(unsigned char scan) {
+    static constexpr struct { unsigned char scan; char letter; } k_alt[] = {
+        {32, 'D'}, {47, 'V'}, {31, 'S'}, {50, 'M'}, {33, 'F'}, {23, 'I'}, {46, 'C'}, {24, 'O'}, {18, 'E'}};
+    for (const auto& a : k_alt)
+        if (scan == a.scan) return a.letter;
+    return 0;
+}
+
 char bar_letter(double x) {
     const int n = static_cast<int>(std::floor(x / 54)) + 1;
     if (n >= 1 && n <= 8) return "DVSMFICO"[n - 1];
@@ -75,11 +83,11 @@ char bar_letter(double x) {
     return 0;
 }
 
-void pull_down_menu(app::Program& p, int n, int m) {
+void pull_down_menu(state::Program& p, int n, int m) {
     auto& surface = p.host.surface;
     const int column = m < 10 ? 2 * m - 1 : 22;
     const double x0 = 27.0 * (column - 1);
-    const double width = m == app::menu::exit ? 58 : 70;
+    const double width = m == state::menu::exit ? 58 : 70;
     surface.set_viewport_full();
     render::set_text_frame(p);
     open_box(p, x0, 42, width, 14.0 * n);
@@ -103,20 +111,20 @@ void pull_down_menu(app::Program& p, int n, int m) {
                 clicked = static_cast<int>(std::floor((p.input.y - 42) / 14)) + 1;
                 if (clicked < 1 || clicked > n) clicked = 0;
                 if (clicked > 0 && !p.menus.label(m, clicked).empty())
-                    p.input.key = std::string(1, app::hot_key(p.menus.label(m, clicked)));
+                    p.input.key = std::string(1, state::hot_key(p.menus.label(m, clicked)));
             }
         }
         p.menus.chosen.clear();
         int matched = 0;
         for (int i = 1; i <= n; ++i) {
             const std::string& label = p.menus.label(m, i);
-            if (label.empty() || p.menus.state(m, i) == app::entry::info) continue;
-            if (p.input.key != std::string(1, app::hot_key(label))) continue;
+            if (label.empty() || p.menus.state(m, i) == state::entry::info) continue;
+            if (p.input.key != std::string(1, state::hot_key(label))) continue;
             p.menus.chosen = label;
             matched = i;
             auto& state = p.menus.state(m, i);
             if (is_switch(state)) {
-                state = state == app::entry::on ? app::entry::off : app::entry::on;
+                state = state == state::entry::on ? state::entry::off : state::entry::on;
                 apply_switch_rules(p, m, i);
             }
             if (p.input.key == "H") {
@@ -126,7 +134,7 @@ void pull_down_menu(app::Program& p, int n, int m) {
         }
         in_question = matched ? matched : clicked;
         // [W]INDOW is a view-mode switch that also starts the window command: the menu closes on it.
-        const bool starts_window = m == app::menu::view && in_question == 3;
+        const bool starts_window = m == state::menu::view && in_question == 3;
         if (in_question > 0 && is_switch(p.menus.state(m, in_question)) && !starts_window) {
             hide_pointer(p);
             render::set_text_frame(p);
@@ -135,7 +143,7 @@ void pull_down_menu(app::Program& p, int n, int m) {
         }
         break;
     }
-    if (in_question > 0 && p.menus.state(m, in_question) == app::entry::info) {
+    if (in_question > 0 && p.menus.state(m, in_question) == state::entry::info) {
         p.menus.chosen.clear();
         p.input.key.clear();
     }
@@ -155,10 +163,7 @@ void pull_down_menu(app::Program& p, int n, int m) {
     if (!key.empty() && key[0] == 0) {
         std::string queued = "$";
         if (key.size() == 2) {
-            static constexpr struct { int scan; char letter; } k_alt[] = {
-                {32, 'D'}, {47, 'V'}, {31, 'S'}, {50, 'M'}, {33, 'F'}, {23, 'I'}, {46, 'C'}, {24, 'O'}, {18, 'E'}};
-            for (const auto& a : k_alt)
-                if (static_cast<unsigned char>(key[1]) == a.scan) queued = std::string(1, a.letter);
+            if (const char letter = alt_menu_letter(static_cast<unsigned char>(key[1]))) queued = std::string(1, letter);
         }
         p.input.key = queued;
         p.menus.queued = true;

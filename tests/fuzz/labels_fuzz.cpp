@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/menu_tree.h"
-#include "app/program_state.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 #include "labels/labels.h"
 #include "platform/host.h"
 #include "render/coords.h"
@@ -30,26 +30,26 @@ struct Rig {
         s.drive_map = "C=" + dir;
         host = platform::make_host(s, terminal);
         host->set_mode(12);
-        p = std::make_unique<app::Program>(*host);
-        app::build_menu_tables(*p);
+        p = std::make_unique<state::Program>(*host);
+        state::build_menu_tables(*p);
         render::build_glyph_table(*p);
         p->settings.label_dir = "C:\\";
         p->driver.current_scenery = "FUZZ.SC1";
-        p->menus.state(app::menu::display, 4) = app::entry::on;
+        p->menus.state(state::menu::display, 4) = state::entry::on;
         p->view.zoom = 0.05;
         render::world_window(*p);
     }
     std::string dir;
     std::ostringstream terminal;
     std::unique_ptr<platform::Host> host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Rig rig;
-    app::Program& p = *rig.p;
+    state::Program& p = *rig.p;
     {
         std::ofstream out(rig.dir + "/FUZZ.lbl", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

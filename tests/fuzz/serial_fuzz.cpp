@@ -7,8 +7,8 @@
 #include <string>
 
 #include "../test_support.h"
-#include "app/menu_tree.h"
-#include "app/program_state.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 #include "render/coords.h"
 #include "render/stroke_font.h"
 #include "serial/serial_link.h"
@@ -54,8 +54,8 @@ struct Rig {
     Rig() : host("C=/tmp", "/tmp") {
         host.serial_ports = std::make_unique<FuzzPorts>(line);
         host.set_mode(12);
-        p = std::make_unique<app::Program>(host);
-        app::build_menu_tables(*p);
+        p = std::make_unique<state::Program>(host);
+        state::build_menu_tables(*p);
         render::build_glyph_table(*p);
         p->screen.mode = 12;
         // A silent line: the user presses a key, which ends the wait.
@@ -65,7 +65,7 @@ struct Rig {
     }
     Line line;
     test::FakeHost host;
-    std::unique_ptr<app::Program> p;
+    std::unique_ptr<state::Program> p;
 };
 
 }  // namespace
@@ -78,16 +78,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const platform::RuntimeError&) {
     }
     if (size == 0) return 0;
-    app::Program& p = *rig.p;
+    state::Program& p = *rig.p;
     static constexpr double k_zooms[] = {0.00001, 0.0019, 0.05, 0.5, 2};
     p.view.zoom = k_zooms[data[0] % 5];
     p.view.centre_east = p.view.centre_north = 16384;
     render::world_window(p);
     p.host.surface.set_viewport_full();
     p.host.surface.clear_screen();
-    p.serial = app::SerialLink{};
-    p.menus.state(app::menu::comm, 1) = app::entry::on;
-    p.menus.state(app::menu::comm, 10) = (data[0] & 8) ? app::entry::on : app::entry::off;
+    p.serial = state::SerialLink{};
+    p.menus.state(state::menu::comm, 1) = state::entry::on;
+    p.menus.state(state::menu::comm, 10) = (data[0] & 8) ? state::entry::on : state::entry::off;
     rig.line.bytes = bytes.substr(1);
     rig.line.at = 0;
     rig.host.keys.clear();

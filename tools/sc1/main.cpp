@@ -1,6 +1,11 @@
 // sc1: writes SC1 sceneries, aircraft, label and mode files from their text descriptions.
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -16,10 +21,28 @@ int usage() {
     return 2;
 }
 
+// The file is written whole beside its target and renamed over it, so a failed write leaves the
+// old file as it was and a link of that name is replaced, not written through.
 void write_bytes(const std::string& path, const sc1::Bytes& b) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    if (!out) throw sc1::Error("cannot write " + path);
+    std::string tmp = path + ".XXXXXX";
+    const int fd = mkstemp(tmp.data());
+    if (fd < 0) throw sc1::Error("cannot write " + path);
+    std::size_t done = 0;
+    bool ok = true;
+    while (ok && done < b.size()) {
+        const ssize_t n = ::write(fd, b.data() + done, b.size() - done);
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    // mkstemp makes the file private; give it the mode a plain create would have.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ok = ::fchmod(fd, 0666 & ~mask) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        throw sc1::Error("cannot write " + path);
+    }
 }
 
 bool same_as_file(const std::string& path, const sc1::Bytes& b) {
@@ -55,7 +78,7 @@ int main(int argc, char** argv) {
         if (argc != 3) return usage();
         write_bytes(argv[2], sc1::build_file(sc1::read_text(argv[1]), argv[2]));
         return 0;
-    } catch (const sc1::Error& e) {
+    } catch (const std::exception& e) {
         std::cerr << "sc1: " << e.what() << "\n";
         return 1;
     }

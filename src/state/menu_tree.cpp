@@ -1,9 +1,9 @@
-#include "app/menu_tree.h"
+#include "state/menu_tree.h"
 
 #include <initializer_list>
 #include <utility>
 
-namespace app {
+namespace state {
 
 namespace {
 
@@ -81,4 +81,4 @@ int entry_count(const Program& p, int menu) {
     return 0;
 }
 
-}  // namespace app
+}  // namespace state

@@ -8,9 +8,14 @@
 
 #include "platform/host.h"
 
-namespace app {
+namespace state {
 
 enum class ViewMode { position, zoom, window, distance };
+
+// Map units: the plane's points are (east, north) in units of 0.256 km, centred on 16384.
+constexpr double k_km_per_unit = 0.256;
+constexpr double k_km_per_nm = 1.852;
+constexpr double k_plane_centre = 16384;
 
 // Menu numbers of the menu bar.
 namespace menu {
@@ -43,12 +48,13 @@ struct Input {
 };
 
 struct View {
-    double centre_east = 16384, centre_north = 16384;  // map units
+    double centre_east = k_plane_centre, centre_north = k_plane_centre;  // map units
     double zoom = 1;                 // world window is 20000 x zoom map units high
     double previous_zoom = 0;
     double east_min = 0, east_max = 0, north_min = 0, north_max = 0;  // world window
     bool redraw = false;             // redraw request
     bool bar_refresh = false;        // bar refresh request
+    bool leave_dispatch = false;     // the screen was rebuilt: the loop top follows at once
     double first_east = 0, first_north = 0;    // first distance point; 0, 0 = none
     double second_east = 0, second_north = 0;
     double distance_km = 0, distance_nm = 0;
@@ -64,6 +70,7 @@ struct Menus {
     std::array<std::array<std::string, 25>, 12> labels{};
     std::array<std::array<std::int16_t, 25>, 12> states{};
     std::string chosen;              // label of the entry chosen last, empty when none
+    int chosen_menu = 0;             // the menu of that entry
     bool queued = false;
     std::string queued_key;
     std::int16_t& state(int m, int e) { return states[m][e]; }
@@ -213,4 +220,4 @@ struct Program {
 ViewMode view_mode(const Program& p);
 void set_view_mode(Program& p, ViewMode mode);
 
-}  // namespace app
+}  // namespace state

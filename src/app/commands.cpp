@@ -1,0 +1,137 @@
+// The command table. Key rows run in their order here, so a key that a row changes (ESC's
+// answer, Alt and a letter) reaches the rows below it; entry rows are found by their menu and
+// label. Rows are grouped by menu, in the order of the menu tree.
+#include "app/commands.h"
+
+#include <array>
+
+#include "app/dispatch.h"
+#include "app/error_handler.h"
+#include "app/key_commands.h"
+#include "app/view_commands.h"
+#include "labels/labels.h"
+#include "serial/serial_link.h"
+#include "state/menu_tree.h"
+
+namespace app {
+namespace {
+
+// Key texts of the extended keys: character 0, then the scan code.
+constexpr auto k_scan_texts = [] {
+    std::array<char, 512> t{};
+    for (int code = 0; code < 256; ++code) t[2 * code + 1] = static_cast<char>(code);
+    return t;
+}();
+constexpr std::string_view scan(int code) { return {&k_scan_texts[2 * code], 2}; }
+
+using state::menu::view, state::menu::scenery, state::menu::mode,
+    state::menu::find, state::menu::info, state::menu::comm, state::menu::output, state::menu::exit;
+constexpr When late = When::after_menus, late_with_sceneries = When::after_menus_with_sceneries;
+
+constexpr CommandRow k_table[] = {
+    // Keys typed in the main loop.
+    {k_keys, "\x1b", escape_key},
+    {k_keys, "U", save_and_exit},
+    {k_keys, "H", help_key},
+    {k_keys, scan(75), pan_west},
+    {k_keys, scan(77), pan_east},
+    {k_keys, scan(72), pan_north},
+    {k_keys, scan(80), pan_south},
+    {k_keys, scan(19), alt_repeat_key},
+    {k_keys, scan(32), alt_menu_key},
+    {k_keys, scan(47), alt_menu_key},
+    {k_keys, scan(31), alt_menu_key},
+    {k_keys, scan(50), alt_menu_key},
+    {k_keys, scan(33), alt_menu_key},
+    {k_keys, scan(23), alt_menu_key},
+    {k_keys, scan(46), alt_menu_key},
+    {k_keys, scan(24), alt_menu_key},
+    {k_keys, scan(18), alt_menu_key},
+    {k_keys, "+", zoom_in},
+    {k_keys, "-", zoom_out},
+    {k_keys, "1", zoom_preset},
+    {k_keys, "2", zoom_preset},
+    {k_keys, "3", zoom_preset},
+    {k_keys, "4", zoom_preset},
+    {k_keys, "5", zoom_preset},
+    {k_keys, "6", zoom_preset},
+    {k_keys, "7", zoom_preset},
+    {k_keys, "8", zoom_preset},
+    {k_keys, "9", zoom_preset},
+    {k_keys, "0", zoom_one},
+    {k_keys, "\r", distance_step},
+    {k_keys, "D", display_menu},
+    {k_keys, "S", scenery_menu},
+    {k_keys, "M", mode_menu},
+    {k_keys, "I", info_menu},
+    {k_keys, "F", find_menu},
+    {k_keys, "C", comm_menu},
+    {k_keys, "V", view_menu},
+    {k_keys, "O", output_menu},
+    {k_keys, "E", exit_menu},
+    {k_keys, " ", full_view, late},
+
+    // [D]ISPLAY holds switches and its help only.
+
+    // [V]IEW
+    {view, "[X] ZOOM", zoom_factor_input},
+    {view, "[R]EDRAW", redraw_command},
+    {view, "[C]ENTER", view_reset},
+    {view, "[W]INDOW", window_command, late},
+    {view, "[F]ULL", full_view, late},
+
+    // [S]CENERY
+    {scenery, "[P]UT LABEL", labels::put_label, late},
+    {scenery, "[C]ENTER", not_yet, late_with_sceneries},
+    {scenery, "[D]ELETE", not_yet, late_with_sceneries},
+    {scenery, "[A]REA", not_yet, late},
+    {scenery, "A[L]L", not_yet, late},
+    {scenery, "[R]ADIUS", not_yet, late_with_sceneries},
+
+    // [M]ODE
+    {mode, "[A]LTITUDE", not_yet},
+    {mode, "H[E]ADING", not_yet},
+    {mode, "[P]LANE", not_yet},
+    {mode, "[T]HROTTLE", not_yet},
+    {mode, "[N]AME", not_yet},
+    {mode, "[S]AVE", not_yet},
+
+    // [F]IND
+    {find, "[M]ODE", centre_on_mode},
+    {find, "[S]ERIAL", serial::goto_received_position},
+    {find, "[R]EPEAT", repeat_search, late},
+    {find, "[G]OTO", scenery_search, late},
+
+    // [I]NFO
+    {info, "[G]ENERAL", not_yet},
+    {info, "[S]CENERY", not_yet},
+    {info, "[N]AV-AID", not_yet},
+    {info, "[C]OM/ATIS", not_yet},
+    {info, "[R]UNWAY", not_yet},
+    {info, "[M]ODE", not_yet},
+
+    // [C]OMM
+    {comm, "[O]NLINE", serial::test_link},
+    {comm, "[S]END", serial::send_text},
+
+    // [O]UTPUT
+    {output, "HARDCO[P]Y", not_yet},
+    {output, "[D]XF", not_yet},
+    {output, "[E]PS", not_yet},
+    {output, "HP[G]L", not_yet},
+    {output, "[A]SCII", not_yet},
+    {output, "[R]EPORT", not_yet},
+    {output, "[L]IST", not_yet},
+    {output, "[F]ILENAME", output_file_name_input},
+
+    // [E]XIT/SAVE
+    {exit, "[E]XIT", exit_without_saving},
+    {exit, "[S]AVE", save_and_exit},
+    {exit, "SHE[L]L", shell},
+};
+
+}  // namespace
+
+std::span<const CommandRow> command_table() { return k_table; }
+
+}  // namespace app

@@ -1,0 +1,36 @@
+// The command table: which function answers a key typed in the main loop, and which answers an
+// entry chosen from a menu. A feature adds its rows to the table and its functions to its own
+// module; the dispatch walks the table and needs no change.
+#pragma once
+#include <span>
+#include <string_view>
+
+#include "state/program.h"
+
+namespace app {
+
+using Command = void (*)(state::Program&);
+
+// A row without a function answers "NOT AVAILABLE YET" and changes nothing; a switch chosen
+// there goes back off.
+inline constexpr Command not_yet = nullptr;
+
+// The menu number of the rows that answer a key typed in the main loop.
+inline constexpr int k_keys = 0;
+
+enum class When {
+    at_once,                     // a key: in table order, before any late row; an entry: in its menu's step
+    after_menus,                 // late: after every menu step, in table order
+    after_menus_with_sceneries,  // late, and only while the catalogue is not empty
+};
+
+struct CommandRow {
+    int menu;               // k_keys, or the menu whose entry the row answers
+    std::string_view name;  // the key text, or the entry's label
+    Command run;
+    When when = When::at_once;
+};
+
+std::span<const CommandRow> command_table();
+
+}  // namespace app

@@ -1,0 +1,189 @@
+// The printer of TOPOVU_PRN: a device or a plain file opened for append per job, or a command
+// started per job with the job on its standard input. Implements Printer and PrinterJob.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/host.h"
+#include "platform/host_parts.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+[[noreturn]] void fail_errno(int e, int missing, const std::string& what) {
+    throw RuntimeError(detail::code_for_errno(e, missing), what + ": " + std::strerror(e));
+}
+
+// Every byte to fd, across short writes and interruptions. A reader that went away gives
+// EPIPE instead of ending the program.
+void write_all(int fd, std::string_view bytes, const std::string& what) {
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &old);
+    int e = 0;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            e = errno;
+            break;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    ::sigaction(SIGPIPE, &old, nullptr);
+    if (e != 0) fail_errno(e, err::device_unavailable, "cannot write to " + what);
+}
+
+class DeviceJob : public PrinterJob {
+public:
+    explicit DeviceJob(const std::string& path) : path_(path) {
+        fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd_ < 0) fail_errno(errno, err::device_unavailable, "cannot open the printer " + path);
+    }
+    ~DeviceJob() override {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    void write(std::string_view bytes) override {
+        if (fd_ < 0) throw RuntimeError(err::bad_file_mode, "printer job closed");
+        write_all(fd_, bytes, "the printer " + path_);
+    }
+    void close() override {
+        if (fd_ < 0) return;
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0 && errno != EINTR)
+            fail_errno(errno, err::device_io, "cannot close the printer " + path_);
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+class CommandJob : public PrinterJob {
+public:
+    explicit CommandJob(const std::string& command) : command_(command) {
+        int pipe_fds[2];
+        if (::pipe2(pipe_fds, O_CLOEXEC) != 0)
+            fail_errno(errno, err::device_unavailable, "cannot start the printer command");
+        posix_spawn_file_actions_t actions;
+        posix_spawnattr_t attr;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawnattr_init(&attr);
+        ::posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], 0);
+        ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        // The command starts with the signals a shell would give it, whatever ours are.
+        sigset_t defaults;
+        ::sigemptyset(&defaults);
+        ::sigaddset(&defaults, SIGPIPE);
+        ::sigaddset(&defaults, SIGINT);
+        ::sigaddset(&defaults, SIGQUIT);
+        sigset_t none;
+        ::sigemptyset(&none);
+        ::posix_spawnattr_setsigdefault(&attr, &defaults);
+        ::posix_spawnattr_setsigmask(&attr, &none);
+        ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        std::string sh = "sh", dash_c = "-c", text = command;
+        char* argv[] = {sh.data(), dash_c.data(), text.data(), nullptr};
+        const int e = ::posix_spawn(&pid_, "/bin/sh", &actions, &attr, argv, environ);
+        ::posix_spawn_file_actions_destroy(&actions);
+        ::posix_spawnattr_destroy(&attr);
+        ::close(pipe_fds[0]);
+        if (e != 0) {
+            ::close(pipe_fds[1]);
+            pid_ = -1;
+            fail_errno(e, err::device_unavailable, "cannot start the printer command " + command);
+        }
+        fd_ = pipe_fds[1];
+    }
+    ~CommandJob() override {
+        if (fd_ >= 0) ::close(fd_);
+        if (pid_ > 0) wait_for_command();
+    }
+    void write(std::string_view bytes) override {
+        if (fd_ < 0) throw RuntimeError(err::bad_file_mode, "printer job closed");
+        write_all(fd_, bytes, "the printer command " + command_);
+    }
+    void close() override {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        if (pid_ <= 0) return;
+        const int status = wait_for_command();
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+        const std::string how = WIFEXITED(status)
+                                    ? "exited with status " + std::to_string(WEXITSTATUS(status))
+                                    : "ended by signal " + std::to_string(WTERMSIG(status));
+        throw RuntimeError(err::device_fault, "the printer command " + command_ + " " + how);
+    }
+
+private:
+    int wait_for_command() {
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0) {
+            if (errno != EINTR) {
+                status = -1;
+                break;
+            }
+        }
+        pid_ = -1;
+        return status;
+    }
+    std::string command_;
+    pid_t pid_ = -1;
+    int fd_ = -1;
+};
+
+class NoPrinter : public Printer {
+public:
+    std::unique_ptr<PrinterJob> open_job() override {
+        throw RuntimeError(err::device_timeout, "no printer: TOPOVU_PRN is not set");
+    }
+};
+
+class DevicePrinter : public Printer {
+public:
+    // Relative paths are taken from where the run started.
+    explicit DevicePrinter(const std::string& path) {
+        std::error_code ec;
+        const std::filesystem::path abs = std::filesystem::absolute(path, ec);
+        path_ = ec ? path : abs.string();
+    }
+    std::unique_ptr<PrinterJob> open_job() override { return std::make_unique<DeviceJob>(path_); }
+
+private:
+    std::string path_;
+};
+
+class CommandPrinter : public Printer {
+public:
+    explicit CommandPrinter(std::string command) : command_(std::move(command)) {}
+    std::unique_ptr<PrinterJob> open_job() override {
+        return std::make_unique<CommandJob>(command_);
+    }
+
+private:
+    std::string command_;
+};
+
+}  // namespace
+
+std::unique_ptr<Printer> make_printer(const std::string& setting) {
+    const std::size_t first = setting.find_first_not_of(' ');
+    if (first == std::string::npos) return std::make_unique<NoPrinter>();
+    if (setting[first] == '|') return std::make_unique<CommandPrinter>(setting.substr(first + 1));
+    return std::make_unique<DevicePrinter>(setting);
+}
+
+}  // namespace platform
