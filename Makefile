@@ -25,15 +25,23 @@ run: build
 follow: build
 	@scripts/run-follow $(BUILD)
 
-test: test-deps $(BUILD)/build.ninja
+# Configured again each time: a build directory that `make run` set up before the test packages
+# were installed must now find them (and says so loudly when it cannot).
+test: test-deps
+	cmake --preset $(PRESET) -DTOPOVU_TESTS=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD)
 	ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
 
 asan:
 	$(MAKE) test PRESET=asan
 
-bench: build
-	$(BUILD)/topovu_bench
+# The side-by-side comparisons (frame beside Cairo, scan beside its floor, the window beside
+# headless); every single benchmark: $(BUILD)/topovu_bench.
+bench: test-deps
+	cmake --preset $(PRESET) -DTOPOVU_TESTS=ON $(CMAKE_ARGS)
+	cmake --build $(BUILD)
+	bench/compare.py --build $(BUILD)
+	bench/window_bench.py --build $(BUILD)
 
 # make install PREFIX=/opt/topovu: the launcher topovu in PREFIX/bin, maps, help and demo in
 # PREFIX/share/topovu.

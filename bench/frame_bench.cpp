@@ -8,11 +8,13 @@
 
 #include "state/menu_tree.h"
 #include "state/program.h"
+#include "eur_scene.h"
+#include "output/plot.h"
 #include "platform/host.h"
 #include "render/background_map.h"
-#include "render/coords.h"
+#include "output/coords.h"
 #include "render/map_driver.h"
-#include "render/stroke_font.h"
+#include "output/stroke_font.h"
 #include "ui/mouseuse.h"
 
 namespace {
@@ -25,9 +27,9 @@ struct Bench {
         host->set_mode(12);
         p = std::make_unique<state::Program>(*host);
         state::build_menu_tables(*p);
-        render::build_glyph_table(*p);
+        output::build_glyph_table(*p);
         p->screen.mode = 12;
-        render::world_window(*p);
+        output::world_window(*p);
 
         std::mt19937 rng(1);
         // Short coastline-like segments spread over the plane around the view.
@@ -61,7 +63,7 @@ void BM_Frame(benchmark::State& state) {
     state::Program& p = *b.p;
     for (auto _ : state) {
         p.input.key.clear();
-        render::set_map_view(p);
+        output::set_map_view(p);
         p.host.surface.clear_viewport();
         render::draw_background_map(p);
         render::draw_frame(p);
@@ -100,5 +102,40 @@ void BM_FullPollFindingNothing(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FullPollFindingNothing)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+
+namespace {
+
+// The real EUR.MAP at zoom 1 with 1000 sceneries, a full redraw as the main loop does it.
+void BM_EurFrame(benchmark::State& state) {
+    bench_scene::EurScene scene(1000, 1);
+    for (auto _ : state) {
+        scene.frame();
+        benchmark::DoNotOptimize(scene.host->surface.pixels()[100000]);
+    }
+}
+BENCHMARK(BM_EurFrame)->Unit(benchmark::kMillisecond);
+
+// Zoomed in far enough that almost nothing of the map is in view: what is left is the cost of
+// walking the tables and polling between their elements.
+void BM_EurFrameCloseZoom(benchmark::State& state) {
+    bench_scene::EurScene scene(1000, 0.005);
+    for (auto _ : state) scene.frame();
+}
+BENCHMARK(BM_EurFrameCloseZoom)->Unit(benchmark::kMillisecond);
+
+// The names of the 1000 sceneries alone, through the plot layer's text primitive.
+void BM_EurNames(benchmark::State& state) {
+    bench_scene::EurScene scene(1000, 1);
+    state::Program& p = *scene.p;
+    for (auto _ : state) {
+        for (int i = 1; i <= p.catalogue.count; ++i) {
+            const state::CatalogueRecord& r = p.catalogue.records[static_cast<std::size_t>(i)];
+            output::text(p, r.east, r.north, r.name.substr(0, 8), 7, 0, -1);
+        }
+    }
+}
+BENCHMARK(BM_EurNames)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST(VariationLookup, FirstMatchingZoneWhileUseCantIsOn) {
     for (const Case& c : cases) {
         set_switch(p, state::menu::scenery, k_use_cant, c.use_cant);
         p.map.current_variation = 99;
-        EXPECT_EQ(render::variation_lookup(p, c.east), c.variation) << c.east << " " << c.use_cant;
+        EXPECT_EQ(output::variation_lookup(p, c.east), c.variation) << c.east << " " << c.use_cant;
         EXPECT_EQ(p.map.current_variation, c.variation) << c.east;
     }
 }

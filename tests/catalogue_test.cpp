@@ -7,7 +7,7 @@
 #include <string>
 
 #include "state/program.h"
-#include "render/stroke_font.h"
+#include "output/stroke_font.h"
 #include "scenery/catalogue.h"
 #include "settings/environ.h"
 #include "test_support.h"
@@ -31,7 +31,7 @@ protected:
         p->settings.startup_dir = p->settings.working_dir = "C:\\FS\\";
         p->settings.scenery_dir = "C:\\FS\\";
         host->surface.set_mode(12);
-        render::build_glyph_table(*p);
+        output::build_glyph_table(*p);
         p->screen.text_colour = 15;
     }
     void sc1(const std::string& name, std::int16_t radius, const std::string& desc = "",
@@ -151,14 +151,16 @@ TEST_F(CatalogueTest, ProgressDotCountsTheFileExamined) {
     // 49 listed files, then a rejected one: the 50th examined still earns a dot.
     for (int i = 1; i <= 49; ++i) sc1("F" + std::to_string(100 + i) + ".SC1", 5);
     sc1("F150.SC1", 0);
+    // The scan's texts go where its caller says: here onto the screen from the pen.
+    const scenery::ScanReport on_screen = [](state::Program& q, std::string_view text) { output::write_text(q, text); };
     const double before = pen_x();
-    scenery::catalogue_scan(*p);
+    scenery::catalogue_scan(*p, on_screen);
     EXPECT_EQ(p->catalogue.count, 49);
     EXPECT_EQ(pen_x() - before, 6);  // one "." is 6 units wide
 
     for (int i = 151; i <= 201; ++i) sc1("F" + std::to_string(i) + ".SC1", 5);
     const double again = pen_x();
-    scenery::catalogue_scan(*p);
+    scenery::catalogue_scan(*p, on_screen);
     EXPECT_EQ(p->catalogue.count, 100);
     EXPECT_EQ(pen_x() - again, 18);  // counts 50 (the rejected one), 50 and 100
 }
@@ -195,6 +197,19 @@ TEST_F(CatalogueTest, StartupScanFallsBackToTheStartupDirectory) {
     p->settings.scenery_dir = settings::enter_directory(*p, "C:\\FS");
     scenery::startup_scan(*p);
     EXPECT_EQ(host->text_.bell_count, 3);
+}
+
+TEST_F(CatalogueTest, TotalBytesNeverWrapPastTheirRange) {
+    // Two sparse files of 1.5 GB: the second addition would pass 2^31; it is absorbed as an
+    // overflow, the total keeps what it had reached and goes on from there.
+    for (const char* name : {"BIG1.SC1", "BIG2.SC1", "SMALL.SC1"}) {
+        write_bytes(dir / name, sc1_header(0, 0, 5, "BIG"));
+        if (std::string(name) != "SMALL.SC1") fs::resize_file(dir / name, 1500000000);
+    }
+    scenery::catalogue_scan(*p);
+    EXPECT_EQ(p->catalogue.count, 3);
+    EXPECT_EQ(p->catalogue.total_bytes, 1500000072);
+    EXPECT_EQ(rec(2).size, 1.5e9f);
 }
 
 TEST_F(CatalogueTest, ExchangeRecords) {

@@ -4,11 +4,11 @@
 
 #include "state/menu_tree.h"
 #include "test_support.h"
-#include "render/coords.h"
+#include "output/coords.h"
 
 namespace {
 
-using render::fixed;
+using output::fixed;
 
 struct FixedCase {
     double v;
@@ -64,7 +64,7 @@ using WorldWindow = ProgramFixture;
 TEST_F(WorldWindow, ZoomOneAroundThePlaneCentre) {
     p.view.centre_east = p.view.centre_north = 16384;
     p.view.zoom = 1;
-    render::world_window(p);
+    output::world_window(p);
     EXPECT_NEAR(p.view.east_min, 3050.6667, 1e-4);
     EXPECT_NEAR(p.view.east_max, 29717.3333, 1e-4);
     EXPECT_DOUBLE_EQ(p.view.north_min, 6384);
@@ -79,7 +79,7 @@ TEST_F(WorldWindow, LargestZoomNearTheEdgeGivesNegativeBounds) {
     p.view.centre_east = 1000;
     p.view.centre_north = 500;
     p.view.zoom = 2;
-    render::world_window(p);
+    output::world_window(p);
     EXPECT_NEAR(p.view.east_max - p.view.east_min, 53333.3333, 1e-3);
     EXPECT_NEAR(p.view.north_max - p.view.north_min, 40000, 1e-9);
     EXPECT_NEAR(p.view.east_min, 1000 - 26666.6667, 1e-3);
@@ -89,16 +89,16 @@ TEST_F(WorldWindow, LargestZoomNearTheEdgeGivesNegativeBounds) {
 TEST_F(WorldWindow, StrictInsideExcludesTheBorder) {
     p.view.centre_east = p.view.centre_north = 16384;
     p.view.zoom = 1;
-    render::world_window(p);
+    output::world_window(p);
     const double e0 = p.view.east_min, e1 = p.view.east_max, n0 = p.view.north_min,
                  n1 = p.view.north_max;
-    EXPECT_TRUE(render::strictly_inside(p, 16384, 16384));
-    EXPECT_TRUE(render::strictly_inside(p, e0 + 0.001, n1 - 0.001));
-    EXPECT_FALSE(render::strictly_inside(p, e0, 16384));
-    EXPECT_FALSE(render::strictly_inside(p, e1, 16384));
-    EXPECT_FALSE(render::strictly_inside(p, 16384, n0));
-    EXPECT_FALSE(render::strictly_inside(p, 16384, n1));
-    EXPECT_FALSE(render::strictly_inside(p, 40000, 16384));
+    EXPECT_TRUE(output::strictly_inside(p, 16384, 16384));
+    EXPECT_TRUE(output::strictly_inside(p, e0 + 0.001, n1 - 0.001));
+    EXPECT_FALSE(output::strictly_inside(p, e0, 16384));
+    EXPECT_FALSE(output::strictly_inside(p, e1, 16384));
+    EXPECT_FALSE(output::strictly_inside(p, 16384, n0));
+    EXPECT_FALSE(output::strictly_inside(p, 16384, n1));
+    EXPECT_FALSE(output::strictly_inside(p, 40000, 16384));
 }
 
 }  // namespace
@@ -138,12 +138,12 @@ TEST_F(Frames, MapViewPerModeAndHeaderBarNorthUp) {
                           {12, false, 0, 479}, {4, false, 0, 399}, {9, false, 0, 349}};
     p.view.centre_east = p.view.centre_north = 16384;
     p.view.zoom = 1;
-    render::world_window(p);
+    output::world_window(p);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " header " << c.header);
         use_mode(c.mode);
         header(c.header);
-        render::set_map_view(p);
+        output::set_map_view(p);
         expect_viewport(c.top, c.bottom);
         EXPECT_TRUE(s.y_up());
         expect_pixel(p.view.east_min, p.view.north_max, 0, c.top);
@@ -155,11 +155,11 @@ TEST_F(Frames, MapViewPerModeAndHeaderBarNorthUp) {
 TEST_F(Frames, MapViewLeavesThePenOnItsPixel) {
     use_mode(12);
     p.view.zoom = 1;
-    render::world_window(p);
+    output::world_window(p);
     s.set_cursor(200, 300);
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     s.cursor_px(x0, y0);
-    render::set_map_view(p);
+    output::set_map_view(p);
     s.cursor_px(x1, y1);
     EXPECT_DOUBLE_EQ(x0, x1);
     EXPECT_DOUBLE_EQ(y0, y1);
@@ -169,15 +169,15 @@ TEST_F(Frames, ViewportWithHeaderIgnoresTheSwitch) {
     for (int mode : {12, 4, 9}) {
         use_mode(mode);
         header(false);
-        render::set_map_viewport_with_header(p);
+        output::set_map_viewport_with_header(p);
         expect_viewport(mode == 12 ? 41 : mode == 4 ? 34 : 30, mode == 12 ? 479 : mode == 4 ? 399 : 349);
     }
 }
 
 TEST_F(Frames, TextFrameMapsTheLogicalScreenOntoTheCurrentViewport) {
     use_mode(12);
-    render::set_map_viewport_with_header(p);
-    render::set_text_frame(p);
+    output::set_map_viewport_with_header(p);
+    output::set_text_frame(p);
     expect_viewport(41, 479);
     EXPECT_FALSE(s.y_up());
     expect_pixel(0, 0, 0, 41);
@@ -186,9 +186,9 @@ TEST_F(Frames, TextFrameMapsTheLogicalScreenOntoTheCurrentViewport) {
     use_mode(9);
     header(false);
     p.view.zoom = 1;
-    render::world_window(p);
-    render::set_map_view(p);
-    render::set_text_frame(p);
+    output::world_window(p);
+    output::set_map_view(p);
+    output::set_text_frame(p);
     expect_viewport(0, 349);
     expect_pixel(0, 0, 0, 0);
     expect_pixel(639, 479, 639, 349);

@@ -12,12 +12,13 @@
 #include "state/menu_tree.h"
 #include "state/program.h"
 #include "platform/host.h"
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 #include "snapshot_reader.h"
 #include "test_support.h"
 #include "ui/dialogs.h"
 #include "ui/help.h"
+#include "ui/mouseuse.h"
 #include "ui/pulldown.h"
 
 namespace {
@@ -37,12 +38,12 @@ protected:
         hs.mouse_absent = !mouse;
         host = platform::make_host(hs, terminal);
         p = std::make_unique<state::Program>(*host);
-        render::build_glyph_table(*p);
+        output::build_glyph_table(*p);
         state::build_menu_tables(*p);
         host->set_mode(12);
         p->settings.working_dir = "C:\\";
         p->input.mouse_switch = mouse;
-        render::world_window(*p);
+        output::world_window(*p);
         auto& s = host->surface;
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) s.pset(x, y, (x / 4 + y / 4) % 2 ? 1 : 4);
@@ -118,7 +119,7 @@ TEST_F(DialogTest, PromptBoxStaysUntilItsAreaIsRestored) {
     // A drawing broken off by a key leaves the map view in force: the prompt area still comes
     // back on its own pixels, and nothing is refused.
     ui::prompt_box(prog, "SELECT SECOND POINT");
-    render::set_map_view(prog);
+    output::set_map_view(prog);
     const float allowance = prog.errors.illegal_call_allowance;
     host->surface.refused_hook = [&prog] {
         prog.errors.illegal_call_allowance -= 1;
@@ -450,18 +451,12 @@ TEST(DialogClose, ClosingTheWindowDuringATextInputEndsTheRun) {
     test::TempDir tmp;
     test::FakeHost host("C=" + tmp.str(), tmp.str());
     state::Program p(host);
-    render::build_glyph_table(p);
+    output::build_glyph_table(p);
     state::build_menu_tables(p);
     host.set_mode(12);
     p.settings.startup_dir = p.settings.working_dir = p.settings.scenery_dir = "C:\\";
     host.close = true;
-    int status = -1;
-    try {
-        ui::text_input(p, "NAME: ", 8);
-    } catch (const platform::EndOfRun& end) {
-        status = end.status;
-    }
-    EXPECT_EQ(status, 0);
+    EXPECT_THROW(ui::text_input(p, "NAME: ", 8), ui::WindowClosed);
     EXPECT_FALSE(std::filesystem::exists(tmp.path() / "topovu.ini"));
 }
 

@@ -596,6 +596,99 @@ TEST_F(DrivesTest, FifosAndDevicesAreNoFilesAndNeverBlock) {
     EXPECT_TRUE(full.is_open());
 }
 
+// ---------------------------------------------------------------------------------------------
+// A directory search whose files are read
+
+// What opening a name for raw bytes gives: its length and first bytes, or the error code.
+struct Head {
+    std::int64_t length = -1;
+    std::string bytes;
+    int error = 0;
+    bool operator==(const Head&) const = default;
+};
+Head head_by_path(const Drives& drives, const std::string& name, std::size_t n) {
+    Head h;
+    h.error = error_code_of([&] {
+        File f(drives, name, File::Mode::raw_read);
+        h.length = f.length();
+        h.bytes.resize(n);
+        h.bytes.resize(f.read_at(0, h.bytes.data(), n));
+    });
+    if (h.error) h = Head{-1, "", h.error};
+    return h;
+}
+Head head_by_search(platform::DirectorySearch& search, std::size_t i, std::size_t n) {
+    Head h;
+    h.error = error_code_of([&] {
+        h.bytes.resize(n);
+        std::size_t got = 0;
+        h.length = search.read_head(i, h.bytes.data(), n, got);
+        h.bytes.resize(got);
+    });
+    if (h.error) h = Head{-1, "", h.error};
+    return h;
+}
+
+// Every name the search finds reads as the same name opened through a path would: case twins,
+// the upper-case spelling first, links, a directory in a file's place, short and empty files.
+TEST_F(DrivesTest, SearchedFilesReadAsTheirPathsDo) {
+    put(c_ / "abc.sc1", "lower twin");
+    put(c_ / "ABC.SC1", "upper twin");
+    put(c_ / "mixed.sc1", "small first letter");
+    put(c_ / "Mixed.Sc1", "capital first letter");
+    put(c_ / "long.sc1", std::string(300, 'x'));
+    put(c_ / "empty.sc1", "");
+    put(c_ / "target.bin", "through a link");
+    fs::create_symlink(c_ / "target.bin", c_ / "link.sc1");
+    fs::create_symlink(c_ / "nowhere.bin", c_ / "dangling.sc1");
+    fs::create_directories(c_ / "DIRTWIN.SC1");
+    put(c_ / "dirtwin.sc1", "beside a directory of its name");
+    fs::create_directories(c_ / "sub.sc1");
+    put(c_ / "notes.txt", "not searched");
+
+    platform::DirectorySearch search(drives_, "*.SC1");
+    EXPECT_EQ(search.names(), (std::vector<std::string>{"ABC.SC1", "DIRTWIN.SC1", "EMPTY.SC1",
+                                                        "LINK.SC1", "LONG.SC1", "MIXED.SC1"}));
+    EXPECT_EQ(search.names(), drives_.find("*.SC1"));
+    for (std::size_t n : {std::size_t{4}, std::size_t{72}}) {
+        for (std::size_t i = 0; i < search.names().size(); ++i) {
+            SCOPED_TRACE(search.names()[i] + " n=" + std::to_string(n));
+            EXPECT_EQ(head_by_search(search, i, n), head_by_path(drives_, search.names()[i], n));
+        }
+    }
+    EXPECT_EQ(head_by_search(search, 0, 72).bytes, "upper twin");
+    EXPECT_EQ(head_by_search(search, 1, 72).error, err::path_access);  // the directory is named
+    EXPECT_EQ(head_by_search(search, 4, 72).length, 300);
+    EXPECT_EQ(head_by_search(search, 5, 72).bytes, "capital first letter");
+}
+
+TEST_F(DrivesTest, SearchedFileChangedAfterTheListing) {
+    put(c_ / "gone.sc1", "x");
+    put(c_ / "pipe.sc1", "x");
+    platform::DirectorySearch search(drives_, "*.SC1");
+    ASSERT_EQ(search.names(), (std::vector<std::string>{"GONE.SC1", "PIPE.SC1"}));
+    fs::remove(c_ / "gone.sc1");
+    fs::remove(c_ / "pipe.sc1");
+    ASSERT_EQ(::mkfifo((c_ / "pipe.sc1").c_str(), 0666), 0);
+    EXPECT_EQ(head_by_search(search, 0, 72).error, err::file_not_found);
+    // A FIFO in a file's place is refused at once, never waited on.
+    EXPECT_EQ(head_by_search(search, 1, 72).error, err::path_access);
+}
+
+// The names come from the pattern's directory; the files are opened where a bare name is, in
+// the current directory, and a directory that is not there has no names.
+TEST_F(DrivesTest, SearchElsewhereOpensInTheCurrentDirectory) {
+    put(d_ / "x" / "one.sc1", "on D:");
+    put(d_ / "x" / "two.sc1", "on D:");
+    put(c_ / "TWO.sc1", "on C:");
+    platform::DirectorySearch search(drives_, "D:\\X\\*.SC1");
+    ASSERT_EQ(search.names(), (std::vector<std::string>{"ONE.SC1", "TWO.SC1"}));
+    EXPECT_EQ(head_by_search(search, 0, 72).error, err::file_not_found);
+    EXPECT_EQ(head_by_search(search, 1, 72).bytes, "on C:");
+    EXPECT_FALSE(fs::exists(c_ / "ONE.SC1"));
+    EXPECT_TRUE(platform::DirectorySearch(drives_, "\\MISSING\\*.SC1").names().empty());
+}
+
 // A create the host refuses is a permission fault whatever the mode, even though the file is
 // also missing. Root may create files anywhere permissions are concerned, but not in /sys.
 TEST_F(DrivesTest, RefusedCreateIsAPermissionFault) {

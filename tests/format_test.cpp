@@ -1,6 +1,7 @@
 // Template fields and plain number forms: the characters every file writer depends on.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "output/format.h"
@@ -139,6 +140,39 @@ TEST(PlainForm, NumberTextIsThePlainFormWithoutTheTrailingBlank) {
     EXPECT_EQ(output::number_text_double(static_cast<double>(1706.6667f)), " 1706.666748046875");
     EXPECT_EQ(output::number_text_double(921.5263), " 921.5263");
     EXPECT_EQ(output::number_text_single(-3.0f), "-3");
+}
+
+TEST(FourDecimals, HeldInTenThousandthsAndShownFromTheCount) {
+    const struct {
+        double v;
+        long long held;
+        const char* text;
+    } cases[] = {
+        {85.33333333, 853333, " 85.3333"},  // a double would show 85.33329999999999
+        {8.5333, 85333, " 8.5333"},
+        {8.96, 89600, " 8.96"},           // not 8.960000000000001
+        {69.11447084, 691145, " 69.1145"},
+        {128, 1280000, " 128"},
+        {0.5, 5000, " .5"},
+        {0.00004, 0, " 0"},
+        {-1.23456, -12346, "-1.2346"},
+        {12345678901.2345, 123456789012345LL, " 12345678901.2345"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(output::ten_thousandths(c.v), c.held);
+        EXPECT_EQ(output::number_text_fixed4(output::ten_thousandths(c.v)), c.text);
+    }
+    // What the count cannot hold is an overflow, never undefined behaviour.
+    for (double v : {1e300, -1e300, 922337203685478.0, std::nan(""), HUGE_VAL}) {
+        SCOPED_TRACE(v);
+        try {
+            output::ten_thousandths(v);
+            ADD_FAILURE() << "no overflow";
+        } catch (const platform::RuntimeError& e) {
+            EXPECT_EQ(e.code, platform::err::overflow);
+        }
+    }
 }
 
 }  // namespace

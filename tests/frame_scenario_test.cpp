@@ -18,8 +18,8 @@
 #include "frame_test_support.h"
 #include "snapshot_reader.h"
 #include "platform/host.h"
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 #include "ui/menu_bar.h"
 
 namespace fs = std::filesystem;
@@ -67,17 +67,17 @@ void write_file(const fs::path& p, const std::string& bytes) { std::ofstream(p, 
 
 void text_at(state::Program& p, double x, double y, const std::string& t, float colour) {
     p.host.surface.set_viewport_full();
-    render::set_text_frame(p);
+    output::set_text_frame(p);
     p.host.surface.set_cursor(x, y);
     p.screen.text_colour = colour;
-    render::write_text(p, t);
+    output::write_text(p, t);
 }
 
 // The world window comes from the program's own rule: the scenery at the view centre falls on a
 // pixel boundary, where the last bit of the window's edges decides the rounding.
 void map_frame(state::Program& p) {
     platform::Surface& s = p.host.surface;
-    render::world_window(p);
+    output::world_window(p);
     s.set_viewport(0, 41, 639, 479);
     s.set_window(p.view.east_min, p.view.north_min, p.view.east_max, p.view.north_max, true);
 }
@@ -92,9 +92,9 @@ void scenery_mark(state::Program& p, const Scenery& sc, int colour) {
     s.fill_box(x1, y1, x1 + (6 * name.size() + 6) * 41, sc.north - 410, 0);
     s.box(x1, y1, x1 + (6 * name.size() + 6) * 41, sc.north - 410, colour);
     s.pset(sc.east, sc.north, 0);
-    render::set_text_frame(p);
+    output::set_text_frame(p);
     p.screen.text_colour = static_cast<float>(colour);
-    render::write_text(p, name);
+    output::write_text(p, name);
 }
 
 void menu_bar(state::Program& p) {
@@ -126,13 +126,13 @@ void expected_screen(state::Program& p, const std::string& attribution) {
 
     menu_bar(p);
     s.set_viewport_full();
-    render::set_text_frame(p);
+    output::set_text_frame(p);
     s.line(0, 240, 639, 240, 7);
     s.line(320, 42, 320, 480, 7);
     s.pset(320, 240, 0);
     s.draw("C7BU4E3BG3F3BL3BU3R160G3BE3H3BR5");
     p.screen.text_colour = 14;
-    render::write_text(p, " 1706.6667 KM");
+    output::write_text(p, " 1706.6667 KM");
 }
 
 TEST(FrameScenario, FirstFrameAfterTheIntroKey) {
@@ -258,25 +258,46 @@ TEST(LoopTop, ScaleBarLengthInKilometresOrNauticalMiles) {
     struct Case {
         double zoom;
         bool km;
-        double km_value, nm_value;
+        long long km_e4, nm_e4;  // ten-thousandths
+        const char* text;
     };
-    const Case cases[] = {{1, true, 1706.6667, 921.5263}, {1, false, 1706.6667, 921.5263}, {0.5, true, 853.3333, 460.7631}};
+    // Held with four decimals: never the 16 digits of a double (85.33329999999999).
+    const Case cases[] = {
+        {1, true, 17066667, 9215263, " 1706.6667 KM"}, {1, false, 17066667, 9215263, " 921.5263 NM"},
+        {0.5, true, 8533333, 4607631, " 853.3333 KM"}, {0.05, true, 853333, 460763, " 85.3333 KM"},
+        {0.005, true, 85333, 46076, " 8.5333 KM"},    {0.05, false, 853333, 460763, " 46.0763 NM"},
+        {0.75, false, 12800000, 6911447, " 691.1447 NM"}, {0.0019, true, 32427, 17509, " 3.2427 KM"},
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         Rig rig;
         state::Program& p = rig.prog();
         p.view.zoom = c.zoom;
-        render::world_window(p);
+        output::world_window(p);
         frame_test::set_switch(p, state::menu::display, 19, c.km);
         p.view.bar_refresh = true;
         app::loop_top(p);
-        EXPECT_DOUBLE_EQ(p.view.distance_km, c.km_value);
-        EXPECT_DOUBLE_EQ(p.view.distance_nm, c.nm_value);
+        EXPECT_EQ(p.view.distance_km, c.km_e4);
+        EXPECT_EQ(p.view.distance_nm, c.nm_e4);
         EXPECT_FALSE(p.view.bar_refresh);
         // The text sits right of the arrow's tip, in colour 14.
         EXPECT_GT(count_in(rig, 482, 226, 639, 245, 14), 0);
         EXPECT_EQ(count_in(rig, 0, 226, 480, 245, 14), 0);
         // The arrow: 160 pixels long, 4 above the centre line.
         EXPECT_EQ(count_in(rig, 320, 236, 480, 236, 7), 161);
+
+        Rig want;
+        state::Program& w = want.prog();
+        w.host.surface.set_viewport_full();
+        output::set_text_frame(w);
+        w.host.surface.set_cursor(320, 240);
+        w.host.surface.draw("C7BU4E3BG3F3BL3BU3R160G3BE3H3BR5");
+        w.screen.text_colour = 14;
+        output::write_text(w, c.text);
+        for (int y = 226; y <= 245; ++y)
+            for (int x = 482; x < 640; ++x)
+                ASSERT_EQ(rig.surface().pixels()[y * 640 + x] == 14, want.surface().pixels()[y * 640 + x] == 14)
+                    << "at " << x << ", " << y;
     }
 }
 

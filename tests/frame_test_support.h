@@ -22,8 +22,8 @@
 #include "state/program.h"
 #include "platform/drives.h"
 #include "platform/host.h"
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 
 namespace frame_test {
 
@@ -44,11 +44,11 @@ struct Rig {
         host->set_mode(12);
         p = std::make_unique<state::Program>(*host);
         state::build_menu_tables(*p);
-        render::build_glyph_table(*p);
+        output::build_glyph_table(*p);
         p->screen.mode = 12;
         p->settings.working_dir = "C:\\";
         p->settings.label_dir = "C:\\";
-        render::world_window(*p);
+        output::world_window(*p);
         // The script's first commands (an "after N ...") are taken at a wait.
         if (!script.empty()) host->idle(true);
     }

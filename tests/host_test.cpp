@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -134,6 +135,25 @@ TEST(HostSettings, UnusableValuesNameTheirVariable) {
         {"TOPOVU_DRIVES", "C=/;c=/"},    {"TOPOVU_INPUT", "/no/such/script.txt"},
         {"TOPOVU_INPUT", "/"},           {"TOPOVU_PRN", "|"},
     };
+    // Neither a FIFO nor a device is a file to read or write: the run would wait or never end.
+    TempDir dir;
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<const char*, std::string> not_files[] = {
+        {"TOPOVU_INPUT", fifo},         {"TOPOVU_INPUT", "/dev/zero"},
+        {"TOPOVU_SNAPSHOT", fifo},      {"TOPOVU_SNAPSHOT", "/dev/null"},
+        {"TOPOVU_SNAPSHOT", dir.path.string()}, {"TOPOVU_SNAPSHOT", dir.file("none/shot.png")},
+    };
+    for (const auto& [name, value] : not_files) {
+        try {
+            HostSettings::from_environment({{name, value}});
+            ADD_FAILURE() << "accepted " << name << "=" << value;
+        } catch (const HostSettingError& e) {
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(HostSettings::from_environment({{"TOPOVU_SNAPSHOT", dir.file("new.png")}}).snapshot_path,
+              dir.file("new.png"));
     for (const auto& [name, value] : bad) {
         try {
             HostSettings::from_environment({{name, value}});

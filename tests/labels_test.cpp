@@ -167,7 +167,7 @@ struct LabelRig : Rig {
     explicit LabelRig(const std::string& script = "") : Rig(script) {
         state::Program& pr = prog();
         pr.view.zoom = 0.046875;  // window edges that a single holds exactly
-        render::world_window(pr);
+        output::world_window(pr);
         set_switch(pr, state::menu::display, k_label, true);
         pr.driver.current_scenery = "TEST.SC1";
     }
@@ -190,7 +190,7 @@ TEST(DrawLabels, TextsInColour10WithTheirBoxesAndTheirExportForm) {
     EXPECT_GT(rig.count_colour(10), 0);
     // Inside the box behind the text: black, within the border in colour 10.
     double px, py;
-    render::set_map_view(rig.prog());
+    output::set_map_view(rig.prog());
     rig.surface().to_pixel(16300, 16400, px, py);
     EXPECT_EQ(rig.surface().pixels()[static_cast<int>(py) * 640 + static_cast<int>(px) - 1], 0);
 }
@@ -254,16 +254,16 @@ TEST(HeaderDisplay, HeaderLinesInColour15CutAt70FromThePen) {
                             "\r\nversion, created by hand\r\n");
     set_switch(rig.prog(), state::menu::display, k_label, false);  // not needed for the header
     state::Program& p = rig.prog();
-    render::set_text_frame(p);
+    output::set_text_frame(p);
     p.host.surface.set_cursor(100, 100);
     EXPECT_EQ(rig.drawn(1), "");  // no export form, no label drawn
 
     LabelRig expected;
     state::Program& q = expected.prog();
-    render::set_text_frame(q);
+    output::set_text_frame(q);
     q.host.surface.set_cursor(100, 100);
     q.screen.text_colour = 15;
-    render::write_text(q, "version 1.2\r\n" + labels::examined(long_author).substr(0, 70) + "\r\nversion\r\ncreated by hand\r\n");
+    output::write_text(q, "version 1.2\r\n" + labels::examined(long_author).substr(0, 70) + "\r\nversion\r\ncreated by hand\r\n");
     EXPECT_EQ(std::memcmp(rig.surface().pixels(), expected.surface().pixels(), 640 * 480), 0);
     EXPECT_GT(rig.count_colour(15), 0);
     EXPECT_EQ(p.screen.text_colour, 15);

@@ -3,20 +3,21 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/error_handler.h"
-#include "state/program.h"
 #include "app/startup.h"
 #include "labels/label_file.h"
 #include "platform/host.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 #include "snapshot_reader.h"
 #include "pty_support.h"
 #include "test_support.h"
@@ -91,13 +92,10 @@ protected:
 
 const std::string k_quit = "key ESC\nkey ESC\n";
 
-// The one-line boxes are laid out in the text frame, which lies on whatever viewport is set: on
-// the map viewport after a menu they sit a row or two lower. Look for a box's border in the
-// rows around its logical place.
+// The one-line boxes stand in the whole screen's frame: the border runs along rows 450 and 465
+// at x, with the box's grey inside between them.
 bool box_edge_at(const test::Snapshot& s, int x) {
-    for (int y = 446; y < 472; ++y)
-        if (s.at(x, y) == 8 && s.at(x, y + 1) == 8) return true;
-    return false;
+    return s.at(x, 450) == 8 && s.at(x, 465) == 8 && s.at(x, 449) != 8 && s.at(x, 466) != 8;
 }
 
 TEST_F(MainLoopTest, ZoomKeys) {
@@ -171,15 +169,33 @@ TEST_F(MainLoopTest, ClickOnTheMapInEachViewMode) {
     EXPECT_NEAR(p->view.first_east, 16384 + 100 * u, 1e-6);
 }
 
-TEST_F(MainLoopTest, EnterInWindowModeMeasuresWithWindowLeftOn) {
-    // Enter switches DISTANCE on and leaves [W]INDOW as it was; the next left click on the map is
-    // the second point all the same.
-    EXPECT_EQ(run("key TAB\nkey TAB\nkey ENTER\nclick 320 140\nkey X\n" + k_quit), 0);
-    EXPECT_EQ(p->menus.state(state::menu::view, 3), state::entry::on);
-    EXPECT_EQ(p->menus.state(state::menu::view, 4), state::entry::on);
+TEST_F(MainLoopTest, AViewModeSwitchedOnSwitchesTheOtherThreeOff) {
+    using state::ViewMode;
+    const std::string window = "key TAB\nkey TAB\n";  // POSITION, ZOOM, WINDOW
+    const struct {
+        std::string script;
+        ViewMode mode;
+    } cases[] = {
+        {window + "key ENTER\n", ViewMode::distance},
+        {window + "key +\n", ViewMode::zoom},
+        {window + "key -\n", ViewMode::zoom},
+        {window + "key +\nkey TAB\n", ViewMode::window},
+        {"key TAB\nkey TAB\nkey TAB\nkey +\n", ViewMode::zoom},
+        {window + "key ENTER\nclick 320 140\nkey X\n", ViewMode::distance},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(run(c.script + k_quit), 0);
+        int on = 0;
+        for (int e = state::view::position; e <= state::view::distance; ++e)
+            on += p->menus.state(state::menu::view, e) == state::entry::on;
+        EXPECT_EQ(on, 1);
+        EXPECT_EQ(state::view_mode(*p), c.mode);
+    }
+    // Enter in WINDOW starts a measurement; the next left click ends it.
     EXPECT_EQ(p->view.first_east, 0) << "the measurement ended";
     EXPECT_EQ(p->view.heading, 0);
-    EXPECT_NEAR(p->view.distance_km, 100 * 20000.0 / 480 * 0.256, 1e-4);
+    EXPECT_EQ(p->view.distance_km, 10666667) << "100 pixels at zoom 1: 1066.6667 km";
 }
 
 TEST_F(MainLoopTest, OnlineTestsTheLinkAndStaysOnWhenTheRemoteIsThere) {
@@ -210,6 +226,21 @@ TEST_F(MainLoopTest, TabStepsTheViewMode) {
         EXPECT_EQ(run(tabs + k_quit), 0);
         EXPECT_EQ(state::view_mode(*p), after[n - 1]) << n << " tabs";
     }
+}
+
+TEST_F(MainLoopTest, TabShowsTheNewViewModeInTheBarAtOnce) {
+    // The idle wait redraws the bar after the poll that stepped the mode; nothing else is drawn.
+    EXPECT_EQ(run("key TAB\n" + snap("tab") + k_quit), 0);
+    const test::Snapshot s = test::read_snapshot(shot("tab"));
+    auto yellow_in = [&](int column) {
+        const int x0 = 27 * (column - 1) + 2;
+        for (int y = 29; y < 41; ++y)
+            for (int x = x0; x < x0 + 27; ++x)
+                if (s.at(x, y) == 14) return true;
+        return false;
+    };
+    EXPECT_FALSE(yellow_in(18)) << "  POS";
+    EXPECT_TRUE(yellow_in(19)) << " ZOOM";
 }
 
 TEST_F(MainLoopTest, ClicksOnTheMenuBarOpenTheirMenus) {
@@ -360,8 +391,8 @@ TEST_F(MainLoopTest, DistanceMeasurement) {
     const std::string zoom = "key V\nkey X\ntype 4.8\nkey ENTER\n";
     const std::string measure = "key TAB\nkey TAB\nkey TAB\nclick 100 440\nclick 250 240\n";
     EXPECT_EQ(run(zoom + measure + snap("km") + "key X\n" + k_quit), 0);
-    EXPECT_DOUBLE_EQ(p->view.distance_km, 128);
-    EXPECT_DOUBLE_EQ(p->view.distance_nm, 69.1145);
+    EXPECT_EQ(p->view.distance_km, 1280000);
+    EXPECT_EQ(p->view.distance_nm, 691145);
     EXPECT_EQ(p->view.heading, 37);
     EXPECT_EQ(p->view.first_east, 0) << "the measurement is over";
     const test::Snapshot s = test::read_snapshot(shot("km"));
@@ -442,6 +473,90 @@ TEST_F(MainLoopTest, FindChangesNoFileOnTheDisk) {
     EXPECT_FALSE(fs::exists(sc / "topovu.tmp"));
 }
 
+// What stands at fixed screen places is the same after a pull-down menu has left the map
+// viewport in force as from a clean main loop.
+TEST_F(MainLoopTest, FixedScreenPlacesDoNotMoveAfterAMenu) {
+    const std::string after_menu = "key V\nkey ESC\n";
+    const struct {
+        const char* what;
+        std::string script;
+    } cases[] = {
+        {"TAB to the next view mode", "key TAB\n"},
+        {"middle button", "click 320 300 middle\n"},
+        {"a finished distance measurement", "key TAB\nkey TAB\nkey TAB\nclick 100 440\nclick 250 240\n"},
+        {"its message box", "key TAB\nkey TAB\nkey TAB\nclick 100 440\nclick 250 240\n" + snap("box")},
+        {"a number input", "key V\nkey X\n" + snap("box") + "key ESC\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(run(c.script + snap("clean") + "key X\n" + k_quit), 0);
+        const test::Snapshot clean = test::read_snapshot(shot("clean"));
+        EXPECT_EQ(run(after_menu + c.script + snap("after") + "key X\n" + k_quit), 0);
+        const test::Snapshot after = test::read_snapshot(shot("after"));
+        ASSERT_EQ(clean.pixels.size(), after.pixels.size());
+        int differing = 0, first = -1;
+        for (std::size_t i = 0; i < clean.pixels.size(); ++i)
+            if (clean.pixels[i] != after.pixels[i] && differing++ == 0) first = static_cast<int>(i);
+        EXPECT_EQ(differing, 0) << "first at " << first % 640 << ", " << first / 640;
+    }
+    // The boxes themselves cover rows 450 to 465.
+    EXPECT_EQ(run(after_menu + "key C\nkey S\n" + snap("online") + "key X\n" + k_quit), 0);
+    EXPECT_TRUE(box_edge_at(test::read_snapshot(shot("online")), 9)) << "YOU ARE NOT ONLINE";
+}
+
+TEST_F(MainLoopTest, TheStatusFieldsFollowTheViewMenu) {
+    // [Z]OOM chosen in the [V]IEW menu: " ZOOM" turns yellow and "  POS" black in the bar.
+    EXPECT_EQ(run("key V\nkey Z\nkey ESC\n" + snap("zoom") + "key X\n" + k_quit), 0);
+    const test::Snapshot s = test::read_snapshot(shot("zoom"));
+    auto yellow_in = [&](int x1, int x2) {
+        int n = 0;
+        for (int y = 27; y < 41; ++y)
+            for (int x = x1; x <= x2; ++x) n += s.at(x, y) == 14;
+        return n;
+    };
+    EXPECT_GT(yellow_in(27 * 18 + 2, 27 * 19), 0) << " ZOOM";
+    EXPECT_EQ(yellow_in(27 * 17 + 2, 27 * 18), 0) << "  POS";
+}
+
+TEST_F(MainLoopTest, TheRubberBandFollowsThePointerAfterTheViewMenu) {
+    EXPECT_EQ(run("key V\nkey W\nclick 100 100\nmove 300 250\nwait 1\nkey X\n" + snap("band") + "key ESC\n" + k_quit), 0);
+    const test::Snapshot s = test::read_snapshot(shot("band"));
+    for (int x = 100; x <= 300; x += 50) {
+        EXPECT_EQ(s.at(x, 100), 15) << "top edge at x " << x;
+        EXPECT_EQ(s.at(x, 250), 15) << "bottom edge at x " << x;
+    }
+    for (int y = 110; y <= 250; y += 35) {
+        EXPECT_EQ(s.at(100, y), 15) << "left edge at y " << y;
+        EXPECT_EQ(s.at(300, y), 15) << "right edge at y " << y;
+    }
+}
+
+TEST_F(MainLoopTest, TheActiveSceneryLineIsReadableAfterAFind) {
+    // The second header line after [G]OTO and [R]EPEAT is the one a run shows with the found
+    // scenery active from the start: the old text is gone, not overwritten.
+    auto line_two = [&](const std::string& name) {
+        const test::Snapshot s = test::read_snapshot(shot(name));
+        std::vector<int> out;
+        for (int y = 13; y < 28; ++y)
+            for (int x = 0; x < 640; ++x) out.push_back(s.at(x, y));
+        return out;
+    };
+    fs::remove(tmp.path() / "SC" / "HOME.SC1");
+    scenery("FARAWAY", 16384, 16384, 100, "FAR SIDE");
+    EXPECT_EQ(run(snap("clean") + "key X\n" + k_quit), 0);
+    const std::vector<int> clean = line_two("clean");
+
+    scenery("FARAWAY", 21000, 16384, 100, "FAR SIDE");
+    scenery("HOME", 16384, 16384, 100, "HOME FIELD");
+    for (const std::string& find : {std::string("key F\nkey G\ntype far\nkey ENTER\n"),
+                                    std::string("key F\nkey G\ntype a\nkey ENTER\nkey ALT+R\n")}) {
+        SCOPED_TRACE(find);
+        EXPECT_EQ(run(find + snap("found") + "key X\n" + k_quit), 0);
+        EXPECT_EQ(p->view.centre_east, 21000);
+        EXPECT_TRUE(line_two("found") == clean);
+    }
+}
+
 TEST_F(MainLoopTest, RepeatBeforeAnySearchOnlyRedraws) {
     EXPECT_EQ(run("key ALT+R\n" + k_quit), 0);
     EXPECT_EQ(p->view.centre_east, 16384);
@@ -482,6 +597,46 @@ TEST_F(MainLoopTest, HelpFromEveryMenu) {
         for (int yy = y; yy < y + 12; ++yy)
             for (int x = 20 + 72; x < 20 + 72 + 12; ++x) digit |= s.at(x, yy) == 14;
         EXPECT_TRUE(digit);
+    }
+}
+
+TEST_F(MainLoopTest, AnOverlongHelpSectionStillShowsItsPageAndTheMessage) {
+    // 2600 body lines, or one line of 5400 characters: what is below or right of the screen
+    // is cut off, the page and its message box are there.
+    for (const std::string& body : {[] {
+             std::string b;
+             for (int i = 0; i < 2600; ++i) b += "LINE\r\n";
+             return b;
+         }(), std::string(5400, 'W') + "\r\n"}) {
+        write_bytes(tmp.path() / "PROG" / "TOPOVU.HLP",
+                    "99\r\n" + std::string(5400, 'T') + "\r\nSUB\r\n" + body + "1\r\nONE\r\nSUB\r\nX\r\n");
+        EXPECT_EQ(run("key H\n" + snap("help") + "key X\n" + k_quit), 0);
+        const test::Snapshot s = test::read_snapshot(shot("help"));
+        const int y = static_cast<int>(std::floor(41 + 50 * 438.0 / 479 + 0.5));
+        EXPECT_EQ(s.at(21, y), 14) << "the title";
+        EXPECT_TRUE(box_edge_at(s, 9)) << "press any key to continue";
+    }
+}
+
+TEST_F(MainLoopTest, AVariationBeyondAnyHeadingIsAnAbsorbedOverflow) {
+    const std::string measure = "key V\nkey X\ntype 4.8\nkey ENTER\nkey TAB\nkey TAB\nkey TAB\n"
+                                "click 100 440\nclick 250 240\nkey X\n";
+    const struct {
+        float variation;
+        int heading;  // -1: the measurement is given up, nothing shown
+    } cases[] = {
+        {-5, 42}, {5, 32}, {std::nanf(""), -1}, {HUGE_VALF, -1}, {-HUGE_VALF, -1}, {1e9f, -1}, {40000, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variation);
+        write_bytes(tmp.path() / "PROG" / "EUR.MAP",
+                    map_records({{10000, 10000, 30000, 26000}, {12000, 12000, 20000, 20000}, {99, 1, 60000, c.variation}}));
+        EXPECT_EQ(run(measure + k_quit), 0);
+        if (c.heading >= 0) {
+            EXPECT_EQ(p->view.heading, c.heading);
+        } else {
+            EXPECT_EQ(p->view.heading, 0) << "no heading from a variation without a value";
+        }
     }
 }
 

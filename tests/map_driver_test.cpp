@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frame_test_support.h"
-#include "render/coords.h"
+#include "output/coords.h"
 #include "scenery/objects.h"
 
 using frame_test::Export;
@@ -121,7 +121,7 @@ TEST(SceneryPass, NoCircleForARadiusOfZoomTimes100000OrMore) {
     Rig rig;
     state::Program& p = rig.prog();
     p.view.zoom = 0.001;
-    render::world_window(p);
+    output::world_window(p);
     add_record(p, "R99      small", 16389, 16384, 99);
     add_record(p, "R150     large", 16379, 16384, 150);
     p.exports.dxf_layer = "MAP";
@@ -140,7 +140,7 @@ TEST(SceneryPass, ACentreOnTheWindowBorderGetsNoCircleOrName) {
     Rig rig;
     state::Program& p = rig.prog();
     p.view.zoom = 0.75;  // east 6384 to 26384, north 8884 to 23884: whole numbers
-    render::world_window(p);
+    output::world_window(p);
     ASSERT_EQ(p.view.east_min, 6384);
     add_record(p, "BORDER   on the border", 6384, 16384, 50);
     add_record(p, "INSIDE   just inside", 6385, 16384, 50);
@@ -178,7 +178,7 @@ TEST(SceneryPass, CirclesAndNamesOnTheScreen) {
     add_record(p, "ACTIVE   holds the centre", 16384, 16384, 500);
     add_record(p, "OTHER    another", 10000, 20000, 700);
     render::draw_frame(p);
-    render::set_map_view(p);
+    output::set_map_view(p);
     EXPECT_TRUE(frame_test::ring_at(rig.surface(), 10000, 20000, 700, 7));   // record 2
     EXPECT_TRUE(frame_test::ring_at(rig.surface(), 16384, 16384, 500, 10));  // highlight of record 1
     EXPECT_FALSE(frame_test::ring_at(rig.surface(), 16384, 16384, 500, 7));
@@ -210,7 +210,7 @@ TEST(ShowAll, BorderCountsAsVisibleAndTheActiveSceneryReturns) {
     Rig rig;
     state::Program& p = rig.prog();
     p.view.zoom = 0.75;
-    render::world_window(p);
+    output::world_window(p);
     add_record(p, "HOME     holds the centre", 16384, 16384, 500);
     add_record(p, "BORDER   on the border", 6384, 16384, 50);
     add_record(p, "FAR      outside", 1000, 16384, 50);
@@ -392,7 +392,7 @@ TEST(HeaderLines, NothingInTheTopRowsWithoutTheHeaderBar) {
     set_switch(p, state::menu::display, k_header, false);
     add_record(p, "TOP      near the top", 16384, 32000, 3000);
     p.view.centre_north = 24000;  // north 14000 to 34000
-    render::world_window(p);
+    output::world_window(p);
     render::status_line(p);
     render::draw_frame(p);
     scenery::load_objects(p);

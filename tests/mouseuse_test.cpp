@@ -6,7 +6,7 @@
 
 #include "state/menu_tree.h"
 #include "state/program.h"
-#include "render/stroke_font.h"
+#include "output/stroke_font.h"
 #include "settings/environ.h"
 #include "test_support.h"
 #include "ui/mouseuse.h"
@@ -24,7 +24,7 @@ protected:
         host = std::make_unique<FakeHost>("C=" + tmp.str(), tmp.str());
         p = std::make_unique<state::Program>(*host);
         host->surface.set_mode(12);
-        render::build_glyph_table(*p);
+        output::build_glyph_table(*p);
         state::build_menu_tables(*p);
         state::set_view_mode(*p, ViewMode::position);
         p->settings.startup_dir = p->settings.working_dir = p->settings.scenery_dir = "C:\\";
@@ -233,19 +233,14 @@ TEST_F(MouseTest, ExtendedKeysKeepTheirScanCode) {
     EXPECT_EQ(p->input.key, std::string("\0H", 2));
 }
 
+// The run then ends at the top of the program, as StartupErrors.ClosingTheWindowEndsTheRunAsExitDoes shows.
 TEST_F(MouseTest, CloseButtonEndsTheRunWithoutSaving) {
     host->close = true;
     host->keys.push_back("u");
-    try {
-        ui::full_poll(*p);
-        FAIL() << "the poll returned";
-    } catch (const platform::EndOfRun& end) {
-        EXPECT_EQ(end.status, 0);
-    }
+    EXPECT_THROW(ui::full_poll(*p), ui::WindowClosed);
+    EXPECT_THROW(ui::button_poll(*p), ui::WindowClosed);
     EXPECT_FALSE(fs::exists(tmp.path() / "topovu.ini"));
-    ASSERT_FALSE(host->text_.lines.empty());
-    EXPECT_EQ(host->text_.lines.back().text,
-              "P.S.: You can type <TOPOVU /?> for some command line options.");
+    EXPECT_TRUE(host->text_.lines.empty()) << "nothing is shown on the way up";
 }
 
 TEST_F(MouseTest, WaitTurnTellsThePlatform) {

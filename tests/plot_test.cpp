@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "frame_test_support.h"
-#include "render/coords.h"
+#include "output/coords.h"
 
 using frame_test::Export;
 using frame_test::f11;
@@ -63,8 +63,8 @@ protected:
         const ClipCase& c = GetParam();
         rig_.prog().view.centre_east = c.centre_east;
         rig_.prog().view.centre_north = c.centre_north;
-        render::world_window(rig_.prog());
-        render::set_map_view(rig_.prog());
+        output::world_window(rig_.prog());
+        output::set_map_view(rig_.prog());
         rig_.prog().exports.dxf_layer = "MAP";
     }
     void draw() {
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineClipping, ::testing::ValuesIn(k_clip_cases),
 // A write failure of the export file loses the element silently; the screen has it.
 TEST(LineExport, BrokenFileEndsTheElementSilently) {
     Rig rig;
-    render::set_map_view(rig.prog());
+    output::set_map_view(rig.prog());
     platform::File f(rig.host->drives, "C:\\RO.OUT", platform::File::Mode::output);
     f.close();  // writing to a closed file fails
     rig.prog().exports.file = &f;
@@ -200,7 +200,7 @@ TEST(Circle, SquareCirclesSwitchDrawsFourLines) {
 
 TEST(TextBox, CornersFollowTheTextLengthAndTheZoom) {
     Rig rig;
-    render::set_map_view(rig.prog());
+    output::set_map_view(rig.prog());
     // "ABC" at zoom 1: left 123 and top 123 units off the point, 6 x 3 + 6 characters of 41 units
     // wide, 410 units down.
     const std::string x1 = f11(16261), y1 = f11(16507), x2 = f11(17245), y2 = f11(15974);
@@ -218,7 +218,7 @@ TEST(TextBox, CornersFollowTheTextLengthAndTheZoom) {
 TEST(TextBox, ScreenBoxIsBlackWithABorderInTheColour) {
     Rig rig;
     platform::Surface& s = rig.surface();
-    render::set_map_view(rig.prog());
+    output::set_map_view(rig.prog());
     s.fill_box(3100, 6400, 29700, 26300, 9);
     output::text_box(rig.prog(), 16384, 16384, "ABCDEFGHIJ", 4);
     const double z = rig.prog().view.zoom;
@@ -289,7 +289,7 @@ TEST_P(TextForms, Written) {
     const TextForm& c = GetParam();
     Rig rig;
     rig.prog().view.zoom = c.zoom;
-    render::world_window(rig.prog());
+    output::world_window(rig.prog());
     rig.prog().exports.dxf_layer = "NAV";
     EXPECT_EQ(rig.exported(c.kind, [&] { output::text(rig.prog(), 16384, 16384, c.text, 13, 0, 0); }), c.expected);
 }
@@ -363,7 +363,7 @@ void expect_segments(const std::vector<Seg>& got, std::vector<Seg> want) {
 TEST(Symbols, NdbIsFourRingsInColour13) {
     Rig rig;
     rig.prog().view.zoom = 0.5;
-    render::world_window(rig.prog());
+    output::world_window(rig.prog());
     const std::string eps = rig.exported(Export::eps, [&] { output::ndb_symbol(rig.prog(), 16000, 17000); });
     std::string want;
     for (double r : {75.0, 150.0, 225.0, 300.0})

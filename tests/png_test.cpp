@@ -1,6 +1,8 @@
 // Snapshots are indexed PNGs of 640 x H pixels with the 16-colour palette.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -66,6 +68,13 @@ TEST(Png, WritesIndexedImageWithPaletteAndPixels) {
 TEST(Png, ReportsFailureForUnwritablePath) {
     std::vector<std::uint8_t> pixels(640 * 480);
     EXPECT_FALSE(platform::write_png("/nonexistent-dir/x.png", pixels.data(), 640, 480));
+    // Neither a FIFO nor a device takes a snapshot, and neither holds the run.
+    const std::string fifo = (std::filesystem::temp_directory_path() /
+                              ("topovu_png_fifo_" + std::to_string(::getpid()))).string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(platform::write_png(fifo, pixels.data(), 640, 480));
+    std::filesystem::remove(fifo);
+    EXPECT_FALSE(platform::write_png("/dev/null", pixels.data(), 640, 480));
 }
 
 }  // namespace

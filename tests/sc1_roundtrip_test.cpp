@@ -7,7 +7,7 @@
 #include <map>
 
 #include "state/menu_tree.h"
-#include "render/stroke_font.h"
+#include "output/stroke_font.h"
 #include "scenery/catalogue.h"
 #include "test_support.h"
 #include "build.h"
@@ -21,7 +21,7 @@ TEST(Sc1RoundTrip, DemoDirectoryThroughTheCatalogue) {
     const fs::path demo = fs::path(TOPOVU_SOURCE_DIR) / "data" / "demo";
     test::FakeHost host("C=" + demo.string(), demo.string());
     state::Program p(host);
-    render::build_glyph_table(p);
+    output::build_glyph_table(p);
     state::build_menu_tables(p);
     host.set_mode(12);
     scenery::catalogue_scan(p);

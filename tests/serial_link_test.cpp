@@ -18,8 +18,8 @@
 #include "state/menu_tree.h"
 #include "platform/host.h"
 #include "pty_support.h"
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 #include "test_support.h"
 #include "ui/dialogs.h"
 
@@ -57,10 +57,10 @@ struct LinkRig {
         host.set_mode(12);
         p = std::make_unique<state::Program>(host);
         state::build_menu_tables(*p);
-        render::build_glyph_table(*p);
+        output::build_glyph_table(*p);
         p->screen.mode = 12;
         p->view.zoom = 0.05;
-        render::world_window(*p);
+        output::world_window(*p);
         set(k_online, true);
         host.on_idle = [this] { turn(); };
     }
@@ -254,7 +254,7 @@ TEST(Receive, SymbolWithAltitudeAndHeadingInColour10) {
     EXPECT_GT(rig.colour_count(10), 20);
     // The figure and its label stand east of the point, within the saved block.
     double px, py;
-    render::set_map_view(*rig.p);
+    output::set_map_view(*rig.p);
     rig.host.surface.to_pixel(16390, 16380, px, py);
     int near = 0, far = 0;
     for (int y = 0; y < 480; ++y)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "app/exit.h"
 #include "state/program.h"
 #include "settings/environ.h"
 #include "settings/settings_file.h"
@@ -170,7 +171,7 @@ TEST_F(SettingsFileTest, SaveOnExitWritesTheExactBytesAndTheNextRunReadsThem) {
     for (int i = 1; i <= 22; ++i) p->menus.state(state::menu::display, i) = states[i - 1];
     p->view.zoom = 0.123456789;
     p->input.key = "u";
-    EXPECT_EQ(ends(settings::exit_run), 0);
+    EXPECT_EQ(ends(app::exit_run), 0);
 
     const std::string bytes = read_bytes(scenery / "topovu.ini");
     EXPECT_EQ(bytes, ini_bytes(states, 0.123456789, 0.92f));
@@ -215,7 +216,7 @@ TEST_F(SettingsFileTest, ExitWithoutSaveLeavesTheFileAsItWas) {
         p->menus.state(state::menu::display, 3) = state::entry::on;
         p->view.zoom = 2;
         p->input.key = key;
-        EXPECT_EQ(ends(settings::exit_run), 0);
+        EXPECT_EQ(ends(app::exit_run), 0);
         EXPECT_EQ(read_bytes(scenery / "topovu.ini"), ini_bytes(states, 0.25, 0.92f));
         const auto& lines = host->text_.lines;
         ASSERT_EQ(lines.size(), 3u);
@@ -281,7 +282,7 @@ TEST_F(SettingsFileTest, FailedSaveLeavesTheOldSettingsInPlace) {
     p->input.key = "U";
     {
         DiskFullAfter full(50);
-        EXPECT_THROW(settings::exit_run(*p), platform::RuntimeError);
+        EXPECT_THROW(app::exit_run(*p), platform::RuntimeError);
     }
     EXPECT_EQ(read_bytes(scenery / "topovu.ini"), old);
     EXPECT_EQ(names_in(scenery), std::vector<std::string>{"topovu.ini"}) << "no temporary left";
@@ -296,7 +297,7 @@ TEST_F(SettingsFileTest, PlantedLinksAreReplacedNeverWrittenThrough) {
     write_bytes(scenery / "A.SC1", "abc");
     settings::copy_file(*p, "A.SC1", "COPY.SC1");
     p->input.key = "U";
-    EXPECT_EQ(ends(settings::exit_run), 0);
+    EXPECT_EQ(ends(app::exit_run), 0);
     EXPECT_TRUE(fs::is_empty(outside)) << "nothing is written outside the scenery directory";
     for (const char* name : {"topovu.ini", "COPY.SC1"}) {
         EXPECT_FALSE(fs::is_symlink(scenery / name)) << name;

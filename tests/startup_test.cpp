@@ -12,8 +12,8 @@
 #include "state/program.h"
 #include "app/startup.h"
 #include "platform/host.h"
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 #include "test_support.h"
 
 namespace {
@@ -41,8 +41,8 @@ std::vector<std::uint8_t> expected_intro(const Intro& in) {
     state::Program q(host);
     host.surface.set_mode(in.mode);
     q.screen.mode = static_cast<float>(in.mode);
-    render::build_glyph_table(q);
-    render::set_text_frame(q);
+    output::build_glyph_table(q);
+    output::set_text_frame(q);
     platform::Surface& s = host.surface;
     auto margin = [&] {
         double x = 0, y = 0;
@@ -51,30 +51,30 @@ std::vector<std::uint8_t> expected_intro(const Intro& in) {
     };
     s.set_cursor(20, 10);
     q.screen.text_colour = 15;
-    render::write_text(q, k_crlf + k_crlf);
-    render::write_text(q, in.video_line + k_crlf);
-    render::write_text(q, in.directory_line + k_crlf);
-    render::write_text(q, in.printer_line + k_crlf + k_crlf + k_crlf);
+    output::write_text(q, k_crlf + k_crlf);
+    output::write_text(q, in.video_line + k_crlf);
+    output::write_text(q, in.directory_line + k_crlf);
+    output::write_text(q, in.printer_line + k_crlf + k_crlf + k_crlf);
     double tx = 0, ty = 0;
     s.cursor(tx, ty);
     s.draw("S12");
     q.screen.text_colour = 14;
-    render::write_text(q, "TOPOVU V 0.92");
+    output::write_text(q, "TOPOVU V 0.92");
     s.draw("S4");
     // The pen goes 12 pixels down from the title's start, whatever the mode's rows are.
     double px = 0, py = 0, wx = 0, wy = 0;
     s.to_pixel(tx, ty, px, py);
     s.to_world(px, py + 12, wx, wy);
     s.set_cursor(wx, wy);
-    render::write_text(q, k_crlf + k_crlf + "Now we will have a look at your sceneries ... ");
-    render::write_text(q, in.scan_text);
+    output::write_text(q, k_crlf + k_crlf + "Now we will have a look at your sceneries ... ");
+    output::write_text(q, in.scan_text);
     margin();
-    render::write_text(q, k_crlf + "Fetching the map ...");
+    output::write_text(q, k_crlf + "Fetching the map ...");
     double fx = 0, fy = 0;
     s.cursor(fx, fy);
-    render::write_text(q, std::string(33, ' ') + "done");
+    output::write_text(q, std::string(33, ' ') + "done");
     s.set_cursor(20, fy);
-    render::write_text(q, k_crlf + k_crlf + k_crlf + std::string(43, ' ') +
+    output::write_text(q, k_crlf + k_crlf + k_crlf + std::string(43, ' ') +
                               "<Press any key to continue ... [ESC] to abort>");
     return std::vector<std::uint8_t>(s.pixels(), s.pixels() + s.width() * s.height());
 }
@@ -302,6 +302,28 @@ struct FailingKeyboardHost : test::FakeHost {
     using test::FakeHost::FakeHost;
     std::string read_key() override { throw platform::RuntimeError(platform::err::device_io, "keyboard gone"); }
 };
+
+// Closing the window at any poll ends the run as [E]XIT does: a key "u" waiting in the keyboard
+// does not make it save the settings.
+TEST(StartupErrors, ClosingTheWindowEndsTheRunAsExitDoes) {
+    test::TempDir tmp;
+    test::write_bytes(tmp.path() / "EUR.MAP", "");
+    test::write_bytes(tmp.path() / "TOPOVU.HLP", "help");
+    test::FakeHost host("C=" + tmp.str(), tmp.str());
+    host.close = true;
+    host.keys.push_back("u");
+    state::Program p(host);
+    int status = -1;
+    try {
+        app::start(p);
+    } catch (const platform::EndOfRun& end) {
+        status = end.status;
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(fs::exists(tmp.path() / "topovu.ini"));
+    ASSERT_FALSE(host.text_.lines.empty());
+    EXPECT_EQ(host.text_.lines.back().text, "P.S.: You can type <TOPOVU /?> for some command line options.");
+}
 
 TEST(StartupErrors, ADeviceErrorAtTheIntroEndsOnTheFinalScreen) {
     test::TempDir tmp;

@@ -4,17 +4,19 @@
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
+#include <cstdint>
 #include <map>
+#include <vector>
 
 #include "test_support.h"
-#include "render/stroke_font.h"
+#include "output/stroke_font.h"
 
 namespace {
 
 struct Font : ::testing::Test {
     test::FakeHost host{"", "/"};
     state::Program p{host};
-    void SetUp() override { render::build_glyph_table(p); }
+    void SetUp() override { output::build_glyph_table(p); }
 };
 
 // The net pen movement of a glyph string, read command by command in the three-character form
@@ -61,8 +63,8 @@ TEST_F(Font, GlyphsAreThreeCharacterCommandsWithTheirWidths) {
                                            {148, 12}, {153, 12}, {154, 12}, {142, 12}};
     int count = 0;
     for (int c = 0; c < 256; ++c) {
-        const std::string& g = render::glyph(p, static_cast<unsigned char>(c));
-        ASSERT_EQ(render::has_glyph(p, static_cast<unsigned char>(c)), !g.empty());
+        const std::string& g = output::glyph(p, static_cast<unsigned char>(c));
+        ASSERT_EQ(output::has_glyph(p, static_cast<unsigned char>(c)), !g.empty());
         if (g.empty()) continue;
         ++count;
         const Move m = net_move(g);
@@ -76,30 +78,66 @@ TEST_F(Font, GlyphsAreThreeCharacterCommandsWithTheirWidths) {
 
 TEST_F(Font, OnlyTheListedCharactersHaveGlyphs) {
     const std::string none("az,'!?\"*<>\r\n\0\x81", 14);
-    for (unsigned char c : none) EXPECT_FALSE(render::has_glyph(p, c)) << int(c);
-    for (unsigned char c : std::string("AZ09#%_-+=[]():./\\ {}")) EXPECT_TRUE(render::has_glyph(p, c));
+    for (unsigned char c : none) EXPECT_FALSE(output::has_glyph(p, c)) << int(c);
+    for (unsigned char c : std::string("AZ09#%_-+=[]():./\\ {}")) EXPECT_TRUE(output::has_glyph(p, c));
 }
 
 TEST_F(Font, SomeGlyphsByTheLetter) {
-    EXPECT_EQ(render::glyph(p, 'A'), "BR1R2 F1 D5 U3 L4 D3 BU3U2 E1 BR5");
-    EXPECT_EQ(render::glyph(p, '8'), "BD3BR1R2 F1 D1 G1 L2 H1 U1 E1 H1 U1 E1 R2 F1 D1 G1 BU3BR3");
-    EXPECT_EQ(render::glyph(p, '\\'), "F6 BU6BR2");
-    EXPECT_EQ(render::glyph(p, 248), "R2 D2 L2 U2 BR4");
+    EXPECT_EQ(output::glyph(p, 'A'), "BR1R2 F1 D5 U3 L4 D3 BU3U2 E1 BR5");
+    EXPECT_EQ(output::glyph(p, '8'), "BD3BR1R2 F1 D1 G1 L2 H1 U1 E1 H1 U1 E1 R2 F1 D1 G1 BU3BR3");
+    EXPECT_EQ(output::glyph(p, '\\'), "F6 BU6BR2");
+    EXPECT_EQ(output::glyph(p, 248), "R2 D2 L2 U2 BR4");
 }
 
 TEST_F(Font, UmlautsAreTheLetterFollowedByE) {
-    const std::string& o = render::glyph(p, 'O');
-    const std::string& e = render::glyph(p, 'E');
-    EXPECT_EQ(render::glyph(p, 148), o + e);
-    EXPECT_EQ(render::glyph(p, 153), o + e);
-    EXPECT_EQ(render::glyph(p, 154), render::glyph(p, 'U') + e);
-    EXPECT_EQ(render::glyph(p, 142), render::glyph(p, 'A') + e);
+    const std::string& o = output::glyph(p, 'O');
+    const std::string& e = output::glyph(p, 'E');
+    EXPECT_EQ(output::glyph(p, 148), o + e);
+    EXPECT_EQ(output::glyph(p, 153), o + e);
+    EXPECT_EQ(output::glyph(p, 154), output::glyph(p, 'U') + e);
+    EXPECT_EQ(output::glyph(p, 142), output::glyph(p, 'A') + e);
+}
+
+// The writer draws each glyph from its moves read once; what it draws must be what the glyph's
+// string draws through the command language, for every glyph, at the scale and turn a caller
+// left and from a pen between pixels.
+TEST_F(Font, WriterDrawsEveryGlyphAsItsString) {
+    struct Setting {
+        const char* preset;
+        double x, y;
+    } settings[] = {{"", 20, 50}, {"S3", 20.5, 50.5}, {"S8TA30", 300.25, 200.75}};
+    for (const Setting& set : settings) {
+        SCOPED_TRACE(set.preset);
+        std::string text;
+        for (int c = 1; c < 256; ++c)
+            if (c != 13 && output::has_glyph(p, static_cast<unsigned char>(c)))
+                text += static_cast<char>(c);
+        platform::Surface& s = host.surface;
+        s.set_mode(12);
+        s.draw(set.preset);
+        s.set_cursor(set.x, set.y);
+        p.screen.text_colour = 13;
+        output::write_text(p, text);
+        const std::vector<std::uint8_t> written(s.pixels(), s.pixels() + 640 * 480);
+        double wx, wy;
+        s.cursor(wx, wy);
+
+        s.set_mode(12);
+        s.draw(set.preset);
+        s.set_cursor(set.x, set.y);
+        for (unsigned char c : text) s.draw("C 13" + output::glyph(p, c));
+        EXPECT_TRUE(std::equal(written.begin(), written.end(), s.pixels()));
+        double dx, dy;
+        s.cursor(dx, dy);
+        EXPECT_EQ(wx, dx);
+        EXPECT_EQ(wy, dy);
+    }
 }
 
 TEST_F(Font, RebuildingEmptiesStrayEntries) {
     p.glyphs['a'] = "R1";
-    render::build_glyph_table(p);
-    EXPECT_FALSE(render::has_glyph(p, 'a'));
+    output::build_glyph_table(p);
+    EXPECT_FALSE(output::has_glyph(p, 'a'));
 }
 
 }  // namespace
@@ -131,7 +169,7 @@ struct Writer : Font {
         s.clear_screen();
         for (const auto& [pos, text] : parts) {
             s.set_cursor(pos.first, pos.second);
-            render::write_text(p, text);
+            output::write_text(p, text);
         }
         auto out = lit();
         s.clear_screen();
@@ -140,7 +178,7 @@ struct Writer : Font {
     std::map<std::pair<int, int>, int> written(double x, double y, std::string_view text) {
         s.clear_screen();
         s.set_cursor(x, y);
-        render::write_text(p, text);
+        output::write_text(p, text);
         return lit();
     }
     void expect_pen(double x, double y) const {
@@ -200,7 +238,7 @@ TEST_F(Writer, LoneCarriageReturnOverwritesTheLine) {
 TEST_F(Writer, LineBreakGoesDownTheScreenInAYUpMapping) {
     s.set_window(0, 0, 639, 479, true);  // y up, still one unit per pixel
     s.set_cursor(100, 379);              // pixel row 100
-    render::write_text(p, "A\r\nB");
+    output::write_text(p, "A\r\nB");
     const auto px = lit();
     s.set_window(0, 0, 639, 479, false);
     EXPECT_EQ(px, pieces({{{100, 100}, "A"}, {{100, 114}, "B"}}));
@@ -230,7 +268,7 @@ TEST_F(Writer, EmptyTextDrawsNothing) {
     s.clear_screen();
     s.set_cursor(123, 45);
     const auto before = s.generation();
-    render::write_text(p, "");
+    output::write_text(p, "");
     EXPECT_EQ(s.generation(), before);
     EXPECT_TRUE(lit().empty());
     expect_pen(123, 45);

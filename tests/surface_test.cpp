@@ -695,6 +695,82 @@ TEST(SurfaceDraw, BadArgumentsAreRefusedAndStopTheString) {
     }
 }
 
+// Moves read once and drawn again must leave the pixels, the cursor and the colour exactly as
+// draw() of "C n" and the string does, at any scale, turn and fractional pen, clipped or not.
+TEST(SurfaceDraw, PreparedMovesDrawWhatTheirStringDraws) {
+    const char* strings[] = {"BR1R2 F1 D5 U3 L4 D3 BU3U2 E1 BR5", "BD6E6 BR2", "R12 G7 BH30H2",
+                             "D6 BU3R4 BD3U6 BR2", "R", "BR4"};
+    struct Setting {
+        const char* preset;  // scale and turn left by an earlier string
+        double x, y;
+    } settings[] = {{"", 100, 100}, {"", 100.5, 99.5}, {"S3", 200.25, 50.75},
+                    {"S8", 635, 470}, {"TA30", 300, 300}, {"S6TA90", 10.5, 10.5}};
+    for (const char* str : strings) {
+        for (const Setting& set : settings) {
+            SCOPED_TRACE(std::string(str) + " after \"" + set.preset + "\" at " +
+                         std::to_string(set.x) + "," + std::to_string(set.y));
+            std::vector<platform::TurtleMove> moves;
+            ASSERT_TRUE(Surface::read_moves(str, moves));
+            Surface a = mode12(), b = mode12();
+            for (Surface* s : {&a, &b}) {
+                s->set_viewport(0, 41, 639, 479);
+                s->draw(set.preset);
+                s->set_cursor(set.x, set.y);
+            }
+            a.draw(std::string("C 11") + str);
+            b.draw_moves(11, moves.data(), moves.size());
+            EXPECT_TRUE(std::equal(a.pixels(), a.pixels() + 640 * 480, b.pixels()));
+            double ax, ay, bx, by;
+            a.cursor(ax, ay);
+            b.cursor(bx, by);
+            EXPECT_EQ(ax, bx);
+            EXPECT_EQ(ay, by);
+            EXPECT_EQ(b.colour(), 11);
+        }
+    }
+}
+
+TEST(SurfaceDraw, OnlyPlainMovesAreReadAhead) {
+    std::vector<platform::TurtleMove> moves;
+    EXPECT_TRUE(Surface::read_moves("BR1R2 F1 d5", moves));
+    ASSERT_EQ(moves.size(), 4u);
+    EXPECT_FALSE(moves[0].drawn);
+    EXPECT_EQ(moves[1].dx, 1);
+    EXPECT_EQ(moves[1].length, 2);
+    EXPECT_EQ(moves[3].dy, 1);
+    EXPECT_EQ(moves[3].length, 5);
+    EXPECT_TRUE(Surface::read_moves("", moves));
+    EXPECT_TRUE(moves.empty());
+    // Colour, scale, turn, signed or spaced numbers, stray letters and a dangling B: draw().
+    for (const char* other : {"C4 R2", "S8R1", "TA90 R1", "R-2", "R 2", "X9", "R2 B"})
+        EXPECT_FALSE(Surface::read_moves(other, moves)) << other;
+}
+
+TEST(SurfaceDraw, PreparedMovesRoundOnlyWhatTheyDraw) {
+    std::vector<platform::TurtleMove> moves;
+    ASSERT_TRUE(Surface::read_moves("BL40000 R2", moves));
+    // A blank move from beyond the 16-bit range back onto the screen draws like draw() does.
+    Surface a = mode12(), b = mode12();
+    a.set_cursor(40100, 100);
+    b.set_cursor(40100, 100);
+    a.draw("C 3BL40000 R2");
+    b.draw_moves(3, moves.data(), moves.size());
+    EXPECT_EQ(lit(a), lit(b));
+    EXPECT_EQ(lit(b), (PixelSet{{100, 100}, {101, 100}, {102, 100}}));
+    // A drawn move from there overflows in both.
+    ASSERT_TRUE(Surface::read_moves("R2", moves));
+    b.set_cursor(40000, 100);
+    EXPECT_THROW(b.draw_moves(3, moves.data(), moves.size()), RuntimeError);
+    // A colour outside the palette is refused before anything is drawn, like "C 16".
+    Surface c = mode12();
+    int refusals = 0;
+    c.refused_hook = [&] { ++refusals; return true; };
+    c.draw_moves(16, moves.data(), moves.size());
+    EXPECT_EQ(refusals, 1);
+    EXPECT_TRUE(lit(c).empty());
+    EXPECT_EQ(c.colour(), 15);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Blocks
 

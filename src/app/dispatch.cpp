@@ -33,7 +33,6 @@ void click_translation(state::Program& p) {
     p.menus.chosen.clear();
     if (in.key != "$" || (in.left == 0 && in.right == 0)) return;
     if (in.y > 44) {
-        // Each view-mode switch acts on its own: "+" and Enter leave [W]INDOW as it was.
         if (p.switch_on(state::menu::view, state::view::position)) {
             p.view.redraw = true;
             move_to_pointer(p);
@@ -133,7 +132,7 @@ Station idle_wait(state::Program& p) {
     }
     const state::Input& in = p.input;
     while (in.key.empty()) {
-        ui::full_poll(p);
+        if (ui::full_poll(p)) ui::draw_menu_bar(p);
         if (!in.key.empty()) break;
         if (in.left == 0 && in.right == 0 && in.middle == 0 &&
             p.switch_on(state::menu::comm, state::comm::online)) {

@@ -3,13 +3,14 @@
 #include <string>
 
 #include "app/dispatch.h"
+#include "app/exit.h"
 #include "app/main_loop.h"
 #include "app/view_commands.h"
 #include "serial/serial_link.h"
-#include "settings/settings_file.h"
 #include "state/menu_tree.h"
 #include "ui/dialogs.h"
 #include "ui/help.h"
+#include "ui/menu_bar.h"
 #include "ui/pulldown.h"
 
 namespace app {
@@ -24,10 +25,8 @@ void pan(state::Program& p, double east_steps, double north_steps) {
 
 void zoom_by(state::Program& p, double factor) {
     p.input.left = p.input.right = p.input.middle = 0;
-    auto& st = p.menus.states[state::menu::view];
-    st[state::view::position] = state::entry::off;
-    st[state::view::distance] = state::entry::off;
-    st[state::view::zoom] = state::entry::on;
+    // Exactly one view mode is on: ZOOM switches WINDOW off too.
+    state::set_view_mode(p, state::ViewMode::zoom);
     p.view.previous_zoom = p.view.zoom;
     p.view.zoom *= factor;
     p.view.redraw = true;
@@ -44,19 +43,19 @@ void close_step(state::Program& p) {
 void escape_key(state::Program& p) {
     p.host.text().bell();
     ui::message_box(p, "   PRESS [ESC] AGAIN TO EXIT ... ANY OTHER KEY CONTINUES");
-    if (p.input.key == "\x1b") settings::exit_run(p);
+    if (p.input.key == "\x1b") exit_run(p);
     if (p.input.key != "U") p.input.key = "$";
     p.view.redraw = true;
 }
 
 void save_and_exit(state::Program& p) {
     p.input.key = "U";
-    settings::exit_run(p);
+    exit_run(p);
 }
 
 void exit_without_saving(state::Program& p) {
     p.input.key = "E";
-    settings::exit_run(p);
+    exit_run(p);
 }
 
 void help_key(state::Program& p) {
@@ -112,6 +111,8 @@ void view_menu(state::Program& p) {
     open_menu(p, state::menu::view);
     // "[W]INDOW" and "[F]ULL" stay chosen for their late rows.
     if (run_entry(p, state::menu::view, p.menus.chosen)) p.menus.chosen.clear();
+    // The status fields show the view mode the menu may have switched.
+    ui::draw_menu_bar(p);
     p.input.key = "$";
 }
 

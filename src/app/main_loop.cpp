@@ -6,9 +6,9 @@
 
 #include "output/format.h"
 #include "render/background_map.h"
-#include "render/coords.h"
+#include "output/coords.h"
 #include "render/map_driver.h"
-#include "render/stroke_font.h"
+#include "output/stroke_font.h"
 #include "ui/menu_bar.h"
 #include "ui/mouseuse.h"
 #include "state/menu_tree.h"
@@ -25,18 +25,18 @@ int centre_row(const state::Program& p) {
 // The cross through the view centre and a scale bar of 160 pixels labelled with its length.
 void aim_cross(state::Program& p) {
     platform::Surface& s = p.host.surface;
-    render::set_text_frame(p);
+    output::set_text_frame(p);
     s.line(0, 240, 639, 240, 7);
     s.line(320, 42, 320, 480, 7);
     s.pset(320, 240, 0);
     s.draw("C7BU4E3BG3F3BL3BU3R160G3BE3H3BR5");
-    p.view.distance_km = output::four_decimals(3200000.0 / 480 * p.view.zoom * state::k_km_per_unit);
-    p.view.distance_nm = output::four_decimals(p.view.distance_km / state::k_km_per_nm);
+    p.view.distance_km = output::ten_thousandths(3200000.0 / 480 * p.view.zoom * state::k_km_per_unit);
+    p.view.distance_nm = output::ten_thousandths(static_cast<double>(p.view.distance_km) / 10000 / state::k_km_per_nm);
     p.screen.text_colour = 14;
     if (p.switch_on(state::menu::display, state::display::km_nm))
-        render::write_text(p, output::number_text_double(p.view.distance_km) + " KM");
+        output::write_text(p, output::number_text_fixed4(p.view.distance_km) + " KM");
     else
-        render::write_text(p, output::number_text_double(p.view.distance_nm) + " NM");
+        output::write_text(p, output::number_text_fixed4(p.view.distance_nm) + " NM");
     s.set_colour(15);
     p.screen.default_colour = 15;
 }
@@ -45,11 +45,11 @@ void aim_cross(state::Program& p) {
 
 void full_rebuild(state::Program& p) {
     platform::Surface& s = p.host.surface;
-    render::set_map_view(p);
+    output::set_map_view(p);
     s.clear_screen();
     s.set_viewport_full();
     if (p.switch_on(state::menu::display, state::display::header)) {
-        render::set_text_frame(p);
+        output::set_text_frame(p);
         s.fill_box(0, 0, 639, 40, 7);
         s.box(0, 0, 639, 40, 8);
         p.driver.shown_status.clear();
@@ -57,10 +57,10 @@ void full_rebuild(state::Program& p) {
         p.view.redraw = true;
         p.screen.text_colour = 14;
         s.set_cursor(5, 2);
-        render::write_text(p, p.program_name + " " + p.version_text +
+        output::write_text(p, p.program_name + " " + p.version_text +
                                   " - SCENERY FILE MAPPER BY " + p.attribution);
         s.set_cursor(595, 2);
-        render::write_text(p, "[H]ELP");
+        output::write_text(p, "[H]ELP");
         ui::draw_menu_bar(p);
     }
     s.set_colour(14);
@@ -79,10 +79,10 @@ void loop_top(state::Program& p) {
         ui::set_pointer_range(p, 320, row, 320, row);
         ui::set_full_pointer_range(p);
     }
-    if (p.input.key.empty()) ui::full_poll(p);
+    if (p.input.key.empty() && ui::full_poll(p)) ui::draw_menu_bar(p);
     if (p.view.redraw) {
         p.serial.symbol_east = 0;
-        render::set_map_view(p);
+        output::set_map_view(p);
         p.host.surface.clear_viewport();
         render::draw_background_map(p);
     }

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "app/error_handler.h"
+#include "app/exit.h"
 #include "app/main_loop.h"
 #include "state/menu_tree.h"
 #include "render/background_map.h"
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 #include "scenery/catalogue.h"
 #include "settings/environ.h"
 #include "settings/settings_file.h"
@@ -76,7 +77,7 @@ void intro_screen(state::Program& p) {
     const state::RunSettings& rs = p.settings;
     s.set_cursor(k_margin_x, k_top_y);
     p.screen.text_colour = 15;
-    render::write_text(p, k_crlf + k_crlf);
+    output::write_text(p, k_crlf + k_crlf);
 
     std::string line = "VIDEO MODE " + p.screen.resolution_text;
     if (!p.input.mouse_switch) {
@@ -89,24 +90,24 @@ void intro_screen(state::Program& p) {
     }
     if (!p.input.mouse_switch) grey_mouse_entries(p);
     line += rs.ram_drive.empty() ? " ... NO RAM-DRIVE" : " ... RAM-DRIVE " + rs.ram_drive;
-    render::write_text(p, line + k_crlf);
+    output::write_text(p, line + k_crlf);
 
     line = p.program_name + " DIRECTORY " + rs.scenery_dir;
     if (!rs.file_selection.empty()) line += "... FILE SELECTION ARGUMENT: " + rs.file_selection;
     if (rs.mode_file_name != "TOPOVU.MOD") line += "... MODE FILE WILL BE: " + rs.mode_file_name;
-    render::write_text(p, line + k_crlf);
+    output::write_text(p, line + k_crlf);
 
     line = "PRINTER OPTIONS: ";
     line += rs.pcl_printer ? "HEWLETT PACKARD PCL " : "EPSON/IBM HARDCOPY ";
     if (rs.postscript) line += "... POSTSCRIPT";
     if (rs.hpgl) line += "... HPGL";
-    render::write_text(p, line + k_crlf + k_crlf + k_crlf);
+    output::write_text(p, line + k_crlf + k_crlf + k_crlf);
 
     double title_x = 0, title_y = 0;
     s.cursor(title_x, title_y);
     s.draw("S12");
     p.screen.text_colour = 14;
-    render::write_text(p, p.program_name + " " + p.version_text);
+    output::write_text(p, p.program_name + " " + p.version_text);
     s.draw("S4");
     // Twelve pixels down from the title's start, in every video mode (the turtle's measure).
     double px = 0, py = 0, wx = 0, wy = 0;
@@ -115,22 +116,25 @@ void intro_screen(state::Program& p) {
     s.set_cursor(wx, wy);
 
     p.screen.text_colour = 14;
-    render::write_text(p, k_crlf + k_crlf + "Now we will have a look at your sceneries ... ");
+    output::write_text(p, k_crlf + k_crlf + "Now we will have a look at your sceneries ... ");
 }
+
+// The catalogue scan's dots and messages go on the intro screen, from the pen.
+void intro_text(state::Program& p, std::string_view text) { output::write_text(p, text); }
 
 void fetch_map(state::Program& p) {
     platform::Surface& s = p.host.surface;
     to_margin(p);
-    render::write_text(p, k_crlf + "Fetching the map ...");
+    output::write_text(p, k_crlf + "Fetching the map ...");
     double x = 0, y = 0;
     s.cursor(x, y);
     render::load_background_map(p);
-    render::set_text_frame(p);
+    output::set_text_frame(p);
     s.set_cursor(x, y);
     p.screen.text_colour = 14;
-    render::write_text(p, std::string(33, ' ') + "done");
+    output::write_text(p, std::string(33, ' ') + "done");
     s.set_cursor(k_margin_x, y);
-    render::write_text(p, k_crlf + k_crlf + k_crlf + std::string(43, ' ') +
+    output::write_text(p, k_crlf + k_crlf + k_crlf + std::string(43, ' ') +
                               "<Press any key to continue ... [ESC] to abort>");
 }
 
@@ -151,19 +155,19 @@ void graphics_start(state::Program& p) {
     choose_video_mode(p);
 
     p.host.surface.clear_screen();
-    render::set_text_frame(p);
+    output::set_text_frame(p);
     // The first mouse request of the run: it decides whether there is a mouse.
     ui::set_full_pointer_range(p);
 
     intro_screen(p);
     ui::show_pointer(p);
-    scenery::startup_scan(p);
+    scenery::startup_scan(p, intro_text);
     fetch_map(p);
     wait_at_intro(p);
 
     if (p.catalogue.count == 0 && !p.settings.command_line.empty()) {
         p.settings.file_selection.clear();
-        scenery::catalogue_scan(p);
+        scenery::catalogue_scan(p, intro_text);
     }
 
     ui::hide_pointer(p);
@@ -179,7 +183,7 @@ void graphics_start(state::Program& p) {
     p.input.key.clear();
     p.input.right = 0;
     p.host.surface.clear_screen();
-    render::world_window(p);
+    output::world_window(p);
     run_main_loop(p);
 }
 
@@ -187,7 +191,7 @@ void graphics_start(state::Program& p) {
 
 void start(state::Program& p) {
     // Steps 1 and 2: the fixed texts and arrays come with the Program; the tables are filled.
-    render::build_glyph_table(p);
+    output::build_glyph_table(p);
     state::build_menu_tables(p);
     p.catalogue.active = 1;
     state::set_view_mode(p, state::ViewMode::position);
@@ -204,6 +208,9 @@ void start(state::Program& p) {
     install_error_handler(p);
     try {
         graphics_start(p);
+    } catch (const ui::WindowClosed&) {
+        p.input.key = "E";
+        exit_run(p);
     } catch (const platform::RuntimeError& e) {
         // From here on every error that no operation handled itself ends on the final screen.
         fatal_error(p, e.code);

@@ -2,9 +2,10 @@
 
 #include <cmath>
 
+#include "output/coords.h"
 #include "output/format.h"
 #include "render/background_map.h"
-#include "render/coords.h"
+#include "render/map_driver.h"
 #include "scenery/catalogue.h"
 #include "ui/dialogs.h"
 #include "ui/menu_bar.h"
@@ -29,7 +30,7 @@ bool search_from(state::Program& p, const std::string& text) {
         p.view.search_start = static_cast<std::int16_t>(i + 1);
         cat.active = 0;
         cat.loaded = 0;
-        p.driver.shown_active.clear();
+        render::erase_active_scenery_line(p);
         p.view.redraw = true;
         return true;
     }
@@ -59,7 +60,7 @@ void search(state::Program& p, const std::string text) {
 void clamp_zoom(state::Program& p) {
     if (p.view.zoom < 0.00001) p.view.zoom = 0.00001;
     if (p.view.zoom > 2) p.view.zoom = 2;
-    render::world_window(p);
+    output::world_window(p);
 }
 
 void zoom_factor_input(state::Program& p) {
@@ -135,9 +136,7 @@ void map_overview(state::Program& p) {
 
 void distance_step(state::Program& p) {
     auto& v = p.view;
-    const bool window_on = p.switch_on(state::menu::view, state::view::window);
     state::set_view_mode(p, state::ViewMode::distance);
-    if (window_on) p.menus.state(state::menu::view, state::view::window) = state::entry::on;
     if (v.first_east == 0 && v.first_north == 0) {
         ui::pointer_map_position(p, v.first_east, v.first_north);
         if (v.first_point_prompt) {
@@ -151,8 +150,8 @@ void distance_step(state::Program& p) {
     ui::pointer_map_position(p, v.second_east, v.second_north);
     const double de = v.second_east - v.first_east;
     const double dn = v.second_north - v.first_north;
-    v.distance_km = output::four_decimals(std::sqrt(de * de + dn * dn) * state::k_km_per_unit);
-    v.distance_nm = output::four_decimals(v.distance_km / state::k_km_per_nm);
+    v.distance_km = output::ten_thousandths(std::sqrt(de * de + dn * dn) * state::k_km_per_unit);
+    v.distance_nm = output::ten_thousandths(static_cast<double>(v.distance_km) / 10000 / state::k_km_per_nm);
     int h = 0;
     if (de != 0) {
         h = 90 - static_cast<int>(std::trunc(std::atan(dn / de) * 180 / 3.1415927));
@@ -161,20 +160,20 @@ void distance_step(state::Program& p) {
         h = v.second_north >= v.first_north ? 0 : 180;
     }
     ui::restore_prompt_area(p);
-    render::set_map_view(p);
+    output::set_map_view(p);
     p.host.surface.line(v.second_east, v.second_north, v.first_east, v.first_north, 11);
-    h -= static_cast<int>(render::variation_lookup(p, v.first_east));
+    h -= static_cast<int>(output::variation_lookup(p, v.first_east));
     if (h < 0) h += 360;
     if (h >= 360) h -= 360;
     v.heading = static_cast<std::int16_t>(h);
     const std::string degree(1, static_cast<char>(248));
     if (p.switch_on(state::menu::display, state::display::km_nm))
-        ui::message_box(p, "DISTANCE: " + output::number_text_double(v.distance_km) + " KM  HDG:" +
+        ui::message_box(p, "DISTANCE: " + output::number_text_fixed4(v.distance_km) + " KM  HDG:" +
                                output::number_text_int(h) + degree);
     else
-        ui::message_box(p, "DISTANCE: " + output::number_text_double(v.distance_nm) + " NM  HDG:" +
+        ui::message_box(p, "DISTANCE: " + output::number_text_fixed4(v.distance_nm) + " NM  HDG:" +
                                output::number_text_int(h) + degree);
-    render::set_map_view(p);
+    output::set_map_view(p);
     p.host.surface.line(v.second_east, v.second_north, v.first_east, v.first_north, 11);
     ui::draw_menu_bar(p);
     v.first_east = v.first_north = 0;

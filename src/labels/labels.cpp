@@ -10,8 +10,8 @@
 #include "labels/label_file.h"
 #include "output/format.h"
 #include "output/plot.h"
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 #include "settings/environ.h"
 #include "ui/dialogs.h"
 #include "ui/mouseuse.h"
@@ -137,14 +137,14 @@ void draw_labels(state::Program& p, int mode) {
             if (py > p.host.surface.height()) break;
             p.screen.text_colour = 15;
             if (item.size() > k_header_width) item.resize(k_header_width);
-            if (is_header_line(item)) render::write_text(p, item + "\r\n");
+            if (is_header_line(item)) output::write_text(p, item + "\r\n");
             continue;
         }
         if (item.empty() || item[0] != '@') continue;
         Label label;
         if (parse_label(item, label) && fits_single(label.east) && fits_single(label.north)) {
             const float east = static_cast<float>(label.east), north = static_cast<float>(label.north);
-            if (render::strictly_inside(p, east, north))
+            if (output::strictly_inside(p, east, north))
                 output::text(p, east, north, label.text, k_label_colour, 0, -1);
         }
         if (p.input.key.empty()) ui::full_poll(p);

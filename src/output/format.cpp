@@ -230,7 +230,25 @@ std::string number_text_single(float v) { return plain_real(v, 7, 'E', false); }
 
 std::string number_text_double(double v) { return plain_real(v, 16, 'D', false); }
 
-double four_decimals(double v) { return std::round(v * 10000) / 10000; }
+long long ten_thousandths(double v) {
+    const double t = std::round(v * 10000);
+    // 2^63 and beyond do not fit; NaN fails both tests.
+    if (!(t > -9223372036854775808.0 && t < 9223372036854775808.0))
+        throw platform::RuntimeError(platform::err::overflow, "overflow");
+    return static_cast<long long>(t);
+}
+
+std::string number_text_fixed4(long long t) {
+    const unsigned long long u = t < 0 ? 0ULL - static_cast<unsigned long long>(t)
+                                       : static_cast<unsigned long long>(t);
+    if (u == 0) return " 0";
+    std::string s = t < 0 ? "-" : " ";
+    if (u >= 10000) s += std::to_string(u / 10000);
+    std::string frac = std::to_string(u % 10000 + 10000).substr(1);
+    frac.erase(frac.find_last_not_of('0') + 1);
+    if (!frac.empty()) s += '.' + frac;
+    return s;
+}
 
 std::string upper_case(std::string s) {
     for (char& c : s)

@@ -36,8 +36,10 @@ std::string number_field_single(float v, int i, int d, bool with_point);
 std::string plain_int(long long v);
 std::string plain_single(float v);
 std::string plain_double(double v);
-// A number held with four decimals (rounded to the nearest 0.0001), as distances are.
-double four_decimals(double v);
+// A number held with four decimals, as distances are: the count of its ten-thousandths,
+// rounded once to the nearest. A value the count cannot hold, or one that is not finite, is
+// an overflow (RuntimeError err::overflow).
+long long ten_thousandths(double v);
 
 // Texts: letters a to z upper-cased (nothing else changes); blanks cut at both ends or the end.
 std::string upper_case(std::string s);
@@ -48,5 +50,8 @@ std::string trim_right(const std::string& s);
 std::string number_text_int(long long v);
 std::string number_text_single(float v);
 std::string number_text_double(double v);
+// The number text of a value held in ten-thousandths: a blank or "-", the digits, at most four
+// decimals without trailing zeros (" 85.3333", " .5", " 0").
+std::string number_text_fixed4(long long ten_thousandths);
 
 }  // namespace output

@@ -9,9 +9,8 @@
 
 #include "output/format.h"
 #include "platform/errors.h"
-#include "render/background_map.h"
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 
 namespace output {
 namespace {
@@ -66,7 +65,7 @@ template <typename F>
 void for_each_stroke(const state::Program& p, const std::string& text, F&& f) {
     for (unsigned char c : text) {
         if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
-        const std::string& g = render::glyph(p, c);
+        const std::string& g = output::glyph(p, c);
         for (std::size_t i = 0; i < g.size(); i += 3) {
             std::string_view cmd(g.data() + i, std::min<std::size_t>(3, g.size() - i));
             Stroke s{};
@@ -85,7 +84,7 @@ void for_each_stroke(const state::Program& p, const std::string& text, F&& f) {
 }
 
 std::string eps_stroke(const Stroke& s, double unit) {
-    const std::string n = render::fixed(unit * s.digit, 4, 4, false);
+    const std::string n = output::fixed(unit * s.digit, 4, 4, false);
     const char* op = s.blank ? " rm" : " rl";
     switch (s.direction) {
         case 'U': return n + " 0" + op;
@@ -101,7 +100,7 @@ std::string eps_stroke(const Stroke& s, double unit) {
 }
 
 std::string hpgl_stroke(const Stroke& s, double unit) {
-    const std::string n = render::fixed(unit * s.digit, 4, 4, false);
+    const std::string n = output::fixed(unit * s.digit, 4, 4, false);
     std::string out = s.blank ? "pu;pr" : "pd;pr";
     switch (s.direction) {
         case 'U': out += n + ",0"; break;
@@ -225,7 +224,7 @@ void line(state::Program& p, double x1, double y1, double x2, double y2, float c
 }
 
 void circle(state::Program& p, float x, float y, float r, float colour) {
-    render::set_map_view(p);
+    output::set_map_view(p);
     if (p.settings.square_circles) {
         line(p, x + r, y + r, x - r, y + r, colour);
         line(p, x - r, y + r, x - r, y - r, colour);
@@ -303,12 +302,12 @@ void text_box(state::Program& p, float x, float y, const std::string& text, floa
 
 void text(state::Program& p, float x, float y, const std::string& text, float colour,
           float pen_colour, float box_flag) {
-    render::set_map_view(p);
+    output::set_map_view(p);
     if (box_flag != 0) text_box(p, x, y, text, colour);
     p.host.surface.pset(x, y, whole_colour(pen_colour));
-    render::set_text_frame(p);
+    output::set_text_frame(p);
     p.screen.text_colour = static_cast<float>(whole_colour(colour));
-    render::write_text(p, text);
+    output::write_text(p, text);
     if (!exporting(p)) return;
 
     const double z = p.view.zoom;
@@ -363,7 +362,7 @@ void vor_symbol(state::Program& p, float x, float y) {
     const float r = static_cast<float>(800 * p.view.zoom);
     circle(p, x, y, r, 11);
     circle(p, x, y, r / 10, 11);
-    const double v = render::variation_lookup(p, x);
+    const double v = output::variation_lookup(p, x);
     for (int a = 0; a <= 360; a += 30) {
         const double b = rad(a + v);
         const double ex = x + r * std::sin(b), ey = y + r * std::cos(b);
@@ -375,10 +374,10 @@ void vor_symbol(state::Program& p, float x, float y) {
 }
 
 void ils_symbol(state::Program& p, float x, float y, float course, const std::string& label) {
-    render::set_map_view(p);
+    output::set_map_view(p);
     const double z = p.view.zoom;
     const double r1 = 5000 * z, r2 = 4700 * z;
-    const double a = course + render::variation_lookup(p, x);
+    const double a = course + output::variation_lookup(p, x);
     struct Point {
         double e, n;
     };
@@ -396,7 +395,7 @@ void ils_symbol(state::Program& p, float x, float y, float course, const std::st
 
 void runway_outline(state::Program& p, float x, float y, float length, float width,
                     float heading) {
-    render::set_map_view(p);
+    output::set_map_view(p);
     for (double h : {static_cast<double>(heading), heading - 180.0}) {
         const double ae = x + length / 2 * std::sin(rad(h)) + width / 2 * std::sin(rad(h - 90));
         const double an = y + length / 2 * std::cos(rad(h)) + width / 2 * std::cos(rad(h - 90));

@@ -440,34 +440,113 @@ bool Drives::file_exists(std::string_view path) const {
 }
 
 std::vector<std::string> Drives::find(std::string_view pattern) const {
-    Parsed p = parse(pattern);
+    return DirectorySearch(*this, pattern).names();
+}
+
+DirectorySearch::DirectorySearch(const Drives& drives, std::string_view pattern) : drives_(drives) {
+    Drives::Parsed p = drives.parse(pattern);
     std::string wanted = "*.*";
     if (!p.parts.empty()) {
         wanted = p.parts.back();
         p.parts.pop_back();
     }
-    std::string dir;
+    std::string host;
     try {
-        dir = resolve_dir(p.drive->host_root, p.parts, p.parts.size(), false);
+        host = drives.resolve_dir(p.drive->host_root, p.parts, p.parts.size(), false);
     } catch (const RuntimeError& e) {
-        if (e.code == err::path_not_found) return {};
+        if (e.code == err::path_not_found) return;
         throw;
     }
-    std::vector<std::string> names;
-    DIR* d = ::opendir(shown(dir).c_str());
-    if (!d) return names;
-    while (const dirent* e = ::readdir(d)) {
+    open_dir(listed_, host, wanted);
+}
+
+DirectorySearch::Dir::~Dir() {
+    if (handle) ::closedir(static_cast<DIR*>(handle));
+}
+
+DirectorySearch::~DirectorySearch() = default;
+
+// One reading of the directory: all its names in upper-case order, each case group in byte
+// order, and, where wanted is given, the names the search finds.
+void DirectorySearch::open_dir(Dir& d, const std::string& host, std::string_view wanted) {
+    d.host = host;
+    DIR* dir = ::opendir(shown(host).c_str());
+    if (!dir) return;
+    d.handle = dir;
+    while (const dirent* e = ::readdir(dir)) {
         std::string name = e->d_name;
-        if (!is_short_name(name) || !wildcard_matches(wanted, name)) continue;
-        struct stat st {};
-        if (::stat(join_host(dir, name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        names.push_back(upper(name));
+        if (name == "." || name == "..") continue;
+        bool found = false;
+        if (!wanted.empty() && is_short_name(name) && wildcard_matches(wanted, name)) {
+            found = e->d_type == DT_REG;
+            if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+                struct stat st {};
+                found = ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+            }
+        }
+        std::string key = upper(name);
+        d.entries.push_back({std::move(key), std::move(name), found});
     }
-    ::closedir(d);
-    std::sort(names.begin(), names.end());
-    // Two host names that differ only in case are one name to the program.
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    return names;
+    std::sort(d.entries.begin(), d.entries.end());
+    // In name order; two host names that differ only in case are one name to the program,
+    // found when either of them is a regular file.
+    for (const Entry& e : d.entries)
+        if (e.found && (names_.empty() || names_.back() != e.upper)) names_.push_back(e.upper);
+}
+
+std::int64_t DirectorySearch::read_head(std::size_t i, void* data, std::size_t n, std::size_t& got) {
+    got = 0;
+    const std::string& name = names_.at(i);
+    if (!opened_) {
+        // The files are opened where the system opens a bare name: the current directory,
+        // mostly the one just listed.
+        Drives::Parsed p = drives_.parse(name);
+        p.parts.pop_back();
+        const std::string host = drives_.resolve_dir(p.drive->host_root, p.parts, p.parts.size(), true);
+        if (listed_.handle && host == listed_.host) {
+            opened_ = &listed_;
+        } else {
+            open_dir(current_, host, {});
+            opened_ = &current_;
+        }
+    }
+    // A path names the first of the case twins in byte order: the upper-case name found, when
+    // the host has it so.
+    const auto& entries = opened_->entries;
+    auto it = std::lower_bound(entries.begin(), entries.end(), Entry{name, {}, false});
+    const std::string& host_name = it != entries.end() && it->upper == name ? it->host : name;
+    auto path = [&] { return join_host(opened_->host, host_name); };
+    // Non-blocking, so that a FIFO put in a file's place never holds the open; a regular
+    // file reads the same either way.
+    const int fd = opened_->handle
+                       ? ::openat(::dirfd(static_cast<DIR*>(opened_->handle)), host_name.c_str(),
+                                  O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                       : ::open(path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fail_errno(errno, err::file_not_found, "cannot open " + path());
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        fail_errno(e, err::device_io, "cannot stat " + path());
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fail(err::path_access, (S_ISDIR(st.st_mode) ? "not a file: " : "not a regular file: ") + path());
+    }
+    auto* bytes = static_cast<unsigned char*>(data);
+    while (st.st_size > 0 && got < n) {
+        const ssize_t r = ::pread(fd, bytes + got, n - got, static_cast<off_t>(got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            const int e = errno;
+            ::close(fd);
+            fail_errno(e, err::device_io, "cannot read " + path());
+        }
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    ::close(fd);
+    return static_cast<std::int64_t>(st.st_size);
 }
 
 std::int64_t Drives::length(std::string_view path) const {

@@ -105,6 +105,7 @@ private:
                             std::size_t n, bool check_names,
                             std::vector<std::string>* real_parts = nullptr) const;
     void remember_spellings(const std::string& root, const std::vector<std::string>& real);
+    friend class DirectorySearch;
     std::map<char, Drive> drives_;
     char current_ = 'C';
     // The host names of the directories entered so far, by their parent's host path and their
@@ -112,6 +113,46 @@ private:
     // entered as "scn" beside "SCN" must stay "scn" when the program enters it again.
     std::map<std::string, std::string> spelled_;
     mutable std::map<std::string, Listing> listings_;
+};
+
+// A directory search whose files are then read, as the catalogue scan reads the header of
+// every SC1 file: each directory is resolved, opened and listed once, and each name found is
+// opened through the handle of the current directory (where the system opens a bare name)
+// under the host name a path would match: the name as found when the host has it so, else
+// the first of its case twins in byte order.
+class DirectorySearch {
+public:
+    // The names of Drives::find(pattern); a directory that does not exist gives none.
+    DirectorySearch(const Drives& drives, std::string_view pattern);
+    ~DirectorySearch();
+    DirectorySearch(const DirectorySearch&) = delete;
+    DirectorySearch& operator=(const DirectorySearch&) = delete;
+
+    const std::vector<std::string>& names() const { return names_; }
+    // The length of the file names()[i] in the current directory and up to n of its first
+    // bytes into data (got: how many; none for an empty file): one open that never waits, one
+    // status, one read. Fails like opening it for raw bytes: err::path_not_found when the
+    // current directory has gone, err::file_not_found when the file is not there,
+    // err::path_access when it is no regular file, err::device_io when it cannot be read.
+    std::int64_t read_head(std::size_t i, void* data, std::size_t n, std::size_t& got);
+
+private:
+    struct Entry {
+        std::string upper, host;
+        bool found;  // a regular file the search finds
+        bool operator<(const Entry& o) const { return upper != o.upper ? upper < o.upper : host < o.host; }
+    };
+    struct Dir {
+        void* handle = nullptr;  // the open directory (a DIR)
+        std::string host;
+        std::vector<Entry> entries;  // every name, by upper-case form and then byte order
+        ~Dir();
+    };
+    void open_dir(Dir& d, const std::string& host, std::string_view wanted);
+    const Drives& drives_;
+    Dir listed_, current_;
+    const Dir* opened_ = nullptr;  // the current directory, once it is needed
+    std::vector<std::string> names_;
 };
 
 // Where a writer's bytes go: a file or a printer job. A write that cannot be done throws

@@ -27,15 +27,16 @@ void HostBase::load_script(std::vector<ScriptCommand> commands) {
 }
 
 void HostBase::start_poll() {
-    pump_events();
-    present();
+    poll_host();
     poll_time_step();
-    for (const ScriptCommand& c : script_.poll()) inject(c);
+    // Most polls have nothing scheduled: they cost the drawing loops nothing more.
+    if (script_.has_scheduled())
+        for (const ScriptCommand& c : script_.poll()) inject(c);
 }
 
 std::string HostBase::read_key() {
     start_poll();
-    if (keys_.empty()) return "";
+    if (keys_.empty()) return {};
     std::string key = std::move(keys_.front());
     keys_.pop_front();
     return key;
@@ -99,12 +100,14 @@ void HostBase::take_script_commands() {
 
 void HostBase::idle(bool has_time_limit) {
     pump_events();
-    present();
     if (mouse_.press_unread() && ++unread_click_turns_ > k_unread_click_turns) {
         mouse_.drop_presses();
         unread_click_turns_ = 0;
     }
     take_script_commands();
+    // A wait shows the finished screen; one that ends at once, on an input typed ahead,
+    // leaves it to the next picture the drawing shows.
+    if (!input_pending()) present(true);
     bool used_up = script_.used_up() && !script_.has_scheduled() && !holding();
     if (ends_when_used_up_ || script_loaded_) {
         if (!has_time_limit && used_up && !input_pending()) throw EndOfRun{3};

@@ -2,6 +2,9 @@
 // screen, the input-script player) and the common Host they make up. A display adds only
 // showing pixels, real events and how time passes.
 #pragma once
+#ifndef TOPOVU_PLATFORM_INTERNALS
+#error "platform/host_parts.h belongs to the platform's own .cpp files; include platform/host.h"
+#endif
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -44,6 +47,8 @@ public:
 
 private:
     std::string fixed_date_;
+    long long whole_s_ = -1;  // the last whole second asked for, and its local time of day
+    double of_day_s_ = 0;
 };
 
 class HostBase;
@@ -137,7 +142,14 @@ public:
 
 protected:
     virtual void pump_events() {}
-    virtual void present() {}
+    // Show the framebuffer; between drawn elements at most once per display refresh, at a
+    // wait whenever it changed.
+    virtual void present(bool waiting) { (void)waiting; }
+    // The host's share of a poll between drawn elements: events and the picture.
+    virtual void poll_host() {
+        pump_events();
+        present(false);
+    }
     virtual void show_display(bool shown) { (void)shown; }
     virtual void poll_time_step() {}
     // Time passes by itself (the window; headless on the real clock): a script's wait then
@@ -154,6 +166,7 @@ protected:
 
     void push_key(std::string key) { keys_.push_back(std::move(key)); }
     void request_close() { close_requested_ = true; }
+    bool input_pending() const { return !keys_.empty() || mouse_.press_unread(); }
 
     DriverMouse mouse_;
     TerminalScreen text_;
@@ -162,7 +175,6 @@ private:
     void take_script_commands();
     bool holding();  // a script's wait on the real clock has not run out yet
     void inject(const ScriptCommand& c);
-    bool input_pending() const { return !keys_.empty() || mouse_.press_unread(); }
 
     HostSettings settings_;
     ScriptPlayer script_;

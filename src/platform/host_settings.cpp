@@ -1,8 +1,11 @@
 // Host settings from the TOPOVU_* environment variables; a value that cannot be used stops the
 // run before anything is shown, with a message that names the variable.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -93,6 +96,27 @@ void check_drives(const std::string& value) {
     }
 }
 
+// A file the run reads whole: a FIFO would hold the start, a device might never end.
+void check_file_to_read(const char* name, const std::string& value) {
+    struct stat st {};
+    if (::stat(value.c_str(), &st) != 0)
+        unusable(name, value, std::string("cannot be read: ") + std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) unusable(name, value, "is not a regular file");
+}
+
+// A file the run writes: an existing regular file, or a new name in an existing directory.
+void check_file_to_write(const char* name, const std::string& value) {
+    struct stat st {};
+    if (::stat(value.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) unusable(name, value, "is not a regular file");
+        return;
+    }
+    const std::filesystem::path parent = std::filesystem::path(value).parent_path();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(parent.empty() ? "." : parent, ec))
+        unusable(name, value, "its directory does not exist");
+}
+
 }  // namespace
 
 HostSettings HostSettings::from_environment(const std::map<std::string, std::string>& env) {
@@ -110,10 +134,9 @@ HostSettings HostSettings::from_environment(const std::map<std::string, std::str
     if (const std::string* v = value_of(env, "TOPOVU_VIDEO")) s.video_modes = parse_video(*v);
     if (const std::string* v = value_of(env, "TOPOVU_INPUT")) {
         s.input_script_path = *v;
+        check_file_to_read("TOPOVU_INPUT", *v);
         std::ifstream in(*v, std::ios::binary);
-        std::error_code ec;
-        if (!in || std::filesystem::is_directory(*v, ec))
-            unusable("TOPOVU_INPUT", *v, "the input script cannot be read");
+        if (!in) unusable("TOPOVU_INPUT", *v, "the input script cannot be read");
         std::ostringstream text;
         text << in.rdbuf();
         if (in.bad()) unusable("TOPOVU_INPUT", *v, "the input script cannot be read");
@@ -125,7 +148,10 @@ HostSettings HostSettings::from_environment(const std::map<std::string, std::str
         else if (m == "present") s.mouse_absent = false;
         else unusable("TOPOVU_MOUSE", *v, "use absent (or present)");
     }
-    if (const std::string* v = value_of(env, "TOPOVU_SNAPSHOT")) s.snapshot_path = *v;
+    if (const std::string* v = value_of(env, "TOPOVU_SNAPSHOT")) {
+        check_file_to_write("TOPOVU_SNAPSHOT", *v);
+        s.snapshot_path = *v;
+    }
     if (const std::string* v = value_of(env, "TOPOVU_DRIVES")) {
         check_drives(*v);
         s.drive_map = *v;

@@ -1,5 +1,8 @@
 // Indexed PNG snapshots of the screen with the standard 16-colour palette.
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <vector>
@@ -16,8 +19,19 @@ const std::uint8_t k_palette[16][3] = {
 };
 
 bool write_png(const std::string& path, const std::uint8_t* pixels, int width, int height) {
-    std::FILE* fp = std::fopen(path.c_str(), "wb");
-    if (!fp) return false;
+    // Only a regular file takes a snapshot: a FIFO or a device would hold the run.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return false;
+    }
+    std::FILE* fp = ::fdopen(fd, "wb");
+    if (!fp) {
+        ::close(fd);
+        return false;
+    }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {

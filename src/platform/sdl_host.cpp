@@ -3,7 +3,9 @@
 // keyboard, mouse and close button translated into the driver's terms in this one place.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 
 #include "platform/host_parts.h"
 
@@ -26,7 +28,12 @@ PictureRect fit_picture(int w, int h) {
 
 namespace {
 
-constexpr Uint32 k_frame_ms = 16;  // at most 60 pictures a second
+// A poll between drawn elements looks at the window's events at most this often: often enough
+// that a key breaks off a drawing at once, rarely enough that the socket reads behind an event
+// pump cost the drawing nothing.
+constexpr std::chrono::microseconds k_pump_interval{1000};
+// Polls between two looks at the clock: a few microseconds of drawing at most.
+constexpr int k_polls_per_clock = 16;
 
 std::string extended(int scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
 
@@ -93,17 +100,36 @@ protected:
         while (SDL_PollEvent(&e)) handle(e);
     }
 
-    void present() override {
+    void poll_host() override {
+        // Even the clock costs a drawing loop more than most of its elements: it is read
+        // only every few polls.
+        if (--polls_to_clock_ > 0) return;
+        polls_to_clock_ = k_polls_per_clock;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_pump_ < k_pump_interval) return;
+        last_pump_ = now;
+        pump_events();
+        present(false);
+    }
+
+    void present(bool waiting) override {
         if (!window_ || !shown_) return;
-        bool changed = surface.generation() != shown_generation_ || surface.height() != texture_h_;
+        bool changed = surface.generation() != shown_generation_ || surface.height() != shown_h_;
         if (!changed && !exposed_) return;
-        Uint32 now = SDL_GetTicks();
-        if (presented_once_ && now - last_present_ms_ < k_frame_ms) return;
+        // A long drawing shows its progress once per refresh of the display; a wait shows
+        // the finished screen at once.
+        const Uint32 start = SDL_GetTicks();
+        if (!waiting && presented_once_ && start - last_present_ms_ < present_interval_ms_) return;
         draw_picture();
         shown_generation_ = surface.generation();
+        shown_h_ = surface.height();
         exposed_ = false;
         presented_once_ = true;
-        last_present_ms_ = now;
+        // Counted from the end of the showing, and never less than three times what showing
+        // took: a slow display (a virtual X server on a busy machine) takes at most a quarter
+        // of a long drawing's time.
+        last_present_ms_ = SDL_GetTicks();
+        present_interval_ms_ = std::max(frame_ms_, 3 * (last_present_ms_ - start));
     }
 
     void show_display(bool shown) override {
@@ -113,7 +139,7 @@ protected:
             SDL_ShowWindow(window_);
             exposed_ = true;
             presented_once_ = false;
-            present();
+            present(true);
         } else {
             SDL_HideWindow(window_);
         }
@@ -122,16 +148,14 @@ protected:
     bool real_time() const override { return true; }
 
     void rest(bool has_time_limit) override {
-        // Wake for the next event at once; otherwise give the machine a little time back.
+        // An input already waiting is taken at the next poll; otherwise wake for the next
+        // event at once and give the machine a little time back.
+        if (input_pending()) return;
         SDL_WaitEventTimeout(nullptr, has_time_limit ? 10 : 4);
     }
 
     void close_display() override {
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
-        texture_ = nullptr;
-        renderer_ = nullptr;
         if (window_) SDL_Quit();
         window_ = nullptr;
         shown_ = false;
@@ -141,8 +165,7 @@ protected:
 
 private:
     void open() {
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0)
+                if (SDL_Init(SDL_INIT_VIDEO) != 0)
             throw HostSettingError(std::string("TOPOVU_DISPLAY=window: no window can be opened (") +
                                    SDL_GetError() + "); TOPOVU_DISPLAY=headless runs without one");
         // When X cannot be reached SDL still starts, on a driver that draws into memory: a
@@ -162,20 +185,15 @@ private:
         window_ = SDL_CreateWindow("TOPOVU", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    Surface::k_width * scale, 480 * scale,
                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (window_) {
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-            if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        }
-        if (!window_ || !renderer_) {
+        if (!window_) {
             std::string why = SDL_GetError();
-            if (renderer_) SDL_DestroyRenderer(renderer_);
-            if (window_) SDL_DestroyWindow(window_);
-            renderer_ = nullptr;
-            window_ = nullptr;
             SDL_Quit();
             throw HostSettingError("TOPOVU_DISPLAY=window: no window can be opened (" + why + ")");
         }
         SDL_SetWindowMinimumSize(window_, 320, 240);
+        SDL_DisplayMode shown_mode;
+        if (SDL_GetCurrentDisplayMode(0, &shown_mode) == 0 && shown_mode.refresh_rate > 0)
+            frame_ms_ = static_cast<Uint32>(1000 / shown_mode.refresh_rate);
         // The driver starts with its pointer hidden; the first show is what brings it up.
         SDL_ShowCursor(SDL_DISABLE);
         SDL_StartTextInput();
@@ -249,43 +267,82 @@ private:
         mouse_.move_logical((wx - r.x) * 640.0 / r.w, (wy - r.y) * 480.0 / r.h);
     }
 
+    // The picture is scaled straight into the window's own pixels and handed to the display:
+    // a 16-colour screen needs no renderer, and a software one behind a virtual X server
+    // costs more than the whole drawing.
     void draw_picture() {
+        SDL_Surface* win = SDL_GetWindowSurface(window_);
+        if (!win) return;
         const int h = surface.height();
-        if (!texture_ || texture_h_ != h) {
-            if (texture_) SDL_DestroyTexture(texture_);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STREAMING, Surface::k_width, h);
-            texture_h_ = h;
-            if (!texture_) return;
+        const PictureRect r = fit_picture(win->w, win->h);
+        if (r.w <= 0 || r.h <= 0) return;
+        Uint32 colours[16];
+        for (int i = 0; i < 16; ++i)
+            colours[i] = SDL_MapRGB(win->format, k_palette[i][0], k_palette[i][1], k_palette[i][2]);
+        const Uint32 black = SDL_MapRGB(win->format, 0, 0, 0);
+        if (win->format->BytesPerPixel != 4) {
+            draw_picture_blit(win, r, colours, black);
+            return;
         }
-        rgb_.resize(static_cast<std::size_t>(Surface::k_width) * h);
+        // Nearest neighbour, each window pixel from the screen pixel under its centre.
+        columns_.resize(static_cast<std::size_t>(r.w));
+        for (int x = 0; x < r.w; ++x)
+            columns_[static_cast<std::size_t>(x)] =
+                static_cast<int>((2L * x + 1) * Surface::k_width / (2L * r.w));
+        if (SDL_MUSTLOCK(win) && SDL_LockSurface(win) != 0) return;
         const std::uint8_t* px = surface.pixels();
-        for (std::size_t i = 0; i < rgb_.size(); ++i) {
-            const std::uint8_t* c = k_palette[px[i] & 15];
-            rgb_[i] = 0xFF000000u | (Uint32{c[0]} << 16) | (Uint32{c[1]} << 8) | c[2];
+        auto* base = static_cast<std::uint8_t*>(win->pixels);
+        for (int y = 0; y < win->h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(base + static_cast<std::ptrdiff_t>(y) * win->pitch);
+            if (y < r.y || y >= r.y + r.h) {
+                std::fill(row, row + win->w, black);
+                continue;
+            }
+            const int sy = static_cast<int>((2L * (y - r.y) + 1) * h / (2L * r.h));
+            const std::uint8_t* src = px + static_cast<std::ptrdiff_t>(sy) * Surface::k_width;
+            std::fill(row, row + r.x, black);
+            Uint32* out = row + r.x;
+            for (int x = 0; x < r.w; ++x) out[x] = colours[src[columns_[static_cast<std::size_t>(x)]] & 15];
+            std::fill(row + r.x + r.w, row + win->w, black);
         }
-        SDL_UpdateTexture(texture_, nullptr, rgb_.data(), Surface::k_width * 4);
-        int ow = 0, oh = 0;
-        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-        PictureRect r = fit_picture(ow, oh);
+        if (SDL_MUSTLOCK(win)) SDL_UnlockSurface(win);
+        SDL_UpdateWindowSurface(window_);
+    }
+
+    // A window whose pixels are not 32 bits wide: through SDL's own scaling.
+    void draw_picture_blit(SDL_Surface* win, const PictureRect& r, const Uint32* colours, Uint32 black) {
+        const int h = surface.height();
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, Surface::k_width, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!src) return;
+        (void)colours;
+        const std::uint8_t* px = surface.pixels();
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(src->pixels) + y * src->pitch);
+            for (int x = 0; x < Surface::k_width; ++x) {
+                const std::uint8_t* c = k_palette[px[y * Surface::k_width + x] & 15];
+                row[x] = 0xFF000000u | (Uint32{c[0]} << 16) | (Uint32{c[1]} << 8) | c[2];
+            }
+        }
+        SDL_FillRect(win, nullptr, black);
         SDL_Rect dst{r.x, r.y, r.w, r.h};
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-        SDL_RenderPresent(renderer_);
+        SDL_BlitScaled(src, nullptr, win, &dst);
+        SDL_FreeSurface(src);
+        SDL_UpdateWindowSurface(window_);
     }
 
     RealClock clock_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int texture_h_ = 0;
-    std::vector<Uint32> rgb_;
+    int shown_h_ = 0;  // screen height of the picture shown last
+    std::vector<int> columns_;
     std::uint64_t shown_generation_ = ~std::uint64_t{0};
     bool shown_ = false;
     bool exposed_ = true;
     bool presented_once_ = false;
     Uint32 last_present_ms_ = 0;
+    Uint32 frame_ms_ = 16;  // one refresh of the display; 60 a second unless it says otherwise
+    Uint32 present_interval_ms_ = 16;
+    std::chrono::steady_clock::time_point last_pump_{};
+    int polls_to_clock_ = 0;
     int warp_x_ = -1, warp_y_ = -1;
     bool warp_pending_ = false;
     bool drop_text_ = false;

@@ -70,9 +70,13 @@ bool Surface::colour_ok(int c) const {
 
 int Surface::px_int(double p) const {
     if (!(p >= k_min_coord - 0.5 && p < k_max_coord + 0.5)) overflow("coordinate");
-    const double r = std::floor(p + 0.5);
+    // floor(p + 0.5) by truncation: the value is known to lie well within an int, and every
+    // line end of a frame passes here.
+    const double h = p + 0.5;
+    int r = static_cast<int>(h);
+    if (r > h) --r;
     if (r < k_min_coord || r > k_max_coord) overflow("coordinate");
-    return static_cast<int>(r);
+    return r;
 }
 
 void Surface::set_mode(int mode) {
@@ -518,24 +522,112 @@ void Surface::draw(std::string_view commands) {
                 len = 1;
             }
         }
-        const double units = static_cast<double>(len) * scale_ / 4.0;
-        double mx = dx * units, my = dy * units;
-        if (angle_ % 360 != 0) {
-            // Counter-clockwise as seen on the screen, whose y grows downward.
-            const double t = angle_ * (3.14159265358979323846 / 180.0);
-            const double c = std::cos(t), s = std::sin(t);
-            const double rx = mx * c + my * s;
-            const double ry = -mx * s + my * c;
-            mx = rx;
-            my = ry;
+        turtle_move(dx, dy, len, !blank_move);
+        blank_move = false;
+    }
+}
+
+void Surface::turtle_move(int dx, int dy, long length, bool drawn) {
+    const double units = static_cast<double>(length) * scale_ / 4.0;
+    double mx = dx * units, my = dy * units;
+    if (angle_ % 360 != 0) {
+        // Counter-clockwise as seen on the screen, whose y grows downward.
+        const double t = angle_ * (3.14159265358979323846 / 180.0);
+        const double c = std::cos(t), s = std::sin(t);
+        const double rx = mx * c + my * s;
+        const double ry = -mx * s + my * c;
+        mx = rx;
+        my = ry;
+    }
+    const double nx = cx_ + mx, ny = cy_ + my;
+    if (drawn) raw_line(px_int(cx_), px_int(cy_), px_int(nx), px_int(ny), colour_);
+    cx_ = nx;
+    cy_ = ny;
+}
+
+bool Surface::read_moves(std::string_view commands, std::vector<TurtleMove>& out) {
+    out.clear();
+    std::size_t i = 0;
+    const std::size_t n = commands.size();
+    auto skip_blanks = [&] {
+        while (i < n && (commands[i] == ' ' || commands[i] == '\t')) ++i;
+    };
+    bool blank_move = false;
+    while (true) {
+        skip_blanks();
+        if (i >= n) return !blank_move;
+        TurtleMove m;
+        switch (ascii_upper(commands[i++])) {
+            case 'U': m.dy = -1; break;
+            case 'D': m.dy = 1; break;
+            case 'L': m.dx = -1; break;
+            case 'R': m.dx = 1; break;
+            case 'E': m.dx = 1; m.dy = -1; break;
+            case 'F': m.dx = 1; m.dy = 1; break;
+            case 'G': m.dx = -1; m.dy = 1; break;
+            case 'H': m.dx = -1; m.dy = -1; break;
+            case 'B': blank_move = true; continue;
+            default: return false;
         }
-        const double nx = cx_ + mx, ny = cy_ + my;
-        if (!blank_move) {
-            raw_line(px_int(cx_), px_int(cy_), px_int(nx), px_int(ny), colour_);
+        // Plain digits only: a sign or a blank before the number is left to draw().
+        if (i < n && std::isdigit(static_cast<unsigned char>(commands[i]))) {
+            long len = 0;
+            while (i < n && std::isdigit(static_cast<unsigned char>(commands[i]))) {
+                if (len < 1000000) len = len * 10 + (commands[i] - '0');
+                ++i;
+            }
+            m.length = static_cast<std::int32_t>(len);
+        } else if (i < n && commands[i] != ' ' && !std::isalpha(static_cast<unsigned char>(commands[i]))) {
+            return false;
+        } else {
+            // A blank may stand between a move and its number; such strings go through draw().
+            std::size_t at = i;
+            while (at < n && (commands[at] == ' ' || commands[at] == '\t')) ++at;
+            if (at < n && (std::isdigit(static_cast<unsigned char>(commands[at])) ||
+                           commands[at] == '-' || commands[at] == '+'))
+                return false;
+        }
+        m.drawn = !blank_move;
+        blank_move = false;
+        out.push_back(m);
+    }
+}
+
+void Surface::draw_moves(long colour, const TurtleMove* moves, std::size_t count) {
+    if (!graphics_ready()) return;
+    if (colour < 0 || colour > 15) {
+        refuse("draw colour");
+        return;
+    }
+    colour_ = static_cast<int>(colour);
+    if (angle_ % 360 != 0) {
+        for (std::size_t k = 0; k < count; ++k)
+            turtle_move(moves[k].dx, moves[k].dy, moves[k].length, moves[k].drawn);
+        return;
+    }
+    // Unturned, as the font draws: a drawn move starts on the pixel the one before it ended
+    // on, so that pixel is rounded once. A blank move rounds nothing, as in draw().
+    bool start_known = false;
+    int sx = 0, sy = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const TurtleMove& m = moves[k];
+        const double units = static_cast<double>(m.length) * scale_ / 4.0;
+        const double nx = cx_ + m.dx * units, ny = cy_ + m.dy * units;
+        if (m.drawn) {
+            if (!start_known) {
+                sx = px_int(cx_);
+                sy = px_int(cy_);
+            }
+            const int ex = px_int(nx), ey = px_int(ny);
+            raw_line(sx, sy, ex, ey, colour_);
+            sx = ex;
+            sy = ey;
+            start_known = true;
+        } else {
+            start_known = false;
         }
         cx_ = nx;
         cy_ = ny;
-        blank_move = false;
     }
 }
 

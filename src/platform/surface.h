@@ -26,6 +26,14 @@ struct BlockBuffer {
     std::vector<std::uint8_t> pixels;  // width_px * height_px colour indices, rows top down
 };
 
+// One move of a turtle string, read once so that a string drawn again and again (a glyph of
+// the stroke font) is not parsed each time: direction, length in units, drawn or blank.
+struct TurtleMove {
+    std::int8_t dx = 0, dy = 0;
+    std::int32_t length = 1;
+    bool drawn = true;
+};
+
 class Surface {
 public:
     static constexpr int k_width = 640;
@@ -91,6 +99,11 @@ public:
     // Turtle command string: U D L R E F G H n, B prefix, C n, S n, TA n; blanks ignored.
     // Moves are in pixels (times scale / 4) whatever window mapping is in force.
     void draw(std::string_view commands);
+    // The moves of a string of moves and B prefixes alone; false (out unspecified) for a string
+    // with any other command, which must go through draw().
+    static bool read_moves(std::string_view commands, std::vector<TurtleMove>& out);
+    // The same as draw() of "C colour" followed by the string the moves were read from.
+    void draw_moves(long colour, const TurtleMove* moves, std::size_t count);
     int draw_scale() const { return scale_; }
     int draw_angle() const { return angle_; }
 
@@ -119,6 +132,7 @@ private:
     void vline(int x, int y1, int y2, int c);
     void raw_line(int x1, int y1, int x2, int y2, int c);
     // Steps i0..i1 of a line in (major, minor) terms, starting with minor offset m, remainder rem.
+    void turtle_move(int dx, int dy, long length, bool drawn);
     void walk(int a1, int b1, bool x_major, int sa, int sb, std::int64_t aM, std::int64_t am,
               std::int64_t i0, std::int64_t i1, std::int64_t m, std::int64_t rem, int c);
     bool clip_rect(int& x1, int& y1, int& x2, int& y2) const;

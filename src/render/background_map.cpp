@@ -12,7 +12,8 @@
 #include "output/plot.h"
 #include "platform/drives.h"
 #include "platform/errors.h"
-#include "render/coords.h"
+#include "output/coords.h"
+#include "ui/menu_bar.h"
 #include "ui/mouseuse.h"
 #include "state/menu_tree.h"
 
@@ -92,7 +93,7 @@ void load_background_map(state::Program& p) {
         const float d = le_single(&bytes[at + 12]);
         if (b == 0) continue;
         if (a == 0) {
-            m.beacons.push_back({fixed(b, 3, b > 119 ? 0 : 2, false), c, d});
+            m.beacons.push_back({output::fixed(b, 3, b > 119 ? 0 : 2, false), c, d});
         } else if (a == 99) {
             m.variations.push_back({b, c, std::nearbyint(d)});
         } else {
@@ -102,7 +103,7 @@ void load_background_map(state::Program& p) {
     }
 
     p.view.redraw = true;
-    set_text_frame(p);
+    output::set_text_frame(p);
 
     if (!m.variations.empty()) {
         state::VariationZone& first = m.variations.front();
@@ -120,30 +121,15 @@ void load_background_map(state::Program& p) {
 void draw_background_map(state::Program& p) {
     p.host.surface.set_colour(15);
     p.screen.default_colour = 15;
-    set_map_view(p);
+    output::set_map_view(p);
     const std::vector<state::MapSegment>& segs = p.map.segments;
     // The first segment is the extent record: it frames the map and is never drawn.
     for (std::size_t i = 1; i < segs.size(); ++i) {
         const state::MapSegment& s = segs[i];
         output::line(p, s.east1, s.north1, s.east2, s.north2, 2);
-        if (p.input.key.empty()) ui::full_poll(p);
+        if (p.input.key.empty() && ui::full_poll(p)) ui::draw_menu_bar(p);
         if (!p.input.key.empty()) break;
     }
-}
-
-int variation_lookup(state::Program& p, double east) {
-    int v = 0;
-    if (p.switch_on(state::menu::scenery, state::scenery::use_cant)) {
-        const double e = std::floor(east);
-        for (const state::VariationZone& z : p.map.variations) {
-            if (z.east_low <= e && e <= z.east_high) {
-                v = static_cast<int>(std::nearbyint(z.variation));
-                break;
-            }
-        }
-    }
-    p.map.current_variation = static_cast<float>(v);
-    return v;
 }
 
 }  // namespace render

@@ -1,5 +1,5 @@
 // The background map: coastlines, borders and beacons from the map file, the preview drawn while
-// it loads, its lines drawn under every frame, and the magnetic-variation lookup.
+// it loads, and its lines drawn under every frame.
 #pragma once
 #include "state/program.h"
 
@@ -11,8 +11,5 @@ namespace render {
 void load_background_map(state::Program& p);
 // The map's lines in colour 2 through the line primitive; stops at the first key or click.
 void draw_background_map(state::Program& p);
-// Whole degrees of magnetic variation at the east coordinate (0 while "[U]SE CANT" is off);
-// also stored as the current variation.
-int variation_lookup(state::Program& p, double east);
 
 }  // namespace render

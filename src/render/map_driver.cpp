@@ -6,12 +6,13 @@
 #include "labels/labels.h"
 #include "output/format.h"
 #include "output/plot.h"
-#include "render/coords.h"
+#include "output/coords.h"
 #include "render/object_drawing.h"
-#include "render/stroke_font.h"
+#include "output/stroke_font.h"
 #include "scenery/objects.h"
 #include "settings/environ.h"
 #include "settings/settings_file.h"
+#include "ui/menu_bar.h"
 #include "ui/mouseuse.h"
 #include "state/menu_tree.h"
 
@@ -89,10 +90,10 @@ void scenery_pass(state::Program& p) {
     bool chosen = false;
     for (int i = 1; i <= cat.count; ++i) {
         const state::CatalogueRecord& r = record(p, i);
-        if ((circles || names) && strictly_inside(p, r.east, r.north)) {
+        if ((circles || names) && output::strictly_inside(p, r.east, r.north)) {
             block_begin(p);
             if (circles && circle_shown(p, r)) {
-                set_map_view(p);
+                output::set_map_view(p);
                 output::circle(p, r.east, r.north, r.radius, 7);
             }
             if (names) output::text(p, r.east, r.north, base_name(r), 7, 0, -1);
@@ -106,13 +107,13 @@ void scenery_pass(state::Program& p) {
                 chosen = true;
             }
         }
-        if (p.input.key.empty()) ui::full_poll(p);
+        if (p.input.key.empty() && ui::full_poll(p)) ui::draw_menu_bar(p);
         if (!p.input.key.empty()) break;
     }
     if (cat.count > 0) {
         if ((!chosen && cat.active == 0) || !active_valid(p)) cat.active = 1;
         const state::CatalogueRecord& a = record(p, cat.active);
-        if (strictly_inside(p, a.east, a.north)) {
+        if (output::strictly_inside(p, a.east, a.north)) {
             block_begin(p);
             highlight_active(p);
             block_end(p);
@@ -152,7 +153,7 @@ void show_all_pass(state::Program& p) {
             draw_objects(p);
             if (display_on(p, state::display::label) && cat.count > 0) labels::draw_labels(p, 0);
         }
-        if (p.input.key.empty()) ui::full_poll(p);
+        if (p.input.key.empty() && ui::full_poll(p)) ui::draw_menu_bar(p);
         if (!p.input.key.empty()) {
             p.input.key.clear();
             p.view.redraw = false;
@@ -203,7 +204,7 @@ void draw_frame(state::Program& p) {
 void highlight_active(state::Program& p) {
     if (!display_on(p, state::display::scenery) || !active_valid(p)) return;
     const state::CatalogueRecord& r = record(p, p.catalogue.active);
-    set_map_view(p);
+    output::set_map_view(p);
     if (circle_shown(p, r)) output::circle(p, r.east, r.north, r.radius, 10);
     output::text(p, r.east, r.north, base_name(r), 10, 0, -1);
 }
@@ -229,20 +230,31 @@ void active_scenery_line(state::Program& p) {
     p.host.surface.set_colour(15);
     const std::string t = active_scenery_text(p);
     if (!display_on(p, state::display::header) || t == p.driver.shown_active) return;
-    set_text_frame(p);
+    output::set_text_frame(p);
     p.host.surface.set_cursor(5, 2);
-    write_text(p, "\r\n");
+    output::write_text(p, "\r\n");
     p.screen.text_colour = 7;
-    write_text(p, p.driver.shown_active + "\r");
+    output::write_text(p, p.driver.shown_active + "\r");
     p.screen.text_colour = 15;
-    write_text(p, t + "\r\n");
+    output::write_text(p, t + "\r\n");
     p.driver.shown_active = t;
 }
 
+void erase_active_scenery_line(state::Program& p) {
+    if (display_on(p, state::display::header) && !p.driver.shown_active.empty()) {
+        output::set_screen_frame(p);
+        p.host.surface.set_cursor(5, 2);
+        output::write_text(p, "\r\n");
+        p.screen.text_colour = 7;
+        output::write_text(p, p.driver.shown_active + "\r");
+    }
+    p.driver.shown_active.clear();
+}
+
 std::string status_text(const state::Program& p) {
-    const std::string north = fixed(wrapped(p.view.centre_north), 5, 4, true);
-    const std::string east = fixed(wrapped(p.view.centre_east), 5, 4, true);
-    std::string zoom = fixed(p.view.zoom * 100, 3, 4, true);
+    const std::string north = output::fixed(wrapped(p.view.centre_north), 5, 4, true);
+    const std::string east = output::fixed(wrapped(p.view.centre_east), 5, 4, true);
+    std::string zoom = output::fixed(p.view.zoom * 100, 3, 4, true);
     if (zoom.size() > 8) zoom = zoom.substr(zoom.size() - 8);
     return "POS: N " + north + " E " + east + "  ZOOM =" + zoom + "%";
 }
@@ -251,12 +263,12 @@ void status_line(state::Program& p) {
     p.host.surface.set_viewport_full();
     const std::string t = status_text(p);
     if (!display_on(p, state::display::header) || t == p.driver.shown_status) return;
-    set_text_frame(p);
+    output::set_text_frame(p);
     p.host.surface.set_cursor(320, 2);
     p.screen.text_colour = 7;
-    write_text(p, p.driver.shown_status + "\r");
+    output::write_text(p, p.driver.shown_status + "\r");
     p.screen.text_colour = 0;
-    write_text(p, t);
+    output::write_text(p, t);
     p.driver.shown_status = t;
 }
 

@@ -16,6 +16,9 @@ void status_line(state::Program& p);
 void highlight_active(state::Program& p);
 // Line 2 of the header bar: the active scenery's name, size and radius.
 void active_scenery_line(state::Program& p);
+// Take the active-scenery line off the screen and forget it, so that the next frame writes
+// its text on a clean line.
+void erase_active_scenery_line(state::Program& p);
 
 // The texts of the header bar as they are composed (also for the information screens).
 std::string status_text(const state::Program& p);

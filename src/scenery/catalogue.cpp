@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "output/format.h"
-#include "render/stroke_font.h"
 #include "settings/environ.h"
 
 namespace scenery {
@@ -43,24 +42,22 @@ bool accepted(const state::Catalogue& c, const state::CatalogueRecord& r) {
 
 // Fills the record from the file's header; false for an empty file. A file shorter than the
 // header yields zeros for the numbers and only the description bytes it has.
-bool read_record(state::Program& p, const std::string& file, const std::string& base,
+bool read_record(platform::DirectorySearch& search, std::size_t i, const std::string& base,
                  state::CatalogueRecord& r) {
-    platform::File f(p.host.drives, file, platform::File::Mode::raw_read);
-    const std::int64_t length = f.length();
-    if (length == 0) {
-        f.close();
-        return false;
-    }
     unsigned char h[k_header] = {};
-    const std::size_t got = f.read_at(0, h, k_header);
-    f.close();
-    std::string desc;
+    std::size_t got = 0;
+    const std::int64_t length = search.read_head(i, h, k_header, got);
+    if (length == 0) return false;
+    std::string_view desc;
     if (got > k_desc_at)
-        desc.assign(reinterpret_cast<const char*>(h + k_desc_at),
-                    std::min(k_desc_size, got - k_desc_at));
-    std::string name = base.substr(0, 8);
-    name.resize(8, ' ');
-    r.name = name + " " + output::trim_right(desc);
+        desc = std::string_view(reinterpret_cast<const char*>(h + k_desc_at),
+                                std::min(k_desc_size, got - k_desc_at));
+    while (!desc.empty() && desc.back() == ' ') desc.remove_suffix(1);
+    // Built in the record's own text, which a rescan finds long enough already.
+    r.name.assign(base, 0, 8);
+    r.name.resize(8, ' ');
+    r.name += ' ';
+    r.name += desc;
     r.east = map_units_from_raw(le32(h + k_east_at));
     r.north = map_units_from_raw(le32(h + k_north_at));
     r.radius = le16(h + k_radius_at);
@@ -93,13 +90,16 @@ std::string record_file_name(const state::CatalogueRecord& record) {
     return output::trim_right(record.name.substr(0, 8)) + ".SC1";
 }
 
-void catalogue_scan(state::Program& p) {
+void catalogue_scan(state::Program& p, ScanReport report) {
     state::Catalogue& c = p.catalogue;
     const std::string& selection = p.settings.file_selection;
     const std::string pattern = (selection.empty() ? std::string("*") : selection) + ".sc1";
     c.count = 0;
     c.total_bytes = 0;
-    for (const std::string& found : p.host.drives.find(pattern)) {
+    // The directory is looked up and listed once for the whole scan.
+    platform::DirectorySearch search(p.host.drives, pattern);
+    for (std::size_t k = 0; k < search.names().size(); ++k) {
+        const std::string& found = search.names()[k];
         const std::size_t dot = found.find('.');
         if (dot == std::string::npos) break;
         std::string blanked = found;
@@ -110,40 +110,45 @@ void catalogue_scan(state::Program& p) {
         const int slot = c.count + 1;
         if (static_cast<int>(c.records.size()) <= slot) c.records.resize(slot + 1);
         state::CatalogueRecord& r = c.records[slot];
-        if (!read_record(p, found, base, r)) continue;
+        if (!read_record(search, k, base, r)) continue;
         c.count = static_cast<std::int16_t>(slot);
         const bool keep = accepted(c, r);
         // The file just examined counts, whether it stays or not.
-        if (c.count % k_dot_every == 0) render::write_text(p, ".");
-        if (keep)
-            c.total_bytes += static_cast<std::int32_t>(r.size);
-        else
+        if (c.count % k_dot_every == 0 && report) report(p, ".");
+        if (keep) {
+            // A sum past the 32-bit range is an overflow, which the error handler absorbs by
+            // going on after the addition: the total keeps the sum it had reached.
+            const double total = static_cast<double>(c.total_bytes) + static_cast<double>(r.size);
+            if (total <= std::numeric_limits<std::int32_t>::max())
+                c.total_bytes = static_cast<std::int32_t>(total);
+        } else {
             --c.count;
+        }
         if (c.count >= k_max_records) break;
     }
 }
 
-void startup_scan(state::Program& p) {
+void startup_scan(state::Program& p, ScanReport report) {
     state::Catalogue& c = p.catalogue;
     state::RunSettings& s = p.settings;
-    catalogue_scan(p);
+    auto say = [&](const std::string& text) {
+        if (report) report(p, text);
+    };
+    catalogue_scan(p, report);
     if (c.count == 0 && !same_directory(s.scenery_dir, s.startup_dir)) {
         s.scenery_dir = settings::enter_directory(p, s.startup_dir);
         p.host.text().bell();
-        render::write_text(p, std::string("there are none in the path you have indicated") +
-                                  state::Program::k_crlf);
-        render::write_text(p, "checking in the local directory ");
-        catalogue_scan(p);
+        say(std::string("there are none in the path you have indicated") + state::Program::k_crlf);
+        say("checking in the local directory ");
+        catalogue_scan(p, report);
     }
     if (c.count == 0 && s.command_line.empty()) {
         p.host.text().bell();
-        render::write_text(p, std::string("there are none in the local directory") +
-                                  state::Program::k_crlf);
+        say(std::string("there are none in the local directory") + state::Program::k_crlf);
     }
     if (c.count > 0)
-        render::write_text(p, output::number_text_int(c.total_bytes) + " bytes in" +
-                                  output::number_text_int(c.count) + " files ... OK" +
-                                  state::Program::k_crlf);
+        say(output::number_text_int(c.total_bytes) + " bytes in" + output::number_text_int(c.count) +
+            " files ... OK" + state::Program::k_crlf);
 }
 
 void exchange_records(state::Program& p, int a, int b) {

@@ -2,17 +2,21 @@
 // size and name, the start-up scan with its messages, and the two ways of reordering.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "state/program.h"
 
 namespace scenery {
 
+// Where a scan's texts go (the intro screen at start-up): a progress dot every 50 files
+// examined, and the start-up scan's messages. A scan without one shows nothing.
+using ScanReport = void (*)(state::Program& p, std::string_view text);
+
 // Rebuild every record, the count and the total bytes from the current directory, honouring
-// the file selection and the area selection; a progress dot every 50 files examined.
-void catalogue_scan(state::Program& p);
-// The scan at start-up, with the fallback to the start-up directory and its messages on the
-// intro screen.
-void startup_scan(state::Program& p);
+// the file selection and the area selection.
+void catalogue_scan(state::Program& p, ScanReport report = nullptr);
+// The scan at start-up, with the fallback to the start-up directory and its messages.
+void startup_scan(state::Program& p, ScanReport report = nullptr);
 // Exchange all fields of two records.
 void exchange_records(state::Program& p, int a, int b);
 // Bring the file of record b before the file of record a in the directory listing, each

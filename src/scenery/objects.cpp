@@ -3,8 +3,8 @@
 // the reader; until then a loaded scenery has no objects.
 #include "scenery/objects.h"
 
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 #include "state/menu_tree.h"
 
 namespace scenery {
@@ -13,11 +13,11 @@ namespace {
 // The notice sits on line 2 of the header bar at x = 540; colour 7 erases it.
 void notice(state::Program& p, float colour) {
     p.host.surface.set_viewport_full();
-    render::set_text_frame(p);
+    output::set_text_frame(p);
     p.host.surface.set_cursor(540, 2);
-    render::write_text(p, "\r\n");
+    output::write_text(p, "\r\n");
     p.screen.text_colour = colour;
-    render::write_text(p, "LOADING OBJECTS");
+    output::write_text(p, "LOADING OBJECTS");
 }
 
 }  // namespace

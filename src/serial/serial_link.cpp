@@ -7,9 +7,8 @@
 #include <memory>
 
 #include "output/format.h"
-#include "render/background_map.h"
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 #include "ui/dialogs.h"
 #include "ui/mouseuse.h"
 
@@ -66,16 +65,16 @@ void ignoring_block_errors(platform::Surface& s, F&& f) {
 void draw_symbol(state::Program& p) {
     state::SerialLink& link = p.serial;
     platform::Surface& s = p.host.surface;
-    render::set_map_view(p);
+    output::set_map_view(p);
     ui::hide_pointer(p);
     const double z = p.view.zoom;
-    if (link.symbol_east > 0 && render::strictly_inside(p, link.symbol_east + 1400 * z, link.symbol_north))
+    if (link.symbol_east > 0 && output::strictly_inside(p, link.symbol_east + 1400 * z, link.symbol_north))
         ignoring_block_errors(s, [&] {
             s.put_block(link.symbol_east - 400 * z, link.symbol_north - 500 * z, p.screen.save_under2);
         });
     const double east = link.remote_east, north = link.remote_north;
-    if (render::strictly_inside(p, east + 1400 * z, north)) {
-        const int heading = link.remote_heading - render::variation_lookup(p, east);
+    if (output::strictly_inside(p, east + 1400 * z, north)) {
+        const int heading = link.remote_heading - output::variation_lookup(p, east);
         ignoring_block_errors(s, [&] {
             s.get_block(east - 400 * z, north - 500 * z, east + 2700 * z, north + 500 * z, p.screen.save_under2);
         });
@@ -87,7 +86,7 @@ void draw_symbol(state::Program& p) {
         const std::string label = " " + output::number_text_int(link.remote_altitude) +
                                   output::number_text_int(heading);
         p.screen.text_colour = k_symbol_colour;
-        render::write_text(p, label);
+        output::write_text(p, label);
         link.symbol_east = static_cast<float>(east);
         link.symbol_north = static_cast<float>(north);
         link.symbol_label = label;
@@ -120,8 +119,8 @@ std::string text_message(std::string_view text) {
 
 Position parse_position(std::string_view m) {
     Position pos;
-    pos.east = output::four_decimals(little_endian32(m, 2) / 65536.0 + 16384);
-    pos.north = output::four_decimals(little_endian32(m, 10) / 65536.0 + 16384);
+    pos.east = static_cast<double>(output::ten_thousandths(little_endian32(m, 2) / 65536.0 + 16384)) / 10000;
+    pos.north = static_cast<double>(output::ten_thousandths(little_endian32(m, 10) / 65536.0 + 16384)) / 10000;
     // The constants are singles, and so is the sum.
     const float feet = static_cast<float>(little_endian32(m, 6)) * 0.0128f + 839.8608f;
     pos.altitude = static_cast<std::int32_t>(std::nearbyint(feet / 100));
@@ -182,17 +181,16 @@ bool idle_step(state::Program& p) {
     const state::SerialLink& link = p.serial;
     if (p.switch_on(state::menu::comm, k_follow) && link.have_remote) {
         const double z = p.view.zoom;
-        const double a = output::four_decimals(7000 * z * 320 / 480);
-        const double b = output::four_decimals(7000 * z * 240 / 480);
-        const double cx = p.view.centre_east, cy = p.view.centre_north;
-        const bool inside = output::four_decimals(cx - a) < link.remote_east &&
-                            link.remote_east < output::four_decimals(cx + a) &&
-                            output::four_decimals(cy - b) < link.remote_north &&
-                            link.remote_north < output::four_decimals(cy + b);
+        // Compared as counts of ten-thousandths: fixed-point numbers with four decimals.
+        using output::ten_thousandths;
+        const long long a = ten_thousandths(7000 * z * 320 / 480), b = ten_thousandths(7000 * z * 240 / 480);
+        const long long cx = ten_thousandths(p.view.centre_east), cy = ten_thousandths(p.view.centre_north);
+        const long long e = ten_thousandths(link.remote_east), n = ten_thousandths(link.remote_north);
+        const bool inside = cx - a < e && e < cx + a && cy - b < n && n < cy + b;
         if (!inside) {
             p.view.centre_east = link.remote_east;
             p.view.centre_north = link.remote_north;
-            render::world_window(p);
+            output::world_window(p);
             p.view.redraw = true;
             return true;
         }

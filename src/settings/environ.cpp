@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "output/format.h"
-#include "ui/mouseuse.h"
 
 namespace settings {
 
@@ -158,7 +157,6 @@ void page_two(state::Program& p, bool help) {
     const bool help = asked_for_help(p);
     p.host.use_text_screen();
     if (!p.settings.working_dir.empty()) make_drive_current(p, p.settings.working_dir);
-    ui::hide_pointer(p);
     page_one(p, help);
     page_two(p, help);
     page_three(p, help);

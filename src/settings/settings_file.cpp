@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "settings/environ.h"
-#include "ui/mouseuse.h"
 #include "state/menu_tree.h"
 
 namespace settings {
@@ -85,7 +84,9 @@ void read_settings(state::Program& p) {
     }
 }
 
-void write_settings(state::Program& p) {
+}  // namespace
+
+void save_settings(state::Program& p) {
     std::array<unsigned char, k_ini_size> bytes{};
     for (int i = 1; i <= state::display::saved_switches; ++i)
         put<std::int16_t>(bytes, 4 * static_cast<std::size_t>(i) - 4,
@@ -101,8 +102,6 @@ void write_settings(state::Program& p) {
     f.commit();
 }
 
-}  // namespace
-
 void startup_check(state::Program& p) {
     make_drive_current(p, p.settings.working_dir);
     if (!file_exists(p, p.settings.working_dir + "EUR.MAP") ||
@@ -111,26 +110,6 @@ void startup_check(state::Program& p) {
     make_drive_current(p, p.settings.scenery_dir);
     if (!file_exists(p, k_ini)) return;
     read_settings(p);
-}
-
-void exit_run(state::Program& p) {
-    platform::TextScreen& t = p.host.text();
-    ui::hide_pointer(p);
-    p.host.use_text_screen();
-    t.clear();
-    t.set_colour(7);
-    make_drive_current(p, p.settings.scenery_dir);
-    if (p.input.key == "U" || p.input.key == "u") {
-        write_settings(p);
-        t.write_line("");
-        t.set_colour(15);
-        t.write_line("NEW SETTINGS SAVED");
-        t.set_colour(7);
-    }
-    t.write_line("");
-    t.write("P.S.: You can type <" + p.program_name + " /?> for some command line options.");
-    make_drive_current(p, p.settings.working_dir);
-    end_of_run(p);
 }
 
 void copy_file(state::Program& p, const std::string& source, const std::string& destination) {

@@ -1,5 +1,5 @@
 // The program's own files and the settings file "topovu.ini": the start-up check, reading the
-// 22 display switches and the zoom factor, the exit that saves them, and the file copy.
+// 22 display switches and the zoom factor, saving them, and the file copy.
 #pragma once
 #include <string>
 
@@ -9,8 +9,9 @@ namespace settings {
 
 // Start-up check of EUR.MAP and TOPOVU.HLP, then the settings read; may end the run.
 void startup_check(state::Program& p);
-// End the run; saves the settings when the input key is "U" or "u". Never returns.
-[[noreturn]] void exit_run(state::Program& p);
+// Write the 22 display switches, the zoom factor and the version into "topovu.ini" in the
+// current directory, whole or not at all.
+void save_settings(state::Program& p);
 // Copy source to destination byte for byte in 10000-byte blocks, replacing the destination.
 void copy_file(state::Program& p, const std::string& source, const std::string& destination);
 

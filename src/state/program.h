@@ -57,7 +57,8 @@ struct View {
     bool leave_dispatch = false;     // the screen was rebuilt: the loop top follows at once
     double first_east = 0, first_north = 0;    // first distance point; 0, 0 = none
     double second_east = 0, second_north = 0;
-    double distance_km = 0, distance_nm = 0;
+    // Held with four decimals: counts of ten-thousandths of a km and of a NM.
+    std::int64_t distance_km = 0, distance_nm = 0;
     std::int16_t heading = 0;
     bool first_point_prompt = false;
     std::string search_key;
@@ -204,6 +205,9 @@ struct Program {
     ObjectTables objects;
     BackgroundMap map;
     std::array<std::string, 256> glyphs{};
+    // The glyphs read into turtle moves once, when the table is built; an empty entry where a
+    // glyph must go through the command language each time.
+    std::array<std::vector<platform::TurtleMove>, 256> glyph_moves{};
     DriverState driver;
     Exports exports;
     ModeRecord mode;

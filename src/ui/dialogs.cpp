@@ -7,8 +7,9 @@
 #include <cstdlib>
 
 #include "output/format.h"
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
+#include "ui/menu_bar.h"
 #include "ui/mouseuse.h"
 
 namespace ui {
@@ -25,7 +26,7 @@ bool left_click(const state::Program& p) { return p.input.key == "$" && p.input.
 // Poll until something is pending; the program is waiting for the user here.
 void poll_until_input(state::Program& p) {
     for (;;) {
-        full_poll(p);
+        if (full_poll(p)) draw_menu_bar(p);
         if (!p.input.key.empty()) return;
         wait_turn(p);
     }
@@ -50,7 +51,7 @@ void put_back(state::Program& p) { p.host.surface.restore_block(p.screen.save_un
 void write_at(state::Program& p, double x, double y, int colour, std::string_view text) {
     p.host.surface.set_cursor(x, y);
     p.screen.text_colour = static_cast<float>(colour);
-    render::write_text(p, text);
+    output::write_text(p, text);
 }
 
 void open_box(state::Program& p, double x, double y, double w, double h) {
@@ -91,7 +92,7 @@ double numeric_value(std::string_view text) {
 void message_box(state::Program& p, const std::string& t) {
     show_pointer(p);
     const double w = 6.0 * static_cast<double>(t.size()) + 6;
-    render::set_text_frame(p);
+    output::set_screen_frame(p);
     open_box(p, 9, 450, w, 15);
     write_at(p, 15, 454, 0, t);
     p.input.key.clear();
@@ -104,7 +105,7 @@ void message_box(state::Program& p, const std::string& t) {
 void prompt_box(state::Program& p, const std::string& t) {
     show_pointer(p);
     const double w = 6.0 * static_cast<double>(t.size()) + 6;
-    render::set_text_frame(p);
+    output::set_screen_frame(p);
     open_box(p, 329, 450, w, 15);
     write_at(p, 335, 454, 0, t);
 }
@@ -112,7 +113,7 @@ void prompt_box(state::Program& p, const std::string& t) {
 void restore_prompt_area(state::Program& p) { put_back(p); }
 
 std::string yes_no(state::Program& p, const std::string& question) {
-    render::set_text_frame(p);
+    output::set_screen_frame(p);
     const double w = 6.0 * static_cast<double>(question.size()) + 48;
     open_box(p, 9, 450, w, 15);
     p.host.surface.box(w - 16, 452, w + 7, 464, 15);
@@ -134,7 +135,7 @@ std::string number_input(state::Program& p, const std::string& prompt, int digit
                          bool confirm) {
     std::string s;
     std::size_t k = 0;
-    render::set_text_frame(p);
+    output::set_screen_frame(p);
     const double w = 6.0 * static_cast<double>(prompt.size() + static_cast<std::size_t>(digits)) + 6;
     open_box(p, 9, 450, w, 15);
     write_at(p, 15, 454, 0, prompt);
@@ -154,7 +155,7 @@ std::string number_input(state::Program& p, const std::string& prompt, int digit
             write_at(p, xs, 454, 7, s);
             --k;
             s = s.substr(0, k);
-            s = render::fixed(numeric_value(s), digits - decimals, decimals, false).substr(0, k);
+            s = output::fixed(numeric_value(s), digits - decimals, decimals, false).substr(0, k);
             write_at(p, xs, 454, 0, s);
         }
     }
@@ -166,7 +167,7 @@ std::string number_input(state::Program& p, const std::string& prompt, int digit
 
 std::string text_input(state::Program& p, const std::string& prompt, int max_length) {
     std::string s;
-    render::set_text_frame(p);
+    output::set_screen_frame(p);
     const double w = 6.0 * static_cast<double>(prompt.size() + static_cast<std::size_t>(max_length)) + 6;
     open_box(p, 9, 450, w, 15);
     // The carriage return brings the pen back to the line start for the next rewrite.
@@ -185,7 +186,7 @@ std::string text_input(state::Program& p, const std::string& prompt, int max_len
             show(7);
             s.pop_back();
             show(0);
-        } else if (static_cast<int>(s.size()) < max_length && render::has_glyph(p, static_cast<unsigned char>(c))) {
+        } else if (static_cast<int>(s.size()) < max_length && output::has_glyph(p, static_cast<unsigned char>(c))) {
             show(7);
             s += c;
             show(0);
@@ -201,10 +202,7 @@ Rectangle rectangle_selection(state::Program& p) {
     surface.set_colour(15);
     Rectangle r;
     p.input.key.clear();
-    render::set_text_frame(p);
-    // The band is drawn in the frame the selection started in, also after the map view below.
-    const int vl = surface.view_left(), vt = surface.view_top(), vr = surface.view_right(),
-              vb = surface.view_bottom();
+    output::set_screen_frame(p);
     double first_east = 0, first_north = 0, first_x = 0, first_y = 0;
     bool band = false;
     double xa = 0, ya = 0, xb = 0, yb = 0;
@@ -215,11 +213,11 @@ Rectangle rectangle_selection(state::Program& p) {
     for (;;) {
         while (p.input.key.empty()) {
             const double rx = p.input.x, ry = p.input.y;
-            full_poll(p);
+            if (full_poll(p)) draw_menu_bar(p);
             if (first_east != 0 && first_north != 0 && p.input.y > 44 && p.input.x != rx && p.input.y != ry) {
                 hide_pointer(p);
-                surface.set_viewport(vl, vt, vr, vb);
-                render::set_text_frame(p);
+                // The band follows the pointer on the screen, whatever viewport is in force.
+                output::set_screen_frame(p);
                 if (band)
                     for (const auto& strip : strips) surface.restore_block(strip);
                 const double x2 = p.input.x, y2 = p.input.y;
@@ -231,7 +229,7 @@ Rectangle rectangle_selection(state::Program& p) {
                 surface.get_block(xb, ya, xb, yb, strips[3]);
                 band = true;
                 surface.box(first_x, first_y, x2, y2, 15);
-                render::set_map_view(p);
+                output::set_map_view(p);
                 show_pointer(p);
             }
             if (!p.input.key.empty()) {
@@ -244,7 +242,7 @@ Rectangle rectangle_selection(state::Program& p) {
             }
             if (p.input.key.empty()) wait_turn(p);
         }
-        render::set_text_frame(p);
+        output::set_text_frame(p);
         if (is_key(p, k_esc)) {
             r = Rectangle{};
             restore_prompt_area(p);
@@ -279,7 +277,7 @@ Point point_pick(state::Program& p) {
     p.input.left = p.input.right = p.input.middle = 0;
     Point pt;
     p.input.key.clear();
-    render::set_text_frame(p);
+    output::set_text_frame(p);
     for (;;) {
         poll_until_input(p);
         if (left_click(p) && p.input.y < 44) {
@@ -293,9 +291,9 @@ Point point_pick(state::Program& p) {
     if (!is_key(p, k_esc)) {
         pointer_map_position(p, pt.east, pt.north);
         hide_pointer(p);
-        render::set_map_view(p);
+        output::set_map_view(p);
         p.host.surface.pset(pt.east, pt.north);
-        render::set_text_frame(p);
+        output::set_text_frame(p);
         show_pointer(p);
         p.input.key.clear();
     }
@@ -317,7 +315,7 @@ std::string centre_pick(state::Program& p) {
         const double r = rec.radius;
         auto& surface = p.host.surface;
         hide_pointer(p);
-        render::set_map_view(p);
+        output::set_map_view(p);
         if (p.settings.square_circles) {
             surface.line(east + r, north + r, east - r, north + r, 15);
             surface.line(east - r, north + r, east - r, north - r, 15);
@@ -327,7 +325,7 @@ std::string centre_pick(state::Program& p) {
             surface.circle(east, north, r, 15);
         }
         surface.set_cursor(east, north);
-        render::set_text_frame(p);
+        output::set_text_frame(p);
         surface.draw("C15BU6D12BU6BL6R12BL6");
     }
     show_pointer(p);

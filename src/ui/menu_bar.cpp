@@ -1,8 +1,8 @@
 // The menu bar on row 29 of the header bar: the bar labels, then the view-mode status fields.
 #include "ui/menu_bar.h"
 
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 #include "ui/mouseuse.h"
 #include "state/menu_tree.h"
 
@@ -35,7 +35,7 @@ constexpr StatusField k_fields[] = {
 void write_at(state::Program& p, int column, const char* label, float colour) {
     p.host.surface.set_cursor(27 * (column - 1) + 2, 29);
     p.screen.text_colour = colour;
-    render::write_text(p, label);
+    output::write_text(p, label);
 }
 
 }  // namespace
@@ -43,12 +43,11 @@ void write_at(state::Program& p, int column, const char* label, float colour) {
 void draw_menu_bar(state::Program& p) {
     if (!p.switch_on(state::menu::display, state::display::header)) return;
     hide_pointer(p);
-    render::set_text_frame(p);
+    output::set_screen_frame(p);
     for (const BarItem& item : k_bar) write_at(p, item.column, item.label, 0);
     for (const StatusField& f : k_fields) {
         // The window field needs the mouse to draw the window.
         if (f.mode == state::ViewMode::window && !p.input.mouse_switch) continue;
-        // Each field follows its own [V]IEW entry: "+" can leave WINDOW on beside ZOOM.
         const int e = state::view::position + static_cast<int>(f.mode);
         write_at(p, f.column, f.label, p.switch_on(state::menu::view, e) ? 14 : 0);
     }

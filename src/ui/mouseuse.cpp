@@ -2,8 +2,6 @@
 // switch and the presence decided at the first request of the run.
 #include "ui/mouseuse.h"
 
-#include "settings/settings_file.h"
-#include "ui/menu_bar.h"
 #include "state/menu_tree.h"
 
 namespace ui {
@@ -70,11 +68,8 @@ bool timed_read(state::Program& p, int& buttons, int& x, int& y) {
 
 }  // namespace
 
-// The window's close button ends the run as [E]XIT does: without saving the settings.
 void close_if_requested(state::Program& p) {
-    if (!p.host.close_requested()) return;
-    p.input.key = "E";
-    settings::exit_run(p);
+    if (p.host.close_requested()) throw WindowClosed{};
 }
 
 void show_pointer(state::Program& p) {
@@ -99,7 +94,7 @@ void set_full_pointer_range(state::Program& p) {
     set_pointer_range(p, 0, 0, 628, full_range_max_y(p));
 }
 
-void full_poll(state::Program& p) {
+bool full_poll(state::Program& p) {
     close_if_requested(p);
     state::Input& in = p.input;
     int buttons = 0, x = 0, y = 0;
@@ -116,13 +111,15 @@ void full_poll(state::Program& p) {
         if (in.middle != 0) {
             step_view_mode(p);
             in.middle = 0;
-            draw_menu_bar(p);
             in.key.clear();
+            clear_buttons(in);
+            return true;
         }
     } else if (!in.key.empty()) {
         upper_case(in.key);
     }
     if (in.key.empty()) clear_buttons(in);
+    return false;
 }
 
 void button_poll(state::Program& p) {
@@ -145,7 +142,6 @@ void button_poll(state::Program& p) {
 }
 
 void step_view_mode(state::Program& p) {
-    // The first rule that applies wins: after "+" both ZOOM and WINDOW may be on.
     auto& st = p.menus.states[state::menu::view];
     using namespace state::view;
     auto step = [&](int from, int to) {

@@ -11,14 +11,17 @@ void reset_mouse(state::Program& p);
 void set_pointer_range(state::Program& p, int min_x, int min_y, int max_x, int max_y);
 void set_full_pointer_range(state::Program& p);  // x 0..628, y 0..463/399/334 by mode
 // Full poll: buttons, position, last poll time and input key; TAB and the middle button step
-// the view mode. Returns at once.
-void full_poll(state::Program& p);
+// the view mode. Returns at once; true when the view mode stepped, and the caller then draws
+// the menu bar so that its status fields show the new mode.
+bool full_poll(state::Program& p);
 // Button-only poll (intro wait, object drawing): buttons and keys, pointer at (320, 240).
 void button_poll(state::Program& p);
 // Step the view mode: WINDOW->DISTANCE, ZOOM->WINDOW, DISTANCE->POSITION, POSITION->ZOOM.
 void step_view_mode(state::Program& p);
-// The window's close button (or an interrupt) ends the run as [E]XIT does; the one-line inputs,
-// which read the keyboard alone, ask here too.
+// The window's close button (or an interrupt): the poll throws WindowClosed, which unwinds to
+// the top of the program, and the run ends there as [E]XIT does. The one-line inputs, which read
+// the keyboard alone, ask here too.
+struct WindowClosed {};
 void close_if_requested(state::Program& p);
 // Wait loops call this between polls: it tells the platform the program is waiting.
 void wait_turn(state::Program& p, bool has_time_limit = false);

@@ -3,10 +3,11 @@
 #include <cmath>
 
 #include "state/menu_tree.h"
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 #include "ui/dialogs.h"
 #include "ui/help.h"
+#include "ui/menu_bar.h"
 #include "ui/mouseuse.h"
 
 namespace ui {
@@ -30,7 +31,7 @@ void draw_entries(state::Program& p, int m, int n, double x0) {
     p.host.surface.set_cursor(x0 + 1, 45);
     for (int i = 1; i <= n; ++i) {
         p.screen.text_colour = static_cast<float>(entry_colour(p.menus.state(m, i)));
-        render::write_text(p, " " + p.menus.label(m, i) + "\r\n");
+        output::write_text(p, " " + p.menus.label(m, i) + "\r\n");
     }
     p.host.surface.set_colour(7);
 }
@@ -89,7 +90,7 @@ void pull_down_menu(state::Program& p, int n, int m) {
     const double x0 = 27.0 * (column - 1);
     const double width = m == state::menu::exit ? 58 : 70;
     surface.set_viewport_full();
-    render::set_text_frame(p);
+    output::set_text_frame(p);
     open_box(p, x0, 42, width, 14.0 * n);
     draw_entries(p, m, n, x0);
 
@@ -99,7 +100,7 @@ void pull_down_menu(state::Program& p, int n, int m) {
         p.input.key.clear();
         show_pointer(p);
         for (;;) {
-            full_poll(p);
+            if (full_poll(p)) draw_menu_bar(p);
             if (!p.input.key.empty()) break;
             wait_turn(p);
         }
@@ -137,7 +138,7 @@ void pull_down_menu(state::Program& p, int n, int m) {
         const bool starts_window = m == state::menu::view && in_question == 3;
         if (in_question > 0 && is_switch(p.menus.state(m, in_question)) && !starts_window) {
             hide_pointer(p);
-            render::set_text_frame(p);
+            output::set_text_frame(p);
             draw_entries(p, m, n, x0);
             continue;
         }
@@ -148,7 +149,7 @@ void pull_down_menu(state::Program& p, int n, int m) {
         p.input.key.clear();
     }
     hide_pointer(p);
-    render::set_map_viewport_with_header(p);
+    output::set_map_viewport_with_header(p);
     // Back on the pixels it was taken from: the frame of the new viewport would place it lower
     // in the shorter video modes.
     surface.restore_block(p.screen.save_under);

@@ -15,8 +15,8 @@
 #include "state/program.h"
 #include "labels/labels.h"
 #include "platform/host.h"
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 
 namespace {
 
@@ -32,12 +32,12 @@ struct Rig {
         host->set_mode(12);
         p = std::make_unique<state::Program>(*host);
         state::build_menu_tables(*p);
-        render::build_glyph_table(*p);
+        output::build_glyph_table(*p);
         p->settings.label_dir = "C:\\";
         p->driver.current_scenery = "FUZZ.SC1";
         p->menus.state(state::menu::display, 4) = state::entry::on;
         p->view.zoom = 0.05;
-        render::world_window(*p);
+        output::world_window(*p);
     }
     std::string dir;
     std::ostringstream terminal;
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         p.exports.file = nullptr;
         sink.close();
     }
-    render::set_text_frame(p);
+    output::set_text_frame(p);
     p.host.surface.set_cursor(100, 100);
     labels::draw_labels(p, 1);
     return 0;

@@ -9,8 +9,8 @@
 #include "../test_support.h"
 #include "state/menu_tree.h"
 #include "state/program.h"
-#include "render/coords.h"
-#include "render/stroke_font.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 #include "serial/serial_link.h"
 
 namespace {
@@ -56,7 +56,7 @@ struct Rig {
         host.set_mode(12);
         p = std::make_unique<state::Program>(host);
         state::build_menu_tables(*p);
-        render::build_glyph_table(*p);
+        output::build_glyph_table(*p);
         p->screen.mode = 12;
         // A silent line: the user presses a key, which ends the wait.
         host.on_idle = [this] {
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static constexpr double k_zooms[] = {0.00001, 0.0019, 0.05, 0.5, 2};
     p.view.zoom = k_zooms[data[0] % 5];
     p.view.centre_east = p.view.centre_north = 16384;
-    render::world_window(p);
+    output::world_window(p);
     p.host.surface.set_viewport_full();
     p.host.surface.clear_screen();
     p.serial = state::SerialLink{};
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The idle wait's steps until the line is used up.
     for (int turns = 0; turns < 100000; ++turns) {
         p.input.key.clear();
-        if (serial::idle_step(p)) render::set_map_view(p);
+        if (serial::idle_step(p)) output::set_map_view(p);
         if (rig.line.left() == 0 && !p.input.key.empty()) break;
     }
     return 0;

@@ -1,9 +1,9 @@
-#include "render/stroke_font.h"
+#include "output/stroke_font.h"
 
 #include <cmath>
 #include <utility>
 
-namespace render {
+namespace output {
 
 namespace {
 
@@ -79,6 +79,8 @@ void build_glyph_table(state::Program& p) {
     p.glyphs[153] = p.glyphs['O'] + p.glyphs['E'];
     p.glyphs[154] = p.glyphs['U'] + p.glyphs['E'];
     p.glyphs[142] = p.glyphs['A'] + p.glyphs['E'];
+    for (std::size_t c = 0; c < p.glyphs.size(); ++c)
+        if (!platform::Surface::read_moves(p.glyphs[c], p.glyph_moves[c])) p.glyph_moves[c].clear();
 }
 
 const std::string& glyph(const state::Program& p, unsigned char c) { return p.glyphs[c]; }
@@ -92,8 +94,8 @@ void write_text(state::Program& p, std::string_view text) {
     // One line down is 14 units in whatever frame the caller works in; "down" depends on
     // which way its y axis grows.
     const double line_step = s.y_up() ? -k_line_step : k_line_step;
-    const std::string colour_cmd =
-        "C " + std::to_string(static_cast<long>(std::lround(p.screen.text_colour)));
+    const long colour = std::lround(p.screen.text_colour);
+    std::string colour_cmd;  // made only for a glyph that has no prepared moves
 
     for (std::size_t i = 0; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
@@ -109,8 +111,15 @@ void write_text(state::Program& p, std::string_view text) {
         }
         if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
         const std::string& g = p.glyphs[c];
-        if (!g.empty()) s.draw(colour_cmd + g);
+        if (g.empty()) continue;
+        const std::vector<platform::TurtleMove>& moves = p.glyph_moves[c];
+        if (!moves.empty()) {
+            s.draw_moves(colour, moves.data(), moves.size());
+            continue;
+        }
+        if (colour_cmd.empty()) colour_cmd = "C " + std::to_string(colour);
+        s.draw(colour_cmd + g);
     }
 }
 
-}  // namespace render
+}  // namespace output

@@ -1,11 +1,12 @@
-#include "render/coords.h"
+#include "output/coords.h"
 
 #include <cmath>
 #include <cstdio>
 
+#include "platform/errors.h"
 #include "state/menu_tree.h"
 
-namespace render {
+namespace output {
 
 namespace {
 
@@ -60,6 +61,11 @@ void set_text_frame(state::Program& p) {
                               false);
 }
 
+void set_screen_frame(state::Program& p) {
+    p.host.surface.set_viewport_full();
+    set_text_frame(p);
+}
+
 bool strictly_inside(const state::Program& p, double east, double north) {
     return p.view.east_min < east && east < p.view.east_max && p.view.north_min < north &&
            north < p.view.north_max;
@@ -96,4 +102,24 @@ std::string fixed(double v, int w, int d, bool zero_fill) {
     return s;
 }
 
-}  // namespace render
+int variation_lookup(state::Program& p, double east) {
+    int v = 0;
+    if (p.switch_on(state::menu::scenery, state::scenery::use_cant)) {
+        const double e = std::floor(east);
+        for (const state::VariationZone& z : p.map.variations) {
+            if (z.east_low <= e && e <= z.east_high) {
+                // A whole number of degrees in 16 bits: a zone holding more, or no number at
+                // all, is an overflow like any such conversion.
+                const double d = std::nearbyint(z.variation);
+                if (!(d >= -32768 && d <= 32767))
+                    throw platform::RuntimeError(platform::err::overflow, "variation out of range");
+                v = static_cast<int>(d);
+                break;
+            }
+        }
+    }
+    p.map.current_variation = static_cast<float>(v);
+    return v;
+}
+
+}  // namespace output

@@ -6,7 +6,7 @@
 
 #include "state/program.h"
 
-namespace render {
+namespace output {
 
 // Fill the 256 glyph strings (the combined glyphs built from the letters).
 void build_glyph_table(state::Program& p);
@@ -16,4 +16,4 @@ void write_text(state::Program& p, std::string_view text);
 const std::string& glyph(const state::Program& p, unsigned char c);
 bool has_glyph(const state::Program& p, unsigned char c);
 
-}  // namespace render
+}  // namespace output
