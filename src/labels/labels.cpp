@@ -14,6 +14,7 @@
 #include "output/stroke_font.h"
 #include "settings/environ.h"
 #include "ui/dialogs.h"
+#include "ui/menu_bar.h"
 #include "ui/mouseuse.h"
 
 namespace labels {
@@ -147,7 +148,7 @@ void draw_labels(state::Program& p, int mode) {
             if (output::strictly_inside(p, east, north))
                 output::text(p, east, north, label.text, k_label_colour, 0, -1);
         }
-        if (p.input.key.empty()) ui::full_poll(p);
+        if (p.input.key.empty() && ui::full_poll(p)) ui::draw_menu_bar(p);
         if (!p.input.key.empty()) break;
     }
     file.close();

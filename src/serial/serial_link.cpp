@@ -10,6 +10,7 @@
 #include "output/coords.h"
 #include "output/stroke_font.h"
 #include "ui/dialogs.h"
+#include "ui/menu_bar.h"
 #include "ui/mouseuse.h"
 
 namespace serial {
@@ -229,7 +230,7 @@ void receive_and_draw(state::Program& p) {
                 // Nothing longer than a message is ever kept.
                 if (buffer.size() <= k_message_size) buffer += b;
             }
-            ui::full_poll(p);
+            if (ui::full_poll(p)) ui::draw_menu_bar(p);
             if (!in.key.empty()) {
                 if (in.key == std::string(1, k_esc)) {
                     ui::message_box(p, "CONNECTION INTERRUPTED BY USER");
