@@ -471,6 +471,27 @@ TEST_F(DrivesTest, ReplacePutsTheNewFileUnderTheOldName) {
     EXPECT_EQ(get(c_ / "FRESH.INI"), "new");
 }
 
+TEST_F(DrivesTest, UpdateChangesBytesInPlaceOfAnExistingFileOnly) {
+    put(c_ / "Head.Sc1", "0123456789");
+    {
+        File f(drives_, "HEAD.SC1", File::Mode::update);
+        char b[2] = {};
+        EXPECT_EQ(f.read_at(2, b, 2), 2u);
+        EXPECT_EQ(std::string(b, 2), "23");
+        f.write_at(4, "ab", 2);
+        f.close();
+    }
+    EXPECT_EQ(get(c_ / "Head.Sc1"), "0123ab6789");
+    EXPECT_EQ(entries(c_), std::vector<std::string>{"Head.Sc1"});
+    EXPECT_EQ(error_code_of([&] { File f(drives_, "NONE.SC1", File::Mode::update); }), err::file_not_found);
+    EXPECT_FALSE(fs::exists(c_ / "NONE.SC1"));
+    // Never through a link: the file it names stays as it is.
+    put(c_ / "REAL.BIN", "real");
+    fs::create_symlink(c_ / "REAL.BIN", c_ / "LINK.SC1");
+    EXPECT_NE(error_code_of([&] { File f(drives_, "LINK.SC1", File::Mode::update); }), 0);
+    EXPECT_EQ(get(c_ / "REAL.BIN"), "real");
+}
+
 TEST(FreeMemory, IsSomethingPositive) { EXPECT_GT(Drives::free_memory(), 0); }
 
 // ---------------------------------------------------------------------------------------------

@@ -34,6 +34,9 @@ TEST(Template, NumberFieldsRoundAlignAndOverflow) {
         {"#####.####", -26384, "%-26384.0000"},
         {".##", 0.25, ".25"},  // no integer positions: no 0 before the point
         {"####.##", -0.001, "   0.00"},  // rounds to zero: no sign left
+        {"######.####", 9999.99995, " 10000.0000"},  // the carry runs through every nine
+        {"######.####", 0.00005, "     0.0001"},
+        {"######.####", 2.5e15, "%2500000000000000.0000"},  // beyond the digits of a double
     };
     for (const auto& c : cases)
         EXPECT_EQ(apply_template(c.templ, {c.value}), c.written) << c.templ << " " << c.value;

@@ -78,6 +78,8 @@ struct Rig {
         {
             platform::File f(host->drives, "C:\\" + name, platform::File::Mode::output);
             p->exports.file = &f;
+            p->exports.written = 0;
+            p->exports.dxf_block_mark = 0;
             flag(kind) = true;
             draw();
             flag(kind) = false;

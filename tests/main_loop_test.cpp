@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -61,10 +62,12 @@ protected:
         hs.input_script_text = "key X\n" + script;
         hs.drive_map = "C=" + tmp.str();
         hs.com1 = com1.empty() ? tmp.str() + "/no-com1" : com1;
+        hs.printer = printer;
         p.reset();
         host = platform::make_host(hs, terminal);
         host->command_line = command_line;
         host->environment = {{"TOPOVU", "C:\\PROG"}};
+        host->environment.insert(environment.begin(), environment.end());
         p = std::make_unique<state::Program>(*host);
         try {
             app::start(*p);
@@ -85,6 +88,8 @@ protected:
 
     TempDir tmp;
     std::string com1;  // the device of COM1; none when empty
+    std::string printer;  // TOPOVU_PRN
+    std::map<std::string, std::string> environment;  // the program's own variables beside TOPOVU
     std::ostringstream terminal;
     std::unique_ptr<platform::Host> host;
     std::unique_ptr<state::Program> p;
@@ -641,24 +646,27 @@ TEST_F(MainLoopTest, AVariationBeyondAnyHeadingIsAnAbsorbedOverflow) {
 }
 
 TEST_F(MainLoopTest, CommandsStillToComeSayNotAvailable) {
-    EXPECT_EQ(run("key O\nkey D\n" + snap("na") + "key X\n" + k_quit), 0);
+    EXPECT_EQ(run("key I\nkey G\n" + snap("na") + "key X\n" + k_quit), 0);
     const test::Snapshot s = test::read_snapshot(shot("na"));
     EXPECT_TRUE(box_edge_at(s, 9 + 6 * 17 + 6)) << "NOT AVAILABLE YET";
     EXPECT_FALSE(box_edge_at(s, 9 + 6 * 17 + 7));
 }
 
 TEST_F(MainLoopTest, AnEntryIsAnsweredByTheRowOfItsOwnMenu) {
-    // [C]ENTER of the [S]CENERY menu is still to come; the one of the [V]IEW menu resets the view.
+    // [C]ENTER of the [S]CENERY menu asks for the active scenery's new centre (ESC ends the
+    // pick); the one of the [V]IEW menu resets the view.
     struct Case {
-        std::string keys;
-        bool notice;
+        std::string keys, after;
+        bool message;
         double zoom;
     };
-    for (const Case& c : {Case{"key 4\nkey S\nkey C\n", true, 0.05}, Case{"key 4\nkey V\nkey C\n", false, 1}}) {
+    const int message_right = 9 + 6 * 34 + 6;  // "CLICK ON NEW CENTER [ESC to ABORT]"
+    for (const Case& c : {Case{"key 4\nkey S\nkey C\n", "key X\nkey ESC\n", true, 0.05},
+                          Case{"key 4\nkey V\nkey C\n", "", false, 1}}) {
         SCOPED_TRACE(c.keys);
-        EXPECT_EQ(run(c.keys + snap("entry") + "key X\n" + k_quit), 0);
+        EXPECT_EQ(run(c.keys + snap("entry") + c.after + k_quit), 0);
         const test::Snapshot s = test::read_snapshot(shot("entry"));
-        EXPECT_EQ(box_edge_at(s, 9 + 6 * 17 + 6), c.notice) << "NOT AVAILABLE YET";
+        EXPECT_EQ(box_edge_at(s, message_right), c.message) << "CLICK ON NEW CENTER";
         EXPECT_DOUBLE_EQ(p->view.zoom, c.zoom);
     }
 }
@@ -740,6 +748,30 @@ TEST_F(MainLoopTest, APlacedLabelIsInTheFileAndInTheNextFrame) {
     };
     EXPECT_EQ(green_near_point("before"), 0);
     EXPECT_GT(green_near_point("after"), 40);
+}
+
+// ---- Exports from the [O]UTPUT menu --------------------------------------------------------
+
+TEST_F(MainLoopTest, ExportsGoToTheirOutputDirectories) {
+    fs::create_directories(tmp.path() / "OUT");
+    environment = {{"OUTDXF", "C:\\OUT"}, {"OUTEPS", "C:\\OUT"}, {"OUTHPGL", "C:\\OUT"}};
+    EXPECT_EQ(run("key O\nkey D\nkey X\nkey O\nkey E\nkey X\nkey O\nkey G\nkey X\nkey O\nkey A\nkey X\n" + k_quit), 0);
+    for (const char* f : {"OUT/OUT.DXF", "OUT/OUT.EPS", "OUT/OUT.PLT", "SC/OUT.ASC"})
+        EXPECT_GT(fs::file_size(tmp.path() / f), 0u) << f;
+}
+
+// [2] PRINTER with +PS: the job reaches the printer and no file is written; a printer command
+// that fails leaves no file either, and the run goes on.
+TEST_F(MainLoopTest, PostScriptToThePrinter) {
+    const std::string got = (tmp.path() / "lp.out").string();
+    for (const std::string& command : {"|cat > '" + got + "'", "|cat > '" + got + "'; exit 3"}) {
+        SCOPED_TRACE(command);
+        printer = command;
+        EXPECT_EQ(run("key O\nkey 2\nkey ESC\nkey O\nkey E\nkey X\n" + k_quit, "SD=C:\\SC +PS"), 0);
+        EXPECT_EQ(test::read_bytes(got).substr(0, 24), "%!PS-Adobe-2.0 EPSF-1.2\n");
+        EXPECT_FALSE(fs::exists(tmp.path() / "PROG" / "OUT.EPS"));
+        fs::remove(got);
+    }
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ void add_record(state::Program& p, const std::string& name, float east, float no
 }
 
 // The entities of a DXF stream as (kind, colour, value) where value is the radius of a circle
-// and the text of a text.
+// and the text of a text; the block brackets around them are left out.
 struct Entity {
     std::string kind;
     std::string colour;
@@ -59,6 +59,7 @@ std::vector<Entity> entities(const std::string& dxf) {
         if (code == " 40 " && e.kind == "CIRCLE") e.value = value;
         if (code == " 1 ") e.value = value;
     }
+    std::erase_if(out, [](const Entity& e) { return e.kind == "BLOCK" || e.kind == "ENDBLK"; });
     return out;
 }
 

@@ -20,8 +20,6 @@ using frame_test::Rig;
 
 namespace {
 
-constexpr int k_header = 22;
-
 struct ClipCase {
     const char* what;
     double centre_east, centre_north;

@@ -95,6 +95,12 @@ TEST(Printer, FailuresAreTheSystemsErrors) {
     }
 }
 
+TEST(Printer, AMissingDeviceIsNotMadeAFile) {
+    auto printer = platform::make_printer("/dev/topovu-test-no-printer");
+    EXPECT_EQ(code_of([&] { print(*printer, "x"); }), platform::err::device_unavailable);
+    EXPECT_FALSE(std::filesystem::exists("/dev/topovu-test-no-printer"));
+}
+
 // A job dropped on a failure path does not leave the command behind or raise anything.
 TEST(Printer, ADroppedJobEndsItsCommand) {
     test::TempDir dir;

@@ -678,7 +678,7 @@ TEST(DemoData, CatalogueCases) {
     EXPECT_GE(sceneries, 30);
     EXPECT_GE(zero_radius, 2);
     EXPECT_EQ(empty, 1);
-    EXPECT_EQ(sims, 2);
+    EXPECT_EQ(sims, 4);  // LARK, SWIFT and the stand-ins for SIM1 and SIMB
     EXPECT_GE(labels, 1);
     EXPECT_TRUE(fs::exists(k_data / "demo" / "TOPOVU.MOD"));
 }

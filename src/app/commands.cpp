@@ -7,9 +7,13 @@
 
 #include "app/dispatch.h"
 #include "app/error_handler.h"
+#include "app/export_commands.h"
 #include "app/key_commands.h"
+#include "app/paper_commands.h"
 #include "app/view_commands.h"
 #include "labels/labels.h"
+#include "mode/mode_commands.h"
+#include "scenery/scenery_commands.h"
 #include "serial/serial_link.h"
 #include "state/menu_tree.h"
 
@@ -82,19 +86,19 @@ constexpr CommandRow k_table[] = {
 
     // [S]CENERY
     {scenery, "[P]UT LABEL", labels::put_label, late},
-    {scenery, "[C]ENTER", not_yet, late_with_sceneries},
-    {scenery, "[D]ELETE", not_yet, late_with_sceneries},
-    {scenery, "[A]REA", not_yet, late},
-    {scenery, "A[L]L", not_yet, late},
-    {scenery, "[R]ADIUS", not_yet, late_with_sceneries},
+    {scenery, "[C]ENTER", ::scenery::centre_command, late_with_sceneries},
+    {scenery, "[D]ELETE", ::scenery::delete_command, late_with_sceneries},
+    {scenery, "[A]REA", ::scenery::area_command, late},
+    {scenery, "A[L]L", ::scenery::all_command, late},
+    {scenery, "[R]ADIUS", ::scenery::radius_command, late_with_sceneries},
 
     // [M]ODE
-    {mode, "[A]LTITUDE", not_yet},
-    {mode, "H[E]ADING", not_yet},
-    {mode, "[P]LANE", not_yet},
-    {mode, "[T]HROTTLE", not_yet},
-    {mode, "[N]AME", not_yet},
-    {mode, "[S]AVE", not_yet},
+    {mode, "[A]LTITUDE", ::mode::altitude_input},
+    {mode, "H[E]ADING", ::mode::heading_input},
+    {mode, "[P]LANE", plane_command},
+    {mode, "[T]HROTTLE", ::mode::throttle_input},
+    {mode, "[N]AME", ::mode::name_input},
+    {mode, "[S]AVE", ::mode::save_mode_file},
 
     // [F]IND
     {find, "[M]ODE", centre_on_mode},
@@ -115,13 +119,13 @@ constexpr CommandRow k_table[] = {
     {comm, "[S]END", serial::send_text},
 
     // [O]UTPUT
-    {output, "HARDCO[P]Y", not_yet},
-    {output, "[D]XF", not_yet},
-    {output, "[E]PS", not_yet},
-    {output, "HP[G]L", not_yet},
-    {output, "[A]SCII", not_yet},
-    {output, "[R]EPORT", not_yet},
-    {output, "[L]IST", not_yet},
+    {output, "HARDCO[P]Y", print_hardcopy},
+    {output, "[D]XF", dxf_export},
+    {output, "[E]PS", eps_export},
+    {output, "HP[G]L", hpgl_export},
+    {output, "[A]SCII", ascii_export},
+    {output, "[R]EPORT", write_report},
+    {output, "[L]IST", write_scenery_list},
     {output, "[F]ILENAME", output_file_name_input},
 
     // [E]XIT/SAVE

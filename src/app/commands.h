@@ -18,9 +18,11 @@ inline constexpr Command not_yet = nullptr;
 // The menu number of the rows that answer a key typed in the main loop.
 inline constexpr int k_keys = 0;
 
+// A key row at_once runs in table order, before any late row; an entry row at_once runs in its
+// menu's own step. Late rows run after every menu step, in table order.
 enum class When {
-    at_once,                     // a key: in table order, before any late row; an entry: in its menu's step
-    after_menus,                 // late: after every menu step, in table order
+    at_once,
+    after_menus,
     after_menus_with_sceneries,  // late, and only while the catalogue is not empty
 };
 

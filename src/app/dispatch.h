@@ -1,4 +1,5 @@
-// The dispatch of one input: click translation, then the key and menu dispatch.
+// The dispatch of one input: the click translation, then the walk of the command table
+// (app/commands.cpp), and the main loop's three stations around it.
 #pragma once
 #include <string_view>
 
@@ -8,8 +9,8 @@ namespace app {
 
 enum class Station { loop_top, idle_wait, dispatch };
 
-// Wait for a key or a click (and, while online, tend the serial link); returns the dispatch, or
-// the loop top when the map has to follow the remote aircraft.
+// Wait for a key or a click; returns the dispatch. The serial link's online wait is not built
+// yet: the [O]NLINE switch cannot stay on.
 Station idle_wait(state::Program& p);
 // Dispatch the input key; returns where the loop goes next.
 Station dispatch(state::Program& p);

@@ -6,6 +6,8 @@
 #include "app/exit.h"
 #include "app/main_loop.h"
 #include "app/view_commands.h"
+#include "mode/aircraft.h"
+#include "mode/mode_commands.h"
 #include "serial/serial_link.h"
 #include "state/menu_tree.h"
 #include "ui/dialogs.h"
@@ -127,6 +129,7 @@ void scenery_menu(state::Program& p) {
 // The [M]ODE menu opens again after each edit until a command that leaves it is chosen.
 void mode_menu(state::Program& p) {
     for (;;) {
+        mode::refresh_mode_lines(p);
         open_menu(p, state::menu::mode);
         run_entry(p, state::menu::mode, p.menus.chosen);
         if (p.view.leave_dispatch) return;
@@ -135,6 +138,12 @@ void mode_menu(state::Program& p) {
         close_step(p);
         return;
     }
+}
+
+void plane_command(state::Program& p) {
+    mode::select_aircraft(p);
+    // The selection screen covered the header bar too.
+    full_rebuild(p);
 }
 
 void find_menu(state::Program& p) {

@@ -19,12 +19,14 @@ void zoom_in(state::Program& p);           // "+"
 void zoom_out(state::Program& p);          // "-"
 void zoom_preset(state::Program& p);       // "1" to "9"
 void zoom_one(state::Program& p);          // "0"
-void full_view(state::Program& p);         // "[F]ULL" or the space key: the overview, then the screen anew
+// "[F]ULL" or the space key: the overview, then the screen anew.
+void full_view(state::Program& p);
 
 void display_menu(state::Program& p);
 void view_menu(state::Program& p);
 void scenery_menu(state::Program& p);
 void mode_menu(state::Program& p);
+void plane_command(state::Program& p);     // "[P]LANE": the aircraft selection, then the screen anew
 void find_menu(state::Program& p);
 void info_menu(state::Program& p);
 void comm_menu(state::Program& p);

@@ -38,7 +38,6 @@ void aim_cross(state::Program& p) {
     else
         output::write_text(p, output::number_text_fixed4(p.view.distance_nm) + " NM");
     s.set_colour(15);
-    p.screen.default_colour = 15;
 }
 
 }  // namespace
@@ -64,7 +63,6 @@ void full_rebuild(state::Program& p) {
         ui::draw_menu_bar(p);
     }
     s.set_colour(14);
-    p.screen.default_colour = 14;
     s.set_viewport_full();
     p.view.bar_refresh = true;
     p.view.leave_dispatch = true;

@@ -8,6 +8,7 @@
 #include "app/error_handler.h"
 #include "app/exit.h"
 #include "app/main_loop.h"
+#include "mode/mode_commands.h"
 #include "state/menu_tree.h"
 #include "render/background_map.h"
 #include "output/coords.h"
@@ -25,14 +26,6 @@ namespace {
 const std::string k_crlf = state::Program::k_crlf;
 constexpr double k_margin_x = 20;
 constexpr double k_top_y = 10;
-
-// Until the mode-file reader takes this place at start-up, the run knows only the name of
-// its mode file; the aircraft's position and the mode record keep their initial values.
-void load_mode_file_at_start(state::Program& p) {
-    std::string& name = p.settings.mode_file_name;
-    if (name.empty()) name = "TOPOVU";
-    name += ".MOD";
-}
 
 void choose_video_mode(state::Program& p) {
     struct Mode {
@@ -129,6 +122,7 @@ void fetch_map(state::Program& p) {
     double x = 0, y = 0;
     s.cursor(x, y);
     render::load_background_map(p);
+    mode::correct_heading(p);
     output::set_text_frame(p);
     s.set_cursor(x, y);
     p.screen.text_colour = 14;
@@ -148,7 +142,7 @@ void wait_at_intro(state::Program& p) {
     if (p.input.right != 0) state::set_view_mode(p, state::ViewMode::zoom);
 }
 
-// Steps 8 to 19: the video mode, the intro with the scan and the map, then the main loop.
+// The video mode, the intro with the scan and the map, then the main loop.
 void graphics_start(state::Program& p) {
     p.errors.illegal_call_allowance = 3;
     p.errors.video_failure = false;
@@ -190,19 +184,17 @@ void graphics_start(state::Program& p) {
 }  // namespace
 
 void start(state::Program& p) {
-    // Steps 1 and 2: the fixed texts and arrays come with the Program; the tables are filled.
+    // The fixed texts and arrays come with the Program; the tables are filled here.
     output::build_glyph_table(p);
     state::build_menu_tables(p);
     p.catalogue.active = 1;
     state::set_view_mode(p, state::ViewMode::position);
     p.view.redraw = false;
-    p.version_text = "V 0.92";
-    if (p.view.zoom == 0) p.view.zoom = 1;
 
     settings::read_environment(p);
     settings::startup_check(p);
     settings::make_drive_current(p, p.settings.scenery_dir);
-    load_mode_file_at_start(p);
+    mode::load_mode_file(p);
 
     p.host.text().clear();
     install_error_handler(p);

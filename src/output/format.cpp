@@ -1,5 +1,6 @@
 #include "output/format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,11 +24,14 @@ void require_finite(double v) {
     if (!std::isfinite(v)) throw platform::RuntimeError(platform::err::overflow, "overflow");
 }
 
-// |v| rounded to sig significant digits (the closest decimal to the binary value).
+// |v| rounded to sig significant digits (the closest decimal to the binary value). to_chars
+// rounds exactly as printf's %e does, at a fraction of its cost: exports format every number.
 Decimal to_decimal(double v, int sig) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", sig - 1, std::fabs(v));
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, sig - 1);
+    *r.ptr = '\0';
     Decimal d;
+    d.digits.reserve(static_cast<std::size_t>(sig));
     const char* c = buf;
     for (; *c && *c != 'e'; ++c)
         if (*c >= '0' && *c <= '9') d.digits += *c;
@@ -84,6 +88,70 @@ std::string field_from_decimal(Decimal dec, bool negative, int i, int d, bool wi
     const std::size_t width = static_cast<std::size_t>(i + (with_point ? 1 : 0) + d);
     if (s.size() > width) return '%' + s;
     return std::string(width - s.size(), ' ') + s;
+}
+
+// The same field for a value whose digits fit the stack, built without the Decimal's strings:
+// every element of an export writes a few of these.
+bool small_field(std::string& out, double v, int sig, int i, int d, bool with_point) {
+    if (!(std::fabs(v) < 1e15) || d > 16 || i > 24) return false;
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, sig - 1);
+    char dig[32];
+    int n = 0;
+    const char* c = buf;
+    for (; c < r.ptr && *c != 'e'; ++c)
+        if (*c >= '0' && *c <= '9') dig[n++] = *c;
+    int exponent = 0;
+    bool exponent_negative = false;
+    if (c < r.ptr) ++c;
+    if (c < r.ptr && (*c == '-' || *c == '+')) exponent_negative = *c++ == '-';
+    for (; c < r.ptr; ++c) exponent = exponent * 10 + (*c - '0');
+    int point = (exponent_negative ? -exponent : exponent) + 1;
+    // Round to d decimals, halves away from zero, on the decimal digits.
+    const int keep = point + d;
+    if (keep < 0) {
+        dig[0] = '0';
+        n = 1;
+        point = 1;
+    } else if (keep < n) {
+        const bool up = dig[keep] >= '5';
+        n = keep;
+        if (up) {
+            int k = n - 1;
+            for (; k >= 0 && dig[k] == '9'; --k) dig[k] = '0';
+            if (k >= 0) {
+                ++dig[k];
+            } else {
+                for (int m = n; m > 0; --m) dig[m] = dig[m - 1];
+                dig[0] = '1';
+                ++n;
+                ++point;
+            }
+        }
+    }
+    bool zero = true;
+    for (int k = 0; k < n; ++k) zero = zero && dig[k] == '0';
+    char text[64];
+    int len = 0;
+    if (std::signbit(v) && !zero) text[len++] = '-';
+    const int whole_from = len;
+    for (int k = 0; k < point; ++k) {
+        const char digit = k < n ? dig[k] : '0';
+        if (digit == '0' && len == whole_from) continue;  // no leading zeros
+        text[len++] = digit;
+    }
+    if (len == whole_from && i >= 1) text[len++] = '0';
+    if (d > 0 || with_point) {
+        text[len++] = '.';
+        for (int k = point; k < point + d; ++k) text[len++] = (k >= 0 && k < n) ? dig[k] : '0';
+    }
+    const int width = i + (with_point ? 1 : 0) + d;
+    if (len > width)
+        out += '%';
+    else
+        out.append(static_cast<std::size_t>(width - len), ' ');
+    out.append(text, static_cast<std::size_t>(len));
+    return true;
 }
 
 // The plain decimal form of a real with at most sig significant digits: no trailing zeros, no
@@ -172,14 +240,24 @@ std::vector<Field> parse_template(std::string_view t) {
 
 }  // namespace
 
-std::string number_field(double v, int i, int d, bool with_point) {
+void append_number_field(std::string& out, double v, int i, int d, bool with_point) {
     require_finite(v);
-    return field_from_decimal(to_decimal(v, 15), std::signbit(v), i, d, with_point);
+    if (!small_field(out, v, 15, i, d, with_point))
+        out += field_from_decimal(to_decimal(v, 15), std::signbit(v), i, d, with_point);
+}
+
+std::string number_field(double v, int i, int d, bool with_point) {
+    std::string out;
+    append_number_field(out, v, i, d, with_point);
+    return out;
 }
 
 std::string number_field_single(float v, int i, int d, bool with_point) {
     require_finite(v);
-    return field_from_decimal(to_decimal(v, 7), std::signbit(v), i, d, with_point);
+    std::string out;
+    if (!small_field(out, v, 7, i, d, with_point))
+        out = field_from_decimal(to_decimal(v, 7), std::signbit(v), i, d, with_point);
+    return out;
 }
 
 std::string apply_template(std::string_view templ, const std::vector<Item>& values) {

@@ -29,6 +29,8 @@ struct Item {
 std::string apply_template(std::string_view templ, const std::vector<Item>& values);
 // One number field: i integer positions, d decimals, with_point when the template has a ".".
 std::string number_field(double v, int i, int d, bool with_point);
+// The same field appended to out.
+void append_number_field(std::string& out, double v, int i, int d, bool with_point);
 // The same for a 4-byte real, rounded from its 7-digit decimal value.
 std::string number_field_single(float v, int i, int d, bool with_point);
 

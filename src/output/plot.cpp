@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "output/export_file.h"
 #include "output/format.h"
 #include "platform/errors.h"
 #include "output/coords.h"
@@ -32,7 +33,7 @@ bool exporting(const state::Program& p) {
 }
 
 void emit(state::Program& p, const std::string& element) {
-    if (!element.empty() && p.exports.file != nullptr) p.exports.file->write(element);
+    if (!element.empty() && p.exports.file != nullptr) export_write(p, element);
 }
 
 // Groups a DXF item list: each item a line ending in CR LF.
@@ -188,34 +189,31 @@ void line(state::Program& p, double x1, double y1, double x2, double y2, float c
     p.host.surface.line(x1, y1, x2, y2, c);
     if (!exporting(p)) return;
 
+    // Lines are most of what an export writes: their fields go straight into the element, in
+    // the template "######.####" of every form.
     std::string out;
+    out.reserve(160);
+    auto f = [&out](double value) { append_number_field(out, value, 6, 4, true); };
     if (p.exports.eps) {
         out += "s\nn\n";
-        out += apply_template("######.#### ######.#### m", {y1, x1}) + "\n";
-        out += apply_template("######.#### ######.#### l", {y2, x2}) + "\n";
+        f(y1), out += ' ', f(x1), out += " m\n";
+        f(y2), out += ' ', f(x2), out += " l\n";
     }
     if (p.exports.dxf && x1 + y1 + x2 + y2 != 0) {
-        dxf_item(out, "0");
-        dxf_item(out, "LINE");
-        dxf_item(out, plain_int(8));
+        out += "0\r\nLINE\r\n 8 \r\n";
         dxf_item(out, p.exports.dxf_layer);
-        dxf_item(out, plain_int(62));
+        out += " 62 \r\n";
         dxf_item(out, plain_int(dxf_colour(p, c)));
-        dxf_item(out, plain_int(10));
-        dxf_item(out, apply_template("######.####", {cx1}));
-        dxf_item(out, plain_int(20));
-        dxf_item(out, apply_template("######.####", {cy1}));
-        dxf_item(out, plain_int(11));
-        dxf_item(out, apply_template("######.####", {cx2}));
-        dxf_item(out, plain_int(21));
-        dxf_item(out, apply_template("######.####", {cy2}));
+        out += " 10 \r\n", f(cx1), out += "\r\n 20 \r\n", f(cy1);
+        out += "\r\n 11 \r\n", f(cx2), out += "\r\n 21 \r\n", f(cy2), out += "\r\n";
     }
-    if (p.exports.ascii)
-        out += apply_template("@ ######.####, ######.####, ######.####, ######.#### LINE",
-                              {x1, y1, x2, y2}) + k_crlf;
-    if (p.exports.hpgl)
-        out += apply_template("PU######.#### , ######.####;PD######.#### , ######.####;",
-                              {y1, x1, y2, x2});
+    if (p.exports.ascii) {
+        out += "@ ", f(x1), out += ", ", f(y1), out += ", ", f(x2), out += ", ", f(y2);
+        out += " LINE\r\n";
+    }
+    if (p.exports.hpgl) {
+        out += "PU", f(y1), out += " , ", f(x1), out += ";PD", f(y2), out += " , ", f(x2), out += ';';
+    }
     try {
         emit(p, out);
     } catch (const platform::RuntimeError&) {
@@ -407,10 +405,5 @@ void runway_outline(state::Program& p, float x, float y, float length, float wid
         line(p, ae, an, de, dn, 7);
     }
 }
-
-// Blocks belong to the DXF writer, which brackets the groups in its file; until the DXF writer
-// is in place the brackets write nothing.
-void dxf_block_begin(state::Program&) {}
-void dxf_block_end(state::Program&) {}
 
 }  // namespace output

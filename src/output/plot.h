@@ -1,6 +1,6 @@
 // The plot device layer: every map element is drawn through these primitives. Each always draws
-// on the screen and, while an export flag is on, also appends the element's form for that
-// export to the open export file.
+// on the screen and, while an export flag is on and an export file is open, also appends the
+// element's form for that export to the file.
 #pragma once
 #include <string>
 
@@ -29,7 +29,8 @@ void runway_outline(state::Program& p, float x, float y, float length, float wid
                     float heading);
 
 // DXF block brackets around a group of elements; the drawing code calls them only while the
-// DXF flag is on, after it has named the group's layer.
+// DXF flag is on, after it has named the group's layer. They belong to the DXF writer (dxf.cpp):
+// a group that writes nothing leaves no block, its header serves the next group.
 void dxf_block_begin(state::Program& p);
 void dxf_block_end(state::Program& p);
 

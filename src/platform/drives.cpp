@@ -612,6 +612,7 @@ File::File(const Drives& drives, std::string_view path, Mode mode)
     case Mode::append: flags |= O_WRONLY | O_CREAT | O_APPEND; fmode = "ab"; break;
     case Mode::binary: flags |= O_RDWR | O_CREAT; fmode = "r+b"; break;
     case Mode::raw_read: flags |= O_RDONLY; break;
+    case Mode::update: flags |= O_RDWR | O_NOFOLLOW; fmode = "r+b"; break;
     }
     // O_NONBLOCK keeps a FIFO from holding the open until its other end comes; the file is
     // made blocking again once it is known for what it is.
@@ -635,7 +636,8 @@ File::File(const Drives& drives, std::string_view path, Mode mode)
     }
     // Lines and raw bytes are read from files only: a FIFO or a device would wait for bytes
     // that may never come, or never end.
-    if ((mode == Mode::input || mode == Mode::raw_read) && !S_ISREG(st.st_mode)) {
+    if ((mode == Mode::input || mode == Mode::raw_read || mode == Mode::update) &&
+        !S_ISREG(st.st_mode)) {
         ::close(fd);
         fail(err::path_access, "not a regular file: " + host_path_);
     }
@@ -655,7 +657,7 @@ File::~File() {
 
 File::File(File&& other) noexcept
     : fp_(other.fp_), host_path_(std::move(other.host_path_)), mode_(other.mode_),
-      read_only_(other.read_only_) {
+      read_only_(other.read_only_), at_end_(other.at_end_) {
     other.fp_ = nullptr;
 }
 
@@ -666,6 +668,7 @@ File& File::operator=(File&& other) noexcept {
         host_path_ = std::move(other.host_path_);
         mode_ = other.mode_;
         read_only_ = other.read_only_;
+        at_end_ = other.at_end_;
         other.fp_ = nullptr;
     }
     return *this;
@@ -679,6 +682,7 @@ void File::need(bool ok) const {
 bool File::eof() {
     need(true);
     if (mode_ == Mode::output || mode_ == Mode::append) return true;
+    at_end_ = false;
     int c = std::getc(fp_);
     if (c == EOF) {
         bool error = std::ferror(fp_);
@@ -719,14 +723,18 @@ std::string File::read_line() {
 void File::write(std::string_view bytes) {
     need(mode_ != Mode::input && mode_ != Mode::raw_read);
     if (read_only_) fail(err::permission_denied, "write-protected: " + host_path_);
-    if (mode_ == Mode::binary && std::fseek(fp_, 0, SEEK_END) != 0)
-        fail_errno(errno, err::device_io, "cannot position in " + host_path_);
+    if ((mode_ == Mode::binary || mode_ == Mode::update) && !at_end_) {
+        if (std::fseek(fp_, 0, SEEK_END) != 0)
+            fail_errno(errno, err::device_io, "cannot position in " + host_path_);
+        at_end_ = true;
+    }
     write_all(fp_, bytes.data(), bytes.size(), host_path_);
 }
 
 std::size_t File::read_at(std::int64_t pos, void* data, std::size_t n) {
-    need(mode_ == Mode::binary || mode_ == Mode::raw_read);
+    need(mode_ == Mode::binary || mode_ == Mode::raw_read || mode_ == Mode::update);
     if (pos < 0) fail(err::refused, "negative file position");
+    at_end_ = false;
     if (::fseeko(fp_, static_cast<off_t>(pos), SEEK_SET) != 0)
         fail_errno(errno, err::device_io, "cannot position in " + host_path_);
     std::size_t got = std::fread(data, 1, n, fp_);
@@ -737,9 +745,10 @@ std::size_t File::read_at(std::int64_t pos, void* data, std::size_t n) {
 }
 
 void File::write_at(std::int64_t pos, const void* data, std::size_t n) {
-    need(mode_ == Mode::binary);
+    need(mode_ == Mode::binary || mode_ == Mode::update);
     if (read_only_) fail(err::permission_denied, "write-protected: " + host_path_);
     if (pos < 0) fail(err::refused, "negative file position");
+    at_end_ = false;
     if (::fseeko(fp_, static_cast<off_t>(pos), SEEK_SET) != 0)
         fail_errno(errno, err::device_io, "cannot position in " + host_path_);
     write_all(fp_, data, n, host_path_);

@@ -168,7 +168,9 @@ public:
 class File : public ByteSink {
 public:
     // raw_read: the raw bytes of an existing file, never created, never written.
-    enum class Mode { input, output, append, binary, raw_read };
+    // update: the raw bytes of an existing regular file, read and written in place; never
+    // created, never opened through a link.
+    enum class Mode { input, output, append, binary, raw_read, update };
     File() = default;
     File(const Drives& drives, std::string_view path, Mode mode);
     ~File() override;
@@ -181,8 +183,8 @@ public:
     bool eof();                                  // input: no more bytes to read
     std::string read_line();                     // input: one line without its end
     void write(std::string_view bytes) override;  // output, append, binary (at the end)
-    std::size_t read_at(std::int64_t pos, void* data, std::size_t n);  // binary
-    void write_at(std::int64_t pos, const void* data, std::size_t n);  // binary
+    std::size_t read_at(std::int64_t pos, void* data, std::size_t n);  // binary, update
+    void write_at(std::int64_t pos, const void* data, std::size_t n);  // binary, update
     std::int64_t length();
     void close();  // flushes; a failure to write the rest is reported (err::disk_full ...)
     const std::string& host_path() const { return host_path_; }
@@ -194,6 +196,9 @@ private:
     std::string host_path_;
     Mode mode_ = Mode::input;
     bool read_only_ = false;  // a binary file the host lets us read but not write
+    // Binary: the last operation was a write at the end, so the next one needs no seek (a
+    // seek would also flush the buffer, one host write per call).
+    bool at_end_ = false;
 };
 
 // A complete new version of a file, written under a fresh name in the target's directory and

@@ -47,7 +47,10 @@ void write_all(int fd, std::string_view bytes, const std::string& what) {
 class DeviceJob : public PrinterJob {
 public:
     explicit DeviceJob(const std::string& path) : path_(path) {
-        fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+        // A plain file is made when missing; a device that is not there (an unplugged USB
+        // printer) must not turn into a plain file among the devices.
+        const bool device = path.rfind("/dev/", 0) == 0;
+        fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | (device ? 0 : O_CREAT), 0666);
         if (fd_ < 0) fail_errno(errno, err::device_unavailable, "cannot open the printer " + path);
     }
     ~DeviceJob() override {

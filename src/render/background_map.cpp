@@ -120,7 +120,6 @@ void load_background_map(state::Program& p) {
 
 void draw_background_map(state::Program& p) {
     p.host.surface.set_colour(15);
-    p.screen.default_colour = 15;
     output::set_map_view(p);
     const std::vector<state::MapSegment>& segs = p.map.segments;
     // The first segment is the extent record: it frames the map and is never drawn.

@@ -84,7 +84,6 @@ double wrapped(double v) {
 void scenery_pass(state::Program& p) {
     state::Catalogue& cat = p.catalogue;
     p.host.surface.set_colour(7);
-    p.screen.default_colour = 7;
     const bool circles = display_on(p, state::display::scenery);
     const bool names = display_on(p, state::display::filename);
     bool chosen = false;

@@ -34,7 +34,6 @@ struct Screen {
     float text_colour = 0;           // colour of the graphic-text writer
     platform::BlockBuffer save_under{7001};   // under one dialog box or pull-down menu
     platform::BlockBuffer save_under2{2501};  // under the remote aircraft symbol
-    int default_colour = 15;
 };
 
 struct Input {
@@ -165,14 +164,23 @@ struct DriverState {
 
 struct Exports {
     bool dxf = false, eps = false, ascii = false, hpgl = false;
-    platform::File* file = nullptr;  // the open export file of the running writer
+    platform::ByteSink* file = nullptr;  // the open export file (or printer job) of the writer
+    std::int64_t written = 0;        // bytes written to it so far
+    bool failed = false;             // a write to it failed, even one a primitive went past
     std::string dxf_layer;
+    std::int16_t dxf_blocks = 0;     // block counter
+    std::int64_t dxf_block_mark = 0; // bytes written when the last block header was complete
+    std::string dxf_inserts;         // the INSERTs of the ENTITIES section, collected meanwhile
 };
 
+// What the next save of the mode file writes besides the view centre. Pause, slew and ground
+// or air are the states of their [M]ODE menu entries; the saved position is in View.
 struct ModeRecord {
-    float east = 0, north = 0, altitude = 0, heading = 0, throttle = 0;
-    bool pause = true, slew = true, ground = true;
-    std::string aircraft;
+    std::int32_t altitude = 0;       // feet
+    float heading = 0;               // degrees as shown: the file's heading minus the variation
+    std::int16_t throttle = 0;       // percent
+    std::string aircraft;            // 8 characters, blank padded; empty before a file is read
+    std::string description = std::string(30, ' ');
 };
 
 struct SerialLink {

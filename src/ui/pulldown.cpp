@@ -44,24 +44,30 @@ void radio(state::Program& p, int m, int first, int last, int chosen) {
 }
 
 void apply_switch_rules(state::Program& p, int m, int i) {
+    namespace display = state::display;
+    namespace mode = state::mode;
+    namespace view = state::view;
+    namespace comm = state::comm;
+    namespace out = state::output;
     auto& st = p.menus.states[static_cast<std::size_t>(m)];
+    const auto in = [i](int first, int last) { return i >= first && i <= last; };
     switch (m) {
         case state::menu::display:
-            p.view.redraw = !(i == 21 && st[21] == state::entry::on);
+            p.view.redraw = !(i == display::aim && st[display::aim] == state::entry::on);
             break;
         case state::menu::mode:
-            if (i == 13) st[14] = st[13] == state::entry::on ? state::entry::off : state::entry::on;
-            if (i == 14) st[13] = st[14] == state::entry::on ? state::entry::off : state::entry::on;
+            if (i == mode::ground) st[mode::air] = st[mode::ground] == state::entry::on ? state::entry::off : state::entry::on;
+            if (i == mode::air) st[mode::ground] = st[mode::air] == state::entry::on ? state::entry::off : state::entry::on;
             break;
         case state::menu::view:
-            if (i >= 1 && i <= 4) radio(p, m, 1, 4, i);
+            if (in(view::position, view::distance)) radio(p, m, view::position, view::distance, i);
             break;
         case state::menu::comm:
-            if (i >= 2 && i <= 3) radio(p, m, 2, 3, i);
-            if (i >= 4 && i <= 8) radio(p, m, 4, 8, i);
+            if (in(comm::com1, comm::com2)) radio(p, m, comm::com1, comm::com2, i);
+            if (in(comm::speed_300, comm::speed_9600)) radio(p, m, comm::speed_300, comm::speed_9600, i);
             break;
         case state::menu::output:
-            if (i >= 8 && i <= 9) radio(p, m, 8, 9, i);
+            if (in(out::to_file, out::to_printer)) radio(p, m, out::to_file, out::to_printer, i);
             break;
         default: break;
     }
@@ -135,7 +141,7 @@ void pull_down_menu(state::Program& p, int n, int m) {
         }
         in_question = matched ? matched : clicked;
         // [W]INDOW is a view-mode switch that also starts the window command: the menu closes on it.
-        const bool starts_window = m == state::menu::view && in_question == 3;
+        const bool starts_window = m == state::menu::view && in_question == state::view::window;
         if (in_question > 0 && is_switch(p.menus.state(m, in_question)) && !starts_window) {
             hide_pointer(p);
             output::set_text_frame(p);

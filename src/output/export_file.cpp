@@ -1,0 +1,80 @@
+// Export targets: a temporary file renamed over the target when complete, or a printer job.
+#include "output/export_file.h"
+
+#include "platform/drives.h"
+#include "platform/errors.h"
+
+namespace output {
+
+struct ExportTarget::Parts {
+    std::unique_ptr<platform::ReplacementFile> file;
+    std::unique_ptr<platform::PrinterJob> job;
+};
+
+void export_write(state::Program& p, std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (p.exports.file == nullptr)
+        throw platform::RuntimeError(platform::err::bad_file_mode, "no export file open");
+    try {
+        p.exports.file->write(bytes);
+    } catch (...) {
+        p.exports.failed = true;
+        throw;
+    }
+    p.exports.written += static_cast<std::int64_t>(bytes.size());
+}
+
+namespace {
+
+void start(state::Program& p, platform::ByteSink* sink) {
+    p.exports.file = sink;
+    p.exports.written = 0;
+    p.exports.failed = false;
+}
+
+}  // namespace
+
+ExportTarget::ExportTarget(state::Program& p, std::unique_ptr<Parts> parts)
+    : p_(p), parts_(std::move(parts)) {}
+
+ExportTarget::ExportTarget(ExportTarget&& other) noexcept
+    : p_(other.p_), parts_(std::move(other.parts_)) {}
+
+ExportTarget ExportTarget::to_file(state::Program& p, const std::string& path) {
+    auto parts = std::make_unique<Parts>();
+    parts->file = std::make_unique<platform::ReplacementFile>(p.host.drives, path);
+    ExportTarget target(p, std::move(parts));
+    start(p, &target.parts_->file->file());
+    return target;
+}
+
+ExportTarget ExportTarget::to_printer(state::Program& p) {
+    auto parts = std::make_unique<Parts>();
+    parts->job = p.host.printer->open_job();
+    ExportTarget target(p, std::move(parts));
+    start(p, target.parts_->job.get());
+    return target;
+}
+
+void ExportTarget::finish() {
+    Parts& t = *parts_;
+    p_.exports.file = nullptr;
+    if (p_.exports.failed)
+        throw platform::RuntimeError(platform::err::device_io, "a write to the export failed");
+    if (t.job) {
+        t.job->close();
+        t.job.reset();
+    } else {
+        t.file->commit();
+        t.file.reset();
+    }
+}
+
+ExportTarget::~ExportTarget() {
+    if (!parts_) return;
+    if (parts_->file && p_.exports.file == &parts_->file->file()) p_.exports.file = nullptr;
+    if (parts_->job && p_.exports.file == parts_->job.get()) p_.exports.file = nullptr;
+    // Unfinished: the replacement file removes its temporary, the printer job is dropped.
+}
+
+}  // namespace output
