@@ -5,8 +5,10 @@ full redraws in both, the cost of one redraw in each and their ratio, and the pe
 A run starts the program on 1000 sceneries spread over the view, leaves the intro screen and
 presses "0" (zoom 1, a full redraw) N times; a second run of the same set-up without the
 redraws is its baseline, so start-up and shut-down drop out: one redraw costs
-(time with N - time without) / N. Rounds alternate headless and window runs, so the ratio of
-each round compares runs made a moment apart.
+(time with N - time without) / N, on the wall clock (what a user waits, the X server's work
+included) and in the program's own CPU time (which a busy machine disturbs less). Rounds
+alternate headless and window runs, so the ratio of each round compares runs made a moment
+apart.
 
 Usage: bench/window_bench.py [--build build/default] [--rounds 5] [--redraws 50]
                              [--maps EUR,BIG]
@@ -99,7 +101,7 @@ def run(exe, tmp, display_kind, display, map_name, redraws):
     code = os.waitstatus_to_exitcode(status)
     if code != 0:
         sys.exit(f"window_bench: {display_kind} run ended with status {code}: {err}")
-    return elapsed, usage.ru_maxrss / 1024.0
+    return elapsed, usage.ru_maxrss / 1024.0, usage.ru_utime + usage.ru_stime
 
 
 def spread(values, unit="", digits=1):
@@ -131,21 +133,26 @@ def main():
 
         for map_name in args.maps.split(","):
             per = {"headless": [], "window": []}
+            cpu = {"headless": [], "window": []}
             rss = {"headless": [], "window": []}
-            ratios = []
+            ratios, cpu_ratios = [], []
             for _ in range(args.rounds):
                 for kind in ("headless", "window"):
-                    base, _ = run(exe, tmp, kind, display, map_name, 0)
-                    full, peak = run(exe, tmp, kind, display, map_name, args.redraws)
+                    base, _, base_cpu = run(exe, tmp, kind, display, map_name, 0)
+                    full, peak, full_cpu = run(exe, tmp, kind, display, map_name, args.redraws)
                     per[kind].append(max(0.0, full - base) / args.redraws * 1000)
+                    cpu[kind].append(max(0.0, full_cpu - base_cpu) / args.redraws * 1000)
                     rss[kind].append(peak)
                 ratios.append(per["window"][-1] / max(per["headless"][-1], 1e-6))
+                cpu_ratios.append(cpu["window"][-1] / max(cpu["headless"][-1], 1e-6))
             print(f"{map_name}, 1000 sceneries, zoom 1, {args.redraws} redraws, "
                   f"{args.rounds} rounds")
             for kind in ("headless", "window"):
-                print(f"  {kind:8} one redraw: {spread(per[kind], ' ms')}   "
-                      f"peak RSS: {spread(rss[kind], ' MB')}")
-            print(f"  window / headless:   {spread(ratios, '', 2)}")
+                print(f"  {kind:8} one redraw, wall clock: {spread(per[kind], ' ms')}")
+                print(f"  {kind:8} one redraw, CPU time:   {spread(cpu[kind], ' ms')}")
+                print(f"  {kind:8} peak RSS: {spread(rss[kind], ' MB')}")
+            print(f"  window / headless, wall clock: {spread(ratios, '', 2)}")
+            print(f"  window / headless, CPU time:   {spread(cpu_ratios, '', 2)}")
     finally:
         if xvfb:
             xvfb.kill()

@@ -753,4 +753,27 @@ TEST_F(DrivesTest, PermissionDenied) {
     fs::permissions(c_ / "LOCKED", fs::perms::owner_all);
 }
 
+TEST_F(DrivesTest, AReplacementTakesTheTargetsPlaceOnlyWhenCommitted) {
+    put(c_ / "Keep.ini", "old");
+    fs::permissions(c_ / "Keep.ini", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    {
+        platform::ReplacementFile dropped(drives_, "C:\\KEEP.INI");
+        dropped.file().write_at(0, "new", 3);
+    }
+    EXPECT_EQ(get(c_ / "Keep.ini"), "old") << "left uncommitted, nothing changes";
+    EXPECT_EQ(entries(c_), std::vector<std::string>{"Keep.ini"});
+    {
+        platform::ReplacementFile kept(drives_, "C:\\KEEP.INI");
+        kept.file().write_at(0, "new", 3);
+        kept.commit();
+    }
+    EXPECT_EQ(get(c_ / "Keep.ini"), "new") << "the host's name is kept";
+    EXPECT_EQ(entries(c_), std::vector<std::string>{"Keep.ini"});
+    EXPECT_EQ(fs::status(c_ / "Keep.ini").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+        << "the new version has the old one's mode";
+    // A missing directory is an error before anything is written.
+    EXPECT_THROW(platform::ReplacementFile(drives_, "C:\\NOPE\\X.INI"), platform::RuntimeError);
+}
+
 }  // namespace

@@ -55,4 +55,7 @@ export_at() {
 export_at zoom1 "0"
 export_at close "4 D + P 2 3 4 5 6 7 L ESC"
 
-exec "$python" "$src/tests/export_check.py" "$check" "$src/data/demo" "$work/zoom1" "$work/close"
+# Not exec: the trap removes the exports when the check has ended.
+status=0
+"$python" "$src/tests/export_check.py" "$check" "$src/data/demo" "$work/zoom1" "$work/close" || status=$?
+exit "$status"

@@ -68,13 +68,15 @@ struct DemoRun {
 };
 
 TEST(HardcopyScenario, DecodedStreamHoldsTheScreensDots) {
-    for (const PrintRun& r : {PrintRun{12, 41, false}, PrintRun{12, 41, true}, PrintRun{4, 34, false},
-                              PrintRun{4, 34, true}, PrintRun{9, 30, false}, PrintRun{9, 30, true}}) {
+    for (const PrintRun& r :
+         {PrintRun{12, 41, false}, PrintRun{12, 41, true}, PrintRun{4, 34, false},
+          PrintRun{4, 34, true}, PrintRun{9, 30, false}, PrintRun{9, 30, true}}) {
         SCOPED_TRACE(std::to_string(r.mode) + (r.pcl ? " PCL" : " Epson"));
         DemoRun run;
         const fs::path shot = run.path("screen.png");
-        run.run("key SPACE\nkey 6\nsnapshot " + shot.string() + "\nkey O\nkey P\nkey ESC\nkey ESC\n", r.mode,
-                r.pcl ? " +HP" : "");
+        run.run(
+            "key SPACE\nkey 6\nsnapshot " + shot.string() + "\nkey O\nkey P\nkey ESC\nkey ESC\n",
+            r.mode, r.pcl ? " +HP" : "");
         ASSERT_EQ(run.status, 0) << run.terminal.str();
         EXPECT_EQ(run.mode, r.mode);
         const fs::path stream = run.path("HARD.PRN");
@@ -82,7 +84,10 @@ TEST(HardcopyScenario, DecodedStreamHoldsTheScreensDots) {
         const test::Snapshot s = test::read_snapshot(shot.string());
         ASSERT_EQ(s.width, 640);
         const std::string bytes = test::read_bytes(stream);
-        EXPECT_EQ(bytes.substr(bytes.size() - (r.pcl ? 8 : 1)), r.pcl ? "\x1b*rB\x1b" "E\x1b" "E" : "\x0c");
+        EXPECT_EQ(bytes.substr(bytes.size() - (r.pcl ? 8 : 1)), r.pcl ? "\x1b*rB\x1b"
+                                                                        "E\x1b"
+                                                                        "E"
+                                                                      : "\x0c");
         const prn::Screen got = prn::to_screen(prn::decode(bytes));
         ASSERT_EQ(got.height, s.height);
         int differ = 0, dots = 0;
@@ -101,7 +106,9 @@ TEST(HardcopyScenario, ListAndReportFromTheOutputMenu) {
     DemoRun run;
     // The list sorted by name, then the report of the active scenery; SPACE closes each
     // "... WRITTEN TO ..." box.
-    run.run("key SPACE\nkey O\nkey L\nkey F\nkey SPACE\nkey O\nkey R\nkey SPACE\nkey ESC\nkey ESC\n", 12, "");
+    run.run(
+        "key SPACE\nkey O\nkey L\nkey F\nkey SPACE\nkey O\nkey R\nkey SPACE\nkey ESC\nkey ESC\n",
+        12, "");
     ASSERT_EQ(run.status, 0) << run.terminal.str();
     const std::string list = test::read_bytes(run.path("DATA") / "TOPOVU.LST");
     EXPECT_EQ(list.rfind("\r\n    SCENERY FILES IN: C:\\SC\\\r\n", 0), 0u) << list;
@@ -111,7 +118,9 @@ TEST(HardcopyScenario, ListAndReportFromTheOutputMenu) {
     for (const auto& e : fs::directory_iterator(run.path("DATA")))
         if (e.path().extension() == ".rep") {
             ++reports;
-            EXPECT_EQ(test::read_bytes(e.path()).rfind("\r\n    REPORT FOR " + e.path().stem().string(), 0), 0u);
+            EXPECT_EQ(test::read_bytes(e.path()).rfind(
+                          "\r\n    REPORT FOR " + e.path().stem().string(), 0),
+                      0u);
         }
     EXPECT_EQ(reports, 1);
 }

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "output/hardcopy.h"
 #include "app/paper_commands.h"
+#include "output/hardcopy.h"
 #include "paper_test_support.h"
 #include "platform/surface.h"
 
@@ -26,7 +26,8 @@ platform::Surface screen(int mode) {
 
 std::string epson_header() { return k_esc + "3" + std::string(1, 24) + "\r\n"; }
 std::string epson_trailer() {
-    return k_esc + "2" + k_esc + "I" + std::string(1, 1) + k_esc + "M" + k_esc + "U" + std::string(1, 0);
+    return k_esc + "2" + k_esc + "I" + std::string(1, 1) + k_esc + "M" + k_esc + "U" +
+           std::string(1, 0);
 }
 
 // The n column bytes of band b of an Epson stream (its framing checked on the way).
@@ -70,7 +71,8 @@ TEST(Hardcopy, PclRowLeadsWithTheBottomGroupOfFivePixelDots) {
             const int y = 8 * g + k;
             bits = bits << 5 | ((y == m.rows - 1 || y == m.rows - 6) ? 0x1F : 0);
         }
-        for (int b = 0; b < 5; ++b) row[static_cast<std::size_t>(b)] = static_cast<char>(bits >> (8 * (4 - b)));
+        for (int b = 0; b < 5; ++b)
+            row[static_cast<std::size_t>(b)] = static_cast<char>(bits >> (8 * (4 - b)));
         // The top row is the first pixel of group 0, at the end of the row.
         row[static_cast<std::size_t>(m.pcl_bytes - 1)] = 0x1F;
 
@@ -197,7 +199,8 @@ TEST_F(HardcopyCommand, PrinterFailureStopsTheJobAndSaysSo) {
         const int bells = host->text_.bell_count;
         app::print_hardcopy(*p);
         EXPECT_TRUE(printer->jobs.empty());
-        EXPECT_EQ(boxes, (std::vector<int>{length("PRINTER ERROR ... CHECK PAPER AND CONNECTION")}));
+        EXPECT_EQ(boxes,
+                  (std::vector<int>{length("PRINTER ERROR ... CHECK PAPER AND CONNECTION")}));
         EXPECT_EQ(host->text_.bell_count, bells + 1);
         EXPECT_TRUE(p->view.redraw);
     }

@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -159,6 +160,10 @@ TEST_F(ModeCommandTest, HeadingIsCorrectedOnceByTheVariation) {
     write_bytes(tmp.path() / "TOPOVU.MOD", mode_file(m));
     auto& prog = start("");
     prog.map.variations = {{16000, 18000, -3}};
+    mode::correct_heading(prog);
+    EXPECT_NEAR(prog.mode.heading, 361, 0.01);
+    // A zone without a number is no correction at all.
+    prog.map.variations = {{16000, 18000, std::nanf("")}};
     mode::correct_heading(prog);
     EXPECT_NEAR(prog.mode.heading, 361, 0.01);
 }

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "state/menu_tree.h"
-#include "state/program.h"
 #include "description.h"
 #include "output/coords.h"
 #include "output/stroke_font.h"
 #include "sc1.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 #include "test_support.h"
 
 namespace paper_test {
@@ -45,7 +45,8 @@ protected:
         host->printer = std::move(rec);
         host->on_idle = [this] {
             boxes.push_back(box_text_length());
-            if (answers.empty()) throw std::runtime_error("the program waits for a key no test gave");
+            if (answers.empty())
+                throw std::runtime_error("the program waits for a key no test gave");
             host->keys.push_back(answers.front());
             answers.pop_front();
         };

@@ -46,7 +46,8 @@ TEST(PrnDecode, HardcopiesDecodeBackToTheirScreensDots) {
     for (const auto& [mode, rows] : k_modes) {
         SCOPED_TRACE(mode);
         const platform::Surface s = random_screen(mode, static_cast<unsigned>(mode));
-        const prn::Page epson = prn::decode(output::hardcopy_epson(s) + output::hardcopy_end(false));
+        const prn::Page epson =
+            prn::decode(output::hardcopy_epson(s) + output::hardcopy_end(false));
         EXPECT_EQ(epson.form, prn::Form::epson);
         // Quadruple density columns across the page, 80 bands of 8 pins down it.
         EXPECT_EQ(epson.height, 8 + 640);  // the line feed after ESC 3 comes first
@@ -93,16 +94,19 @@ TEST(PrnDecode, RefusesWhatIsNoHardcopy) {
         std::string stream;
         bool at_decode;  // refused by the decoder itself, else by the turn back to a screen
     } cases[] = {
-        {"graphics cut short", esc + "3" + std::string(1, 24) + esc + "Z" + std::string("\x80\x07", 2) + "abc", true},
+        {"graphics cut short",
+         esc + "3" + std::string(1, 24) + esc + "Z" + std::string("\x80\x07", 2) + "abc", true},
         {"unknown Epson command", esc + "@", true},
         {"stray text", "HELLO", true},
         {"PCL number missing", esc + "E" + esc + "*rA" + esc + "*bW", true},
         {"PCL transfer outside raster graphics", esc + "E" + esc + "*b0W", true},
         {"PCL other resolution", esc + "E" + esc + "*t150R", true},
         {"PCL raster data cut short", esc + "E" + esc + "*rA" + esc + "*b300W" + "xyz", true},
-        {"Epson stretch copies differ", esc + "Z" + std::string("\x80\x07", 2) + "\x01" + std::string(1919, '\0'), false},
+        {"Epson stretch copies differ",
+         esc + "Z" + std::string("\x80\x07", 2) + "\x01" + std::string(1919, '\0'), false},
         {"Epson band of no columns", esc + "Z" + std::string(2, '\0'), false},
-        {"PCL rows of no screen's height", esc + "E" + esc + "*rA" + esc + "*b7W" + std::string(7, '\xff'), false},
+        {"PCL rows of no screen's height",
+         esc + "E" + esc + "*rA" + esc + "*b7W" + std::string(7, '\xff'), false},
     };
     for (const auto& c : cases) {
         if (c.at_decode) {
@@ -119,10 +123,13 @@ TEST(PrnDecode, ToolWritesTheScreenOrThePageAsPng) {
     platform::Surface s;
     s.set_mode(9);
     s.fill_box(10, 20, 19, 29, 4);
-    test::write_bytes(tmp.path() / "hard.prn", output::hardcopy_epson(s) + output::hardcopy_end(false));
+    test::write_bytes(tmp.path() / "hard.prn",
+                      output::hardcopy_epson(s) + output::hardcopy_end(false));
     const std::string tool = TOPOVU_PRN2PNG;
     const std::string in = (tmp.path() / "hard.prn").string();
-    ASSERT_EQ(std::system((tool + " --screen " + in + " " + (tmp.path() / "screen.png").string()).c_str()), 0);
+    ASSERT_EQ(std::system(
+                  (tool + " --screen " + in + " " + (tmp.path() / "screen.png").string()).c_str()),
+              0);
     const test::Snapshot screen = test::read_snapshot((tmp.path() / "screen.png").string());
     ASSERT_EQ(screen.width, 640);
     ASSERT_EQ(screen.height, 350);
@@ -140,8 +147,9 @@ TEST(PrnDecode, ToolWritesTheScreenOrThePageAsPng) {
     EXPECT_EQ(page.at(320 * 6 - 1, 3 * (8 + 10)), 255);
 
     test::write_bytes(tmp.path() / "bad.prn", "\x1b@");
-    EXPECT_NE(std::system((tool + " " + (tmp.path() / "bad.prn").string() + " " + (tmp.path() / "x.png").string() +
-                           " 2>/dev/null").c_str()),
+    EXPECT_NE(std::system((tool + " " + (tmp.path() / "bad.prn").string() + " " +
+                           (tmp.path() / "x.png").string() + " 2>/dev/null")
+                              .c_str()),
               0);
     EXPECT_FALSE(std::filesystem::exists(tmp.path() / "x.png"));
 }

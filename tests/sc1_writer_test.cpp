@@ -750,7 +750,9 @@ TEST(HelpFile, SectionsTitlesAndBodies) {
         EXPECT_GT(bodies[k], 0) << "section " << numbers[k];
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        EXPECT_LT(lines[i].size(), 100u) << "line " << i + 1;
+        // Blanks and thin spaces are narrower than letters: the width on the screen is measured
+        // with the stroke font in help_file_test; this only keeps a line within reason.
+        EXPECT_LT(lines[i].size(), 128u) << "line " << i + 1;
         for (unsigned char c : lines[i]) EXPECT_TRUE(has_glyph(c)) << "line " << i + 1 << ": '" << c << "'";
     }
 }

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "output/scenery_list.h"
 #include "app/paper_commands.h"
+#include "export_test_support.h"
+#include "output/scenery_list.h"
 #include "paper_test_support.h"
 #include "scenery/catalogue.h"
 
@@ -22,8 +23,10 @@ const std::string k_head =
     "\r\n"
     "    (RADIUS IN FSUNITS)\r\n"
     "\r\n"
-    "      # \xb3 FILE/DESCRIPTION                     \xb3 NORTH \xb3 EAST  \xb3 RAD. \xb3 BYTES\r\n"
-    "    \xc4\xc4\xc4\xc4\xc5\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4"
+    "      # \xb3 FILE/DESCRIPTION                     \xb3 NORTH \xb3 EAST  \xb3 RAD. \xb3 "
+    "BYTES\r\n"
+    "    "
+    "\xc4\xc4\xc4\xc4\xc5\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4"
     "\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc5\xc4\xc4"
     "\xc4\xc4\xc4\xc4\xc4\xc5\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc5\xc4\xc4\xc4\xc4\xc4\xc4\xc5\xc4\xc4"
     "\xc4\xc4\xc4\xc4\r\n";
@@ -49,8 +52,10 @@ TEST_F(SceneryList, RowsCutTheNameAndMarkNumbersTooWideForTheirFields) {
     EXPECT_EQ(output::scenery_list_document(*p, false),
               k_head +
                   // 8 + 1 + 30 characters of name text cut to 36; the north's half rounds up.
-                  "      1 \xb3 ABCDEFGH A DESCRIPTION OF THIRTY CHA \xb3 16301 \xb3 16500 \xb3   40 \xb3   500\r\n"
-                  "      2 \xb3 PARIS    ORLY                        \xb3 17000 \xb3 16000 \xb3 %32767 \xb3 %123456\r\n" +
+                  "      1 \xb3 ABCDEFGH A DESCRIPTION OF THIRTY CHA \xb3 16301 \xb3 16500 \xb3   "
+                  "40 \xb3   500\r\n"
+                  "      2 \xb3 PARIS    ORLY                        \xb3 17000 \xb3 16000 \xb3 "
+                  "%32767 \xb3 %123456\r\n" +
                   k_tail);
 }
 
@@ -59,7 +64,10 @@ TEST_F(SceneryList, PrinterFormsEndWithTheFormFeedLineAndPclStartsWithItsPreambl
     EXPECT_EQ(output::scenery_list_document(*p, true), body + "\x0c\r\n");
     p->settings.pcl_printer = true;
     EXPECT_EQ(output::scenery_list_document(*p, false), body);
-    EXPECT_EQ(output::scenery_list_document(*p, true), "\x1b" "E\r\n\x1b(10U\r\n" + body + "\x0c\r\n");
+    EXPECT_EQ(output::scenery_list_document(*p, true),
+              "\x1b"
+              "E\r\n\x1b(10U\r\n" +
+                  body + "\x0c\r\n");
 }
 
 struct Rec {
@@ -67,7 +75,8 @@ struct Rec {
     float east, north;
 };
 
-std::vector<std::string> sorted(state::Program& p, const std::vector<Rec>& recs, output::CatalogueSort how) {
+std::vector<std::string> sorted(state::Program& p, const std::vector<Rec>& recs,
+                                output::CatalogueSort how) {
     p.catalogue.records.assign(recs.size() + 1, {});
     for (std::size_t i = 0; i < recs.size(); ++i) {
         state::CatalogueRecord& r = p.catalogue.records[i + 1];
@@ -104,7 +113,10 @@ TEST_F(SceneryList, SortsAreExchangeSortsOverTheWholeRecord) {
     } cases[] = {
         {"name text in full, description included, bytes unsigned",
          S::by_name,
-         {{"AB       ZULU", 1, 1}, {"AB       \x8eRA", 2, 2}, {"AB       ALPHA", 3, 3}, {"AA       ZZZ", 4, 4}},
+         {{"AB       ZULU", 1, 1},
+          {"AB       \x8eRA", 2, 2},
+          {"AB       ALPHA", 3, 3},
+          {"AA       ZZZ", 4, 4}},
          {"AA       ZZZ", "AB       ALPHA", "AB       ZULU", "AB       \x8eRA"}},
         {"east ascending, then north descending",
          S::by_position,
@@ -143,13 +155,16 @@ protected:
     }
     std::vector<std::string> catalogue_names() const {
         std::vector<std::string> names;
-        for (int i = 1; i <= p->catalogue.count; ++i) names.push_back(p->catalogue.records[static_cast<std::size_t>(i)].name.substr(0, 3));
+        for (int i = 1; i <= p->catalogue.count; ++i)
+            names.push_back(p->catalogue.records[static_cast<std::size_t>(i)].name.substr(0, 3));
         return names;
     }
     std::string list_file() const { return test::read_bytes(out_dir / "TOPOVU.LST"); }
     void printer_switch(bool on) {
-        p->menus.state(state::menu::output, state::output::to_printer) = on ? state::entry::on : state::entry::off;
-        p->menus.state(state::menu::output, state::output::to_file) = on ? state::entry::off : state::entry::on;
+        p->menus.state(state::menu::output, state::output::to_printer) =
+            on ? state::entry::on : state::entry::off;
+        p->menus.state(state::menu::output, state::output::to_file) =
+            on ? state::entry::off : state::entry::on;
     }
 };
 
@@ -158,16 +173,19 @@ TEST_F(ListCommand, PositionSortShowsInTheFileAndTheCatalogueReturnsToDirectoryO
     p->input.key = "L";
     app::write_scenery_list(*p);
     const std::string list = list_file();
-    const std::size_t c = list.find("CCC      THIRD"), a = list.find("AAA      FIRST"), b = list.find("BBB      SECOND");
+    const std::size_t c = list.find("CCC      THIRD"), a = list.find("AAA      FIRST"),
+                      b = list.find("BBB      SECOND");
     ASSERT_NE(b, std::string::npos) << list;
     EXPECT_LT(c, a);
     EXPECT_LT(a, b);
     EXPECT_NE(list.find("      1 \xb3 CCC"), std::string::npos);
     EXPECT_EQ(catalogue_names(), (std::vector<std::string>{"AAA", "BBB", "CCC"}));
-    EXPECT_EQ(boxes, (std::vector<int>{length(k_sort_question), length("SCENERY LIST WRITTEN TO C:\\OUT\\TOPOVU.LST")}));
+    EXPECT_EQ(boxes, (std::vector<int>{length(k_sort_question),
+                                       length("SCENERY LIST WRITTEN TO C:\\OUT\\TOPOVU.LST")}));
     EXPECT_EQ(p->input.key, "L");
     EXPECT_EQ(printer->opened, 0);
-    EXPECT_FALSE(fs::exists(out_dir / "TOPOVU.DO$"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(out_dir), fs::directory_iterator()),
+              1);  // no temporary left
 }
 
 TEST_F(ListCommand, PclPrinterGetsTheCheckBlankThenPreambleListAndFormFeed) {
@@ -178,7 +196,11 @@ TEST_F(ListCommand, PclPrinterGetsTheCheckBlankThenPreambleListAndFormFeed) {
     ASSERT_EQ(printer->jobs.size(), 2u);
     EXPECT_EQ(printer->jobs[0], " ");
     const std::string& job = printer->jobs[1];
-    EXPECT_EQ(job.rfind("\x1b" "E\r\n\x1b(10U\r\n\r\n    SCENERY FILES IN: C:\\FS\\\r\n", 0), 0u) << job;
+    EXPECT_EQ(job.rfind("\x1b"
+                        "E\r\n\x1b(10U\r\n\r\n    SCENERY FILES IN: C:\\FS\\\r\n",
+                        0),
+              0u)
+        << job;
     EXPECT_EQ(job.substr(job.size() - 3), "\x0c\r\n");
     EXPECT_NE(job.find("      3 \xb3 CCC      THIRD"), std::string::npos);
     EXPECT_EQ(boxes, (std::vector<int>{length(k_sort_question)}));
@@ -192,7 +214,8 @@ TEST_F(ListCommand, UnreachablePrinterTurnsTheOutputToTheFile) {
         std::function<std::unique_ptr<platform::Printer>()> make;
     };
     const Case cases[] = {
-        {"nothing connected", [] {
+        {"nothing connected",
+         [] {
              auto r = std::make_unique<platform::RecordingPrinter>();
              r->failure = platform::RecordingPrinter::Failure::open;
              return std::unique_ptr<platform::Printer>(std::move(r));
@@ -221,14 +244,28 @@ TEST_F(ListCommand, UnreachablePrinterTurnsTheOutputToTheFile) {
 
 TEST_F(ListCommand, FailedWriteKeepsTheOlderListAndSaysSo) {
     test::write_bytes(out_dir / "TOPOVU.LST", "old list\r\n");
-    // Where the new list would be built, something that is no file stands in the way.
-    fs::create_directory(out_dir / "TOPOVU.DO$");
     answers = {"P", " "};
-    app::write_scenery_list(*p);
+    {
+        export_test::FullDisk full(100);
+        app::write_scenery_list(*p);
+    }
     EXPECT_EQ(list_file(), "old list\r\n");
-    EXPECT_EQ(boxes, (std::vector<int>{length(k_sort_question),
-                                       length("PROBLEM WITH FILE HANDLING FOR C:\\OUT\\TOPOVU.LST")}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(out_dir), fs::directory_iterator()),
+              1);  // no temporary left
+    EXPECT_EQ(boxes,
+              (std::vector<int>{length(k_sort_question),
+                                length("PROBLEM WITH FILE HANDLING FOR C:\\OUT\\TOPOVU.LST")}));
     EXPECT_EQ(catalogue_names(), (std::vector<std::string>{"AAA", "BBB", "CCC"}));
+
+    // A report directory that is gone: the message, no list anywhere.
+    p->settings.report_dir = "C:\\GONE\\";
+    boxes.clear();
+    answers = {" ", " "};
+    app::write_scenery_list(*p);
+    EXPECT_EQ(boxes,
+              (std::vector<int>{length(k_sort_question),
+                                length("PROBLEM WITH FILE HANDLING FOR C:\\GONE\\TOPOVU.LST")}));
+    EXPECT_FALSE(fs::exists(tmp.path() / "GONE"));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // they meet the dialogs, the catalogue, the object reader and the targets.
 #include "app/paper_commands.h"
 
-#include <exception>
 #include <memory>
 #include <string>
 
@@ -14,7 +13,6 @@
 #include "platform/drives.h"
 #include "scenery/catalogue.h"
 #include "scenery/objects.h"
-#include "settings/environ.h"
 #include "settings/settings_file.h"
 #include "state/menu_tree.h"
 #include "ui/dialogs.h"
@@ -22,10 +20,6 @@
 namespace app {
 
 namespace {
-
-// Fixed, so a document never leaves more than one stray file behind after a crash; no 8.3
-// name the program writes ends in "$".
-constexpr const char* k_temp_name = "TOPOVU.DO$";
 
 bool printer_on(const state::Program& p) {
     return p.switch_on(state::menu::output, state::output::to_printer);
@@ -43,8 +37,7 @@ bool print_document(state::Program& p, const std::string& bytes) {
         job->write(bytes);
         job->close();
         return true;
-    } catch (const platform::RuntimeError&) {
-    }
+    } catch (const platform::RuntimeError&) {}
     printer_error(p);
     return false;
 }
@@ -57,32 +50,16 @@ void printer_check(state::Program& p) {
     p.menus.state(state::menu::output, state::output::to_printer) = state::entry::off;
 }
 
-std::string directory_of(const std::string& file) {
-    const std::size_t cut = file.find_last_of("\\:");
-    return cut == std::string::npos ? std::string() : file.substr(0, cut + 1);
-}
-
-// Writes the document whole under a temporary name in the file's directory and gives it the
-// file's name only when complete; true when it is there. On a failure the temporary is
-// removed, an older file of that name is left as it was, and the message box says so.
+// Writes the document whole under a fresh name in the file's directory and gives it the
+// file's name only when complete; true when it is there. On a failure an older file of that
+// name is left as it was, and the message box says so.
 bool write_document_file(state::Program& p, const std::string& file, const std::string& bytes) {
-    platform::Drives& d = p.host.drives;
-    const std::string temp = directory_of(file) + k_temp_name;
     try {
-        if (settings::file_exists(p, temp)) d.remove(temp);
-        platform::File f(d, temp, platform::File::Mode::output);
-        f.write(bytes);
-        f.close();
-        if (d.length(temp) != static_cast<std::int64_t>(bytes.size()))
-            throw platform::RuntimeError(platform::err::disk_full, "document incomplete " + file);
-        d.replace(temp, file);
+        platform::ReplacementFile out(p.host.drives, file);
+        out.file().write(bytes);
+        out.commit();
         return true;
-    } catch (const std::exception&) {
-        try {
-            if (settings::file_exists(p, temp)) d.remove(temp);
-        } catch (const std::exception&) {
-        }
-    }
+    } catch (const platform::RuntimeError&) {}
     p.host.text().bell();
     ui::message_box(p, "PROBLEM WITH FILE HANDLING FOR " + file);
     return false;
@@ -91,7 +68,8 @@ bool write_document_file(state::Program& p, const std::string& file, const std::
 // Makes record i the loaded scenery, as the map driver does when it becomes active.
 void load_scenery(state::Program& p, int i) {
     state::Catalogue& cat = p.catalogue;
-    p.driver.current_scenery = scenery::record_file_name(cat.records.at(static_cast<std::size_t>(i)));
+    p.driver.current_scenery =
+        scenery::record_file_name(cat.records.at(static_cast<std::size_t>(i)));
     if (!p.settings.ram_drive.empty())
         settings::copy_file(p, p.driver.current_scenery, p.settings.ram_drive + "topovu.sc1");
     scenery::load_objects(p);
@@ -139,7 +117,8 @@ void write_scenery_list(state::Program& p) {
         print_document(p, document);
     } else {
         const std::string file = p.settings.report_dir + "TOPOVU.LST";
-        if (write_document_file(p, file, document)) ui::message_box(p, "SCENERY LIST WRITTEN TO " + file);
+        if (write_document_file(p, file, document))
+            ui::message_box(p, "SCENERY LIST WRITTEN TO " + file);
     }
     p.input.key = kept_key;
     p.view.redraw = true;

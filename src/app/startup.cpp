@@ -122,7 +122,13 @@ void fetch_map(state::Program& p) {
     double x = 0, y = 0;
     s.cursor(x, y);
     render::load_background_map(p);
-    mode::correct_heading(p);
+    try {
+        mode::correct_heading(p);
+    } catch (const platform::RuntimeError& e) {
+        // A variation zone without a value is an overflow, which is always absorbed: the run
+        // goes on after the correction, with the heading as the mode file gave it.
+        if (e.code != platform::err::overflow) throw;
+    }
     output::set_text_frame(p);
     s.set_cursor(x, y);
     p.screen.text_colour = 14;

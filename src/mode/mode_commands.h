@@ -8,7 +8,8 @@ namespace mode {
 // Start-up, with the scenery directory current: the mode file name gets its ".MOD"; a file of
 // that name sets the mode record, the menu entries and the view centre.
 void load_mode_file(state::Program& p);
-// Start-up, once the background map is loaded: from here on the heading is the one shown.
+// Start-up, once the background map is loaded: from here on the heading is the one shown. A
+// variation that is no number leaves it uncorrected.
 void correct_heading(state::Program& p);
 // The five display lines of the [M]ODE menu from the mode record.
 void refresh_mode_lines(state::Program& p);

@@ -27,7 +27,10 @@ std::string cp437(std::string_view utf8) {
 
 std::string printer_preamble(const state::Program& p) {
     if (!p.settings.pcl_printer) return "";
-    return std::string("\x1b" "E") + state::Program::k_crlf + "\x1b(10U" + state::Program::k_crlf;
+    return std::string(
+               "\x1b"
+               "E") +
+           state::Program::k_crlf + "\x1b(10U" + state::Program::k_crlf;
 }
 
 std::string printer_end() { return std::string("\x0c") + state::Program::k_crlf; }

@@ -40,7 +40,8 @@ std::string hardcopy_epson(const platform::Surface& screen) {
         }
         out += {k_esc, 'Z', static_cast<char>(n % 256), static_cast<char>(n / 256)};
         for (int y = rows - 1; y >= 0; --y)
-            out.append(static_cast<std::size_t>(f), static_cast<char>(band[static_cast<std::size_t>(y)]));
+            out.append(static_cast<std::size_t>(f),
+                       static_cast<char>(band[static_cast<std::size_t>(y)]));
         out += "\r\n";
     }
     out += {k_esc, '2', k_esc, 'I', 1, k_esc, 'M', k_esc, 'U', 0};

@@ -48,13 +48,17 @@ std::string scenery_list_document(state::Program& p, bool to_printer) {
     out += crlf;
     out += "    (RADIUS IN FSUNITS)" + crlf;
     out += crlf;
-    out += cp437("      # │ FILE/DESCRIPTION                     │ NORTH │ EAST  │ RAD. │ BYTES") + crlf;
-    out += cp437("    ────┼──────────────────────────────────────┼───────┼───────┼──────┼──────") + crlf;
+    out += cp437("      # │ FILE/DESCRIPTION                     │ NORTH │ EAST  │ RAD. │ BYTES") +
+           crlf;
+    out += cp437("    ────┼──────────────────────────────────────┼───────┼───────┼──────┼──────") +
+           crlf;
     const std::string row =
         cp437("    ### │ \\                                  \\ │ ##### │ ##### │ #### │ #####");
     for (int i = 1; i <= p.catalogue.count; ++i) {
         const state::CatalogueRecord& r = p.catalogue.records[static_cast<std::size_t>(i)];
-        out += apply_template(row, {i, r.name, r.north, r.east, static_cast<int>(r.radius), r.size}) + crlf;
+        out +=
+            apply_template(row, {i, r.name, r.north, r.east, static_cast<int>(r.radius), r.size}) +
+            crlf;
     }
     out += crlf + crlf;
     out += "    LIST CREATED BY " + created_by(p) + crlf;

@@ -22,7 +22,8 @@ struct NavSection {
 constexpr NavSection k_beacons[] = {
     {1, "      # │ NDB  │ NORTH      │ EAST       ", "    ────┼──────┼────────────┼────────────",
      "    ### │ \\  \\ │ #####.#### │ #####.#### "},
-    {2, "      # │ VOR     │ NORTH      │ EAST       ", "    ────┼─────────┼────────────┼────────────",
+    {2, "      # │ VOR     │ NORTH      │ EAST       ",
+     "    ────┼─────────┼────────────┼────────────",
      "    ### │ \\     \\ │ #####.#### │ #####.#### "},
     {3, "      # │ ILS         │ NORTH      │ EAST       ",
      "    ────┼─────────────┼────────────┼────────────",
@@ -31,7 +32,8 @@ constexpr NavSection k_beacons[] = {
 
 }  // namespace
 
-std::string scenery_report_document(state::Program& p, int record, float variation, bool to_printer) {
+std::string scenery_report_document(state::Program& p, int record, float variation,
+                                    bool to_printer) {
     const std::string crlf = state::Program::k_crlf;
     const state::CatalogueRecord& r = p.catalogue.records.at(static_cast<std::size_t>(record));
     const state::ObjectTables& t = p.objects;
@@ -47,19 +49,23 @@ std::string scenery_report_document(state::Program& p, int record, float variati
            crlf;
     out += crlf + crlf;
 
-    out += cp437("      # │ RUNWAY   │ NORTH      │ EAST       │ LEN   │ WID   │ HDG  │ ALT   ") + crlf;
-    out += cp437("    ────┼──────────┼────────────┼────────────┼───────┼───────┼──────┼───────") + crlf;
+    out += cp437("      # │ RUNWAY   │ NORTH      │ EAST       │ LEN   │ WID   │ HDG  │ ALT   ") +
+           crlf;
+    out += cp437("    ────┼──────────┼────────────┼────────────┼───────┼───────┼──────┼───────") +
+           crlf;
     const std::string runway_row =
         cp437("    ### │ \\      \\ │ #####.#### │ #####.#### │ ##### │ ##### │ ###° │ ##### ");
     for (int i = 1; i <= t.runway_count; ++i) {
         const state::RunwayEntry& w = t.runways.at(static_cast<std::size_t>(i));
-        out += apply_template(runway_row, {i, w.designator, w.north, w.east, w.length * unit,
-                                           w.width * unit, w.heading - variation, w.altitude * unit}) +
-               crlf;
+        out +=
+            apply_template(runway_row, {i, w.designator, w.north, w.east, w.length * unit,
+                                        w.width * unit, w.heading - variation, w.altitude * unit}) +
+            crlf;
     }
     if (t.runway_count > 0) {
         out += crlf;
-        out += std::string("    Length, width and altitude in ") + (metres ? "meters" : "feet") + crlf;
+        out +=
+            std::string("    Length, width and altitude in ") + (metres ? "meters" : "feet") + crlf;
     }
     out += crlf + crlf;
 
@@ -75,7 +81,8 @@ std::string scenery_report_document(state::Program& p, int record, float variati
     }
 
     out += cp437("      # │ COM     │ NORTH      │ EAST       │ TEXT") + crlf;
-    out += cp437("    ────┼─────────┼────────────┼────────────┼─────────────────────────────────") + crlf;
+    out += cp437("    ────┼─────────┼────────────┼────────────┼─────────────────────────────────") +
+           crlf;
     const std::string com_row = cp437("    ### │ \\     \\ │ #####.#### │ #####.#### │ ");
     // The station name's own line breaks go on under the TEXT column.
     const std::string continuation = cp437("        │         │            │            │ ");

@@ -11,6 +11,7 @@ namespace output {
 // The report for catalogue record `record` from the object tables as they stand; runway
 // headings are written less `variation` degrees. For the printer with the PCL preamble (when
 // the PCL printer switch is on) and the form feed line.
-std::string scenery_report_document(state::Program& p, int record, float variation, bool to_printer);
+std::string scenery_report_document(state::Program& p, int record, float variation,
+                                    bool to_printer);
 
 }  // namespace output

@@ -173,7 +173,7 @@ protected:
 
 private:
     void open() {
-                if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        if (SDL_Init(SDL_INIT_VIDEO) != 0)
             throw HostSettingError(std::string("TOPOVU_DISPLAY=window: no window can be opened (") +
                                    SDL_GetError() + "); TOPOVU_DISPLAY=headless runs without one");
         // When X cannot be reached SDL still starts, on a driver that draws into memory: a
@@ -289,7 +289,7 @@ private:
             colours[i] = SDL_MapRGB(win->format, k_palette[i][0], k_palette[i][1], k_palette[i][2]);
         const Uint32 black = SDL_MapRGB(win->format, 0, 0, 0);
         if (win->format->BytesPerPixel != 4) {
-            draw_picture_blit(win, r, colours, black);
+            draw_picture_blit(win, r, black);
             return;
         }
         // Nearest neighbour, each window pixel from the screen pixel under its centre.
@@ -318,11 +318,10 @@ private:
     }
 
     // A window whose pixels are not 32 bits wide: through SDL's own scaling.
-    void draw_picture_blit(SDL_Surface* win, const PictureRect& r, const Uint32* colours, Uint32 black) {
+    void draw_picture_blit(SDL_Surface* win, const PictureRect& r, Uint32 black) {
         const int h = surface.height();
         SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, Surface::k_width, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!src) return;
-        (void)colours;
         const std::uint8_t* px = surface.pixels();
         for (int y = 0; y < h; ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(src->pixels) + y * src->pitch);

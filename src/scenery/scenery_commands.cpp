@@ -117,13 +117,15 @@ std::string pick_radius(state::Program& p) {
     output::circle(p, r.east, r.north, static_cast<float>(candidate), 15);
     output::set_text_frame(p);
     ui::show_pointer(p);
-    const double km = static_cast<double>(output::ten_thousandths(candidate * k_km_per_unit)) / 10000;
-    const double nm = static_cast<double>(output::ten_thousandths(km / k_km_per_nm)) / 10000;
-    const double shown = in_km(p) ? km : nm;
-    const std::string question = "new RADIUS IS " + output::number_text_int(std::llround(shown)) +
+    // Both held with four decimals, the miles taken from the kilometres so held.
+    const long long km = output::ten_thousandths(candidate * k_km_per_unit);
+    const long long nm = output::ten_thousandths(static_cast<double>(km) / 10000 / k_km_per_nm);
+    const long long shown = in_km(p) ? km : nm;
+    const std::string question = "new RADIUS IS " +
+                                 output::number_text_int(std::llround(static_cast<double>(shown) / 10000)) +
                                  (in_km(p) ? " KM " : " NM ") + "... CONFIRM [Y/N]: ";
     if (ui::yes_no(p, question) != "Y") return "";
-    return output::number_text_double(shown);
+    return output::number_text_fixed4(shown);
 }
 
 void radius_command(state::Program& p) {

@@ -11,7 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const prn::Page page = prn::decode(stream);
         prn::to_screen(page);
-    } catch (const prn::Error&) {
-    }
+    } catch (const prn::Error&) {}
     return 0;
 }

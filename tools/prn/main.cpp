@@ -36,14 +36,16 @@ bool encode_png(std::FILE* fp, int width, int height, const std::vector<std::uin
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)
-        png_write_row(png, grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
+        png_write_row(png,
+                      grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
 }
 
 // Written whole under a temporary name created afresh, and renamed when complete.
-bool write_grey_png(const std::string& path, int width, int height, const std::vector<std::uint8_t>& grey) {
+bool write_grey_png(const std::string& path, int width, int height,
+                    const std::vector<std::uint8_t>& grey) {
     const std::string temp = path + ".part";
     std::FILE* fp = std::fopen(temp.c_str(), "wbx");
     if (!fp) return false;
@@ -60,8 +62,10 @@ int main(int argc, char** argv) {
     bool screen = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--screen") == 0) screen = true;
-        else files.emplace_back(argv[i]);
+        if (std::strcmp(argv[i], "--screen") == 0)
+            screen = true;
+        else
+            files.emplace_back(argv[i]);
     }
     if (files.size() != 2) return usage();
     std::ifstream in(files[0], std::ios::binary);

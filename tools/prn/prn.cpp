@@ -42,7 +42,8 @@ public:
         return v;
     }
     void expect(std::string_view text, const char* what) {
-        if (bytes(text.size(), what) != text) fail(at_ - text.size(), std::string("expected ") + what);
+        if (bytes(text.size(), what) != text)
+            fail(at_ - text.size(), std::string("expected ") + what);
     }
 
 private:
@@ -74,7 +75,8 @@ struct Canvas {
         p.height = height;
         p.dots.assign(static_cast<std::size_t>(p.width) * p.height, 0);
         for (std::size_t y = 0; y < rows.size(); ++y)
-            std::copy(rows[y].begin(), rows[y].end(), p.dots.begin() + static_cast<std::ptrdiff_t>(y * p.width));
+            std::copy(rows[y].begin(), rows[y].end(),
+                      p.dots.begin() + static_cast<std::ptrdiff_t>(y * p.width));
         return p;
     }
 };
@@ -88,10 +90,10 @@ int epson_stretch(int columns) {
 
 int pcl_rows(int bytes_per_row) {
     switch (bytes_per_row) {
-    case 300: return 480;
-    case 250: return 400;
-    case 220: return 350;
-    default: return 0;
+        case 300: return 480;
+        case 250: return 400;
+        case 220: return 350;
+        default: return 0;
     }
 }
 
@@ -134,7 +136,8 @@ Page decode_epson(std::string_view stream) {
             } else if (cmd == 'Z') {
                 const int lo = r.byte("ESC Z");
                 const int n = lo + 256 * r.byte("ESC Z");
-                const std::string_view data = r.bytes(static_cast<std::size_t>(n), "ESC Z graphics");
+                const std::string_view data =
+                    r.bytes(static_cast<std::size_t>(n), "ESC Z graphics");
                 const int pin_row = y216 / 3;
                 if (first_band < 0) first_band = pin_row;
                 for (int k = 0; k < n; ++k) {
@@ -236,8 +239,10 @@ Screen to_screen(const Page& page) {
                 for (int cc = 0; cc < 5; ++cc) {
                     const int px = 5 * i + cc, py = 5 * x + rr;
                     const bool v = px < page.width && page.at(px, py);  // empty transfers
-                    if (rr == 0 && cc == 0) d = v;
-                    else if (v != d) throw Error("the 5 x 5 dots of a pixel differ");
+                    if (rr == 0 && cc == 0)
+                        d = v;
+                    else if (v != d)
+                        throw Error("the 5 x 5 dots of a pixel differ");
                 }
             if (y >= s.height) {
                 if (d) throw Error("dot below the screen's last row");
