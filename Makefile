@@ -2,7 +2,7 @@
 PRESET ?= default
 BUILD  := build/$(PRESET)
 
-.PHONY: all deps test-deps build run test asan bench install package clean
+.PHONY: all deps test-deps build run follow test asan bench install package clean
 
 all: build
 
@@ -20,6 +20,10 @@ build: deps $(BUILD)/build.ninja
 
 run: build
 	@scripts/run-demo $(BUILD)
+
+# The demo with a remote aircraft on a pseudo-terminal (tools/remote), followed on the map.
+follow: build
+	@scripts/run-follow $(BUILD)
 
 # Configured again each time: a build directory that `make run` set up before the test packages
 # were installed must now find them (and says so loudly when it cannot).

@@ -2,6 +2,8 @@
 // mouse driver's rules, the virtual clock, the text screen, snapshots.
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -942,13 +944,15 @@ TEST(HostWindow, AOnePointRangeLeavesTheDriverAndThePointerOnThePoint) {
     XServer x;
     if (!x.up() || !x.own()) GTEST_SKIP() << "needs a private Xvfb";
     std::ostringstream out;
-    // The wait lets the window come up and take the pointer; the key keeps the run going.
+    // The wait lets the window come up and take the pointer (the program's wait loop turns
+    // meanwhile); the key keeps the run going.
     auto win = window_or_skip("wait 0.3\nmove 100 350\nkey Z\n", out);
     if (!win) GTEST_SKIP() << "no window";
     win->set_mode(12);
     auto& m = win->mouse();
     int b, px, py;
-    for (int i = 0; i < 10; ++i) win->idle();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+    while (std::chrono::steady_clock::now() < until) win->idle();
     m.read(b, px, py);
     ASSERT_EQ(px, 100);
     ASSERT_EQ(py, 350);

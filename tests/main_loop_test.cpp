@@ -15,11 +15,14 @@
 
 #include "app/error_handler.h"
 #include "app/startup.h"
+#include "labels/label_file.h"
 #include "platform/host.h"
 #include "state/menu_tree.h"
 #include "state/program.h"
 #include "snapshot_reader.h"
+#include "pty_support.h"
 #include "test_support.h"
+#include "ui/dialogs.h"
 
 namespace {
 
@@ -58,6 +61,7 @@ protected:
         hs.display = platform::HostSettings::Display::headless;
         hs.input_script_text = "key X\n" + script;
         hs.drive_map = "C=" + tmp.str();
+        hs.com1 = com1.empty() ? tmp.str() + "/no-com1" : com1;
         hs.printer = printer;
         p.reset();
         host = platform::make_host(hs, terminal);
@@ -83,6 +87,7 @@ protected:
     bool ini_exists() const { return fs::exists(tmp.path() / "SC" / "topovu.ini"); }
 
     TempDir tmp;
+    std::string com1;  // the device of COM1; none when empty
     std::string printer;  // TOPOVU_PRN
     std::map<std::string, std::string> environment;  // the program's own variables beside TOPOVU
     std::ostringstream terminal;
@@ -198,9 +203,23 @@ TEST_F(MainLoopTest, AViewModeSwitchedOnSwitchesTheOtherThreeOff) {
     EXPECT_EQ(p->view.distance_km, 10666667) << "100 pixels at zoom 1: 1066.6667 km";
 }
 
-TEST_F(MainLoopTest, OnlineSwitchGoesBackOffWithoutTheLink) {
-    EXPECT_EQ(run("key C\nkey O\nkey Q\nkey X\n" + k_quit), 0);
+TEST_F(MainLoopTest, OnlineTestsTheLinkAndStaysOnWhenTheRemoteIsThere) {
+    test::PtyPair line;
+    com1 = line.path();
+    // The menu closes with "Q"; the idle wait then listens on the line until the next key, and
+    // ESC there interrupts the connection (the message box takes the next key).
+    EXPECT_EQ(run("key C\nkey O\nkey Q\nkey X\nkey C\nkey Q\n" + k_quit + "key X\n" + k_quit), 0);
     EXPECT_EQ(p->menus.state(state::menu::comm, 1), state::entry::off);
+    // Tested once, when it was switched on; the second visit to the menu changed nothing.
+    EXPECT_EQ(line.received(), "X\r\n");
+    EXPECT_EQ(host->text().bells(), 1);  // the second ESC's question
+}
+
+TEST_F(MainLoopTest, OnlineGoesBackOffWhenThePortCannotBeOpened) {
+    com1 = tmp.str() + "/no-such-device";
+    EXPECT_EQ(run("key C\nkey O\nkey Q\nkey SPACE\nkey X\n" + k_quit), 0);
+    EXPECT_EQ(p->menus.state(state::menu::comm, 1), state::entry::off);
+    EXPECT_EQ(host->text().bells(), 2);  // the failed test's and the ESC question's
 }
 
 TEST_F(MainLoopTest, TabStepsTheViewMode) {
@@ -723,6 +742,29 @@ TEST_F(MainLoopTest, InfoEntriesOpenTheirScreens) {
         EXPECT_EQ(s.at(c.left + 1, c.top + 14 * c.lines - 1), 7);
         EXPECT_FALSE(box_edge_at(s, 9 + 6 * 17 + 6)) << "no NOT AVAILABLE YET";
     }
+}
+
+TEST_F(MainLoopTest, APlacedLabelIsInTheFileAndInTheNextFrame) {
+    // Zoom 0.05 draws the objects and labels of HOME; the label goes south-east of its circle.
+    EXPECT_EQ(run("key 4\n" + snap("before") + "key S\nkey P\nkey N\ntype FARM STRIP\nkey ENTER\n"
+                  "click 480 380\n" + snap("after") + k_quit), 0);
+    double east = 0, north = 0;
+    p->input.x = 480;
+    p->input.y = 380;
+    ui::pointer_map_position(*p, east, north);
+    // With LBL unset the scenery's label file lies in the working directory.
+    EXPECT_EQ(test::read_bytes(tmp.path() / "PROG" / "HOME.lbl"),
+              labels::header_lines() + labels::label_line(north, east, "FARM STRIP") + "\r\n");
+    EXPECT_TRUE(p->switch_on(state::menu::display, 4));
+    auto green_near_point = [&](const std::string& name) {
+        const test::Snapshot s = test::read_snapshot(shot(name));
+        int n = 0;
+        for (int y = 370; y < 395; ++y)
+            for (int x = 470; x < 560; ++x) n += s.at(x, y) == 10;
+        return n;
+    };
+    EXPECT_EQ(green_near_point("before"), 0);
+    EXPECT_GT(green_near_point("after"), 40);
 }
 
 // ---- Exports from the [O]UTPUT menu --------------------------------------------------------

@@ -12,8 +12,10 @@
 #include "app/key_commands.h"
 #include "app/paper_commands.h"
 #include "app/view_commands.h"
+#include "labels/labels.h"
 #include "mode/mode_commands.h"
 #include "scenery/scenery_commands.h"
+#include "serial/serial_link.h"
 #include "state/menu_tree.h"
 
 namespace app {
@@ -84,7 +86,7 @@ constexpr CommandRow k_table[] = {
     {view, "[F]ULL", full_view, late},
 
     // [S]CENERY
-    {scenery, "[P]UT LABEL", not_yet, late},
+    {scenery, "[P]UT LABEL", labels::put_label, late},
     {scenery, "[C]ENTER", ::scenery::centre_command, late_with_sceneries},
     {scenery, "[D]ELETE", ::scenery::delete_command, late_with_sceneries},
     {scenery, "[A]REA", ::scenery::area_command, late},
@@ -101,7 +103,7 @@ constexpr CommandRow k_table[] = {
 
     // [F]IND
     {find, "[M]ODE", centre_on_mode},
-    {find, "[S]ERIAL", not_yet},
+    {find, "[S]ERIAL", serial::goto_received_position},
     {find, "[R]EPEAT", repeat_search, late},
     {find, "[G]OTO", scenery_search, late},
 
@@ -114,8 +116,8 @@ constexpr CommandRow k_table[] = {
     {info, "[M]ODE", [](state::Program& p) { information_screen(p, 6); }},
 
     // [C]OMM
-    {comm, "[O]NLINE", not_yet},
-    {comm, "[S]END", not_yet},
+    {comm, "[O]NLINE", serial::test_link},
+    {comm, "[S]END", serial::send_text},
 
     // [O]UTPUT
     {output, "HARDCO[P]Y", print_hardcopy},

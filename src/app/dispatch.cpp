@@ -8,6 +8,7 @@
 #include "app/main_loop.h"
 #include "app/view_commands.h"
 #include "output/format.h"
+#include "serial/serial_link.h"
 #include "state/menu_tree.h"
 #include "ui/dialogs.h"
 #include "ui/menu_bar.h"
@@ -129,9 +130,16 @@ Station idle_wait(state::Program& p) {
         ui::set_full_pointer_range(p);
         ui::show_pointer(p);
     }
-    while (p.input.key.empty()) {
+    const state::Input& in = p.input;
+    while (in.key.empty()) {
         if (ui::full_poll(p)) ui::draw_menu_bar(p);
-        if (!p.input.key.empty()) break;
+        if (!in.key.empty()) break;
+        if (in.left == 0 && in.right == 0 && in.middle == 0 &&
+            p.switch_on(state::menu::comm, state::comm::online)) {
+            // The link's step waits on the line and on the user itself.
+            if (serial::idle_step(p)) return Station::loop_top;
+            continue;
+        }
         ui::wait_turn(p);
     }
     return Station::dispatch;

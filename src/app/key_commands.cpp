@@ -8,6 +8,7 @@
 #include "app/view_commands.h"
 #include "mode/aircraft.h"
 #include "mode/mode_commands.h"
+#include "serial/serial_link.h"
 #include "state/menu_tree.h"
 #include "ui/dialogs.h"
 #include "ui/help.h"
@@ -159,24 +160,17 @@ void info_menu(state::Program& p) {
 }
 
 void comm_menu(state::Program& p) {
+    const std::string kept = p.serial.port_text;
+    auto online = [&p] { return p.switch_on(state::menu::comm, state::comm::online); };
+    const bool was_online = online();
     open_menu(p, state::menu::comm);
-    static constexpr const char* k_speeds[] = {"300", "1200", "2400", "4800", "9600"};
-    std::string port = p.switch_on(state::menu::comm, state::comm::com1)   ? "COM1:"
-                       : p.switch_on(state::menu::comm, state::comm::com2) ? "COM2:"
-                                                                            : "";
-    for (int e = state::comm::speed_300; e <= state::comm::speed_9600; ++e)
-        if (p.switch_on(state::menu::comm, e)) port += k_speeds[e - state::comm::speed_300];
-    p.serial.port_text = port;
-    // The link test answers while the switch is on.
-    if (p.switch_on(state::menu::comm, state::comm::online)) run_entry(p, state::menu::comm, "[O]NLINE");
-    if (p.menus.chosen == "[S]END") {
-        if (p.switch_on(state::menu::comm, state::comm::online)) {
-            run_entry(p, state::menu::comm, "[S]END");
-        } else {
-            p.host.text().bell();
-            ui::message_box(p, "YOU ARE NOT ONLINE");
-        }
-    }
+    serial::rebuild_port_text(p);
+    // "[O]NLINE" answers with the link test: when it has just been switched on (a switch leaves
+    // the menu open, and the key that closes it clears the chosen entry), and again when the
+    // port text changed while online.
+    if (online() && !was_online) run_entry(p, state::menu::comm, "[O]NLINE");
+    if (online() && p.serial.port_text != kept) run_entry(p, state::menu::comm, "[O]NLINE");
+    if (p.menus.chosen == "[S]END") run_entry(p, state::menu::comm, "[S]END");
     close_step(p);
 }
 

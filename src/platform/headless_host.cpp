@@ -1,5 +1,6 @@
 // Headless: no window, the pixels stay in the surface for snapshots; a virtual clock that
-// moves a little at every poll and only by the script's `wait`, so every run repeats exactly.
+// moves a little at every poll and only by the script's `wait`, so every run repeats exactly
+// (or, with TOPOVU_CLOCK=real, the machine's time, for a run beside a real device).
 #include "platform/host_parts.h"
 
 namespace platform::detail {
@@ -8,27 +9,36 @@ namespace {
 
 constexpr double k_poll_step_s = 0.01;
 constexpr double k_timed_turn_s = 0.1;
+constexpr double k_real_turn_s = 0.002;
 
 class HeadlessHost : public HostBase {
 public:
     HeadlessHost(const HostSettings& settings, std::ostream& terminal, bool tty)
         : HostBase(settings, terminal, tty),
-          clock_(settings.fixed_date.empty() ? today_text() : settings.fixed_date) {}
+          clock_(settings.fixed_date.empty() ? today_text() : settings.fixed_date),
+          real_clock_(settings.fixed_date), real_(settings.real_clock) {}
     ~HeadlessHost() override { release_host(); }
-    Clock& clock() override { return clock_; }
+    Clock& clock() override { return real_ ? static_cast<Clock&>(real_clock_) : clock_; }
 
 protected:
-    void poll_time_step() override { clock_.advance(k_poll_step_s); }
+    bool real_time() const override { return real_; }
+    void poll_time_step() override {
+        if (!real_) clock_.advance(k_poll_step_s);
+    }
     void pass_time(double s) override { clock_.advance(s); }
-    // A wait with a time limit must end even when nothing else moves the clock.
+    // A wait with a time limit must end even when nothing else moves the clock; on the real
+    // clock a turn gives the machine a little time back.
     void rest(bool has_time_limit) override {
-        if (has_time_limit) clock_.advance(k_timed_turn_s);
+        if (real_) sleep_seconds(k_real_turn_s);
+        else if (has_time_limit) clock_.advance(k_timed_turn_s);
     }
     // Nobody sits at a headless run's terminal: the shell gets no input and ends at once.
     bool run_shell_interactive() const override { return false; }
 
 private:
     VirtualClock clock_;
+    RealClock real_clock_;
+    bool real_;
 };
 
 }  // namespace

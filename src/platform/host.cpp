@@ -62,7 +62,12 @@ void HostBase::inject(const ScriptCommand& c) {
         pointer_placed();
         break;
     case ScriptCommand::Kind::wait:
-        pass_time(c.seconds);
+        if (real_time())
+            hold_until_ = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(c.seconds));
+        else
+            pass_time(c.seconds);
         break;
     case ScriptCommand::Kind::snapshot:
         snapshot(c.path);
@@ -73,8 +78,15 @@ void HostBase::inject(const ScriptCommand& c) {
     }
 }
 
+bool HostBase::holding() {
+    if (!hold_until_) return false;
+    if (std::chrono::steady_clock::now() < *hold_until_) return true;
+    hold_until_.reset();
+    return false;
+}
+
 void HostBase::take_script_commands() {
-    while (!input_pending()) {
+    while (!input_pending() && !holding()) {
         if (!typing_.empty()) {
             keys_.push_back(std::move(typing_.front()));
             typing_.pop_front();
@@ -96,7 +108,7 @@ void HostBase::idle(bool has_time_limit) {
     // A wait shows the finished screen; one that ends at once, on an input typed ahead,
     // leaves it to the next picture the drawing shows.
     if (!input_pending()) present(true);
-    bool used_up = script_.used_up() && !script_.has_scheduled();
+    bool used_up = script_.used_up() && !script_.has_scheduled() && !holding();
     if (ends_when_used_up_ || script_loaded_) {
         if (!has_time_limit && used_up && !input_pending()) throw EndOfRun{3};
     }
@@ -187,6 +199,7 @@ std::unique_ptr<Host> make_host(const HostSettings& settings, std::ostream& term
     }
     if (has_script) host->load_script(std::move(script));
     host->surface = Surface(settings.video_modes);
+    host->serial_ports = make_serial_ports(settings.com1, settings.com2);
     try {
         host->drives = Drives(settings.drive_map);
     } catch (const std::exception& e) {

@@ -1,6 +1,6 @@
 // The host services the program assumes, behind one Host object: graphics surface and display,
-// keyboard, mouse driver, clock, text screen, drives and files, printer, command interpreter,
-// bell.
+// keyboard, mouse driver, clock, text screen, drives and files, serial ports, printer, command
+// interpreter, bell.
 // A window backend (SDL2) and a headless one (PNG snapshots) show the same pixels; an input
 // script can drive either. Nothing above platform/ includes SDL or POSIX headers.
 #pragma once
@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/drives.h"
@@ -34,6 +35,7 @@ struct HostSettings {
     std::string com2 = "/dev/ttyS1";         // TOPOVU_COM2
     std::string printer;                     // TOPOVU_PRN: a path, or "|command"
     std::string fixed_date;                  // TOPOVU_DATE, mm-dd-yyyy
+    bool real_clock = false;                 // TOPOVU_CLOCK=real: headless on the machine's time
     // Reads the variables; an unusable value throws HostSettingError (exit status 2).
     static HostSettings from_environment(const std::map<std::string, std::string>& env);
 };
@@ -89,6 +91,52 @@ public:
     virtual int bells() const = 0;
 };
 
+// Serial ports COM1 and COM2. An open text in the device syntax ("COM1:9600,N,8,1,BIN,RS,
+// TB2048,RB2048": port and speed, parity, data bits, stop bits, then options) says how a port
+// is opened: BIN raw bytes, RS leaves RTS down, TBn and RBn the transmit and receive buffer
+// sizes, CSn, DSn, CDn how many milliseconds to wait for the remote's CTS, DSR and carrier
+// lines (CTS and DSR 1000 ms by default, 0 with RS; carrier 0).
+struct SerialOptions {
+    int port = 1;                 // 1 or 2
+    int speed = 300;
+    char parity = 'E';            // N, E or O
+    int data_bits = 7, stop_bits = 1;
+    bool binary = true, raise_rts = true;
+    int transmit_buffer = 512, receive_buffer = 512;
+    int cts_wait_ms = 1000, dsr_wait_ms = 1000, carrier_wait_ms = 0;
+    // A text it cannot use throws RuntimeError(err::bad_file_name).
+    static SerialOptions parse(std::string_view open_text);
+};
+
+// An open port. Reads never wait; the failures throw RuntimeError with the device codes
+// (err::device_io when the line went away or the device failed, err::device_timeout when the
+// remote does not take what is sent).
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+    // Bytes that a read returns at once (at most the receive buffer's size).
+    virtual int bytes_waiting() = 0;
+    // Up to n of the waiting bytes.
+    virtual std::string read(std::size_t n) = 0;
+    virtual void write(std::string_view bytes) = 0;
+    // Hands what is still buffered to the device and closes; a failure to send it is reported.
+    virtual void close() = 0;
+};
+
+class SerialPorts {
+public:
+    virtual ~SerialPorts() = default;
+    // err::device_unavailable when the device cannot be opened or is no serial device,
+    // err::device_timeout when the remote's lines do not come up in time.
+    virtual std::unique_ptr<SerialPort> open(const SerialOptions& options) = 0;
+};
+
+// COM1 and COM2 on two host devices (termios: raw, the speed and framing of the options,
+// non-blocking reads). A pseudo-terminal, which has no modem-control lines, is used at once.
+std::unique_ptr<SerialPorts> make_serial_ports(const std::string& com1, const std::string& com2);
+// Nothing on the line: every port opens, takes what is written and never receives a byte.
+std::unique_ptr<SerialPorts> make_null_serial_ports();
+
 // One print job on the first parallel printer (PRN, LPT1): raw bytes, no line-end translation,
 // no line breaks added. A write the printer cannot take throws RuntimeError.
 class PrinterJob : public ByteSink {
@@ -131,6 +179,8 @@ public:
     std::unique_ptr<Printer> printer = make_printer("");
     std::map<std::string, std::string> environment;  // the system's own variables (TOPOVU ...)
     std::string command_line;                        // the arguments joined by blanks
+    std::unique_ptr<SerialPorts> serial_ports = make_null_serial_ports();
+    SerialPorts& serial() { return *serial_ports; }
 
     virtual Clock& clock() = 0;
     virtual Mouse& mouse() = 0;

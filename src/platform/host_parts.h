@@ -5,6 +5,7 @@
 #ifndef TOPOVU_PLATFORM_INTERNALS
 #error "platform/host_parts.h belongs to the platform's own .cpp files; include platform/host.h"
 #endif
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -151,7 +152,11 @@ protected:
     }
     virtual void show_display(bool shown) { (void)shown; }
     virtual void poll_time_step() {}
-    virtual void pass_time(double s) = 0;         // the script's wait
+    // Time passes by itself (the window; headless on the real clock): a script's wait then
+    // holds back the script's next commands while the program goes on running, as a user who
+    // waits lets it. Otherwise the wait moves the virtual clock at once.
+    virtual bool real_time() const { return false; }
+    virtual void pass_time(double s) { (void)s; }  // the script's wait on the virtual clock
     virtual void rest(bool has_time_limit) = 0;   // one turn of a wait loop
     virtual void close_display() {}
     virtual bool terminal_keyboard() const { return false; }
@@ -168,6 +173,7 @@ protected:
 
 private:
     void take_script_commands();
+    bool holding();  // a script's wait on the real clock has not run out yet
     void inject(const ScriptCommand& c);
 
     HostSettings settings_;
@@ -177,6 +183,7 @@ private:
     std::deque<std::string> keys_;
     std::deque<std::string> typing_;  // the keys of a `type` not yet given
     int unread_click_turns_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> hold_until_;
     bool close_requested_ = false;
     bool finished_ = false;
 };

@@ -162,6 +162,12 @@ HostSettings HostSettings::from_environment(const std::map<std::string, std::str
         if (trimmed(*v) == "|") unusable("TOPOVU_PRN", *v, "a printer command is missing after |");
         s.printer = *v;
     }
+    if (const std::string* v = value_of(env, "TOPOVU_CLOCK")) {
+        std::string c = lower(trimmed(*v));
+        if (c == "real") s.real_clock = true;
+        else if (c == "virtual") s.real_clock = false;
+        else unusable("TOPOVU_CLOCK", *v, "use real or virtual");
+    }
     if (const std::string* v = value_of(env, "TOPOVU_DATE")) {
         std::string d = trimmed(*v);
         check_date(d);

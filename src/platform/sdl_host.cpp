@@ -145,15 +145,7 @@ protected:
         }
     }
 
-    void pass_time(double s) override {
-        Uint32 start = SDL_GetTicks();
-        Uint32 span = static_cast<Uint32>(s * 1000.0);
-        while (SDL_GetTicks() - start < span) {
-            pump_events();
-            present(true);
-            SDL_Delay(5);
-        }
-    }
+    bool real_time() const override { return true; }
 
     void rest(bool has_time_limit) override {
         // An input already waiting is taken at the next poll; otherwise wake for the next

@@ -186,9 +186,12 @@ struct ModeRecord {
 
 struct SerialLink {
     std::string port_text = "COM1:9600";
-    bool have_remote = false;
-    double remote_east = 0, remote_north = 0;
-    float symbol_east = 0;           // east of the drawn remote symbol, 0 = none
+    bool have_remote = false;        // a position message was parsed (cleared by a failure)
+    double remote_east = 0, remote_north = 0;  // four decimals
+    std::int32_t remote_altitude = 0;          // hundreds of feet
+    std::int16_t remote_heading = 0;           // degrees
+    float symbol_east = 0, symbol_north = 0;   // where the remote symbol was drawn; east 0 = none
+    std::string symbol_label;
 };
 
 struct Program {
