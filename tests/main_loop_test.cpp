@@ -645,11 +645,11 @@ TEST_F(MainLoopTest, AVariationBeyondAnyHeadingIsAnAbsorbedOverflow) {
     }
 }
 
-TEST_F(MainLoopTest, CommandsStillToComeSayNotAvailable) {
+TEST_F(MainLoopTest, FindSerialOfflineSaysSo) {
     EXPECT_EQ(run("key F\nkey S\n" + snap("na") + "key X\n" + k_quit), 0);
     const test::Snapshot s = test::read_snapshot(shot("na"));
-    EXPECT_TRUE(box_edge_at(s, 9 + 6 * 17 + 6)) << "NOT AVAILABLE YET";
-    EXPECT_FALSE(box_edge_at(s, 9 + 6 * 17 + 7));
+    EXPECT_TRUE(box_edge_at(s, 9 + 6 * 18 + 6)) << "you are not online";
+    EXPECT_FALSE(box_edge_at(s, 9 + 6 * 18 + 7));
 }
 
 TEST_F(MainLoopTest, AnEntryIsAnsweredByTheRowOfItsOwnMenu) {
