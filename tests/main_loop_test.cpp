@@ -645,9 +645,9 @@ TEST_F(MainLoopTest, AVariationBeyondAnyHeadingIsAnAbsorbedOverflow) {
     }
 }
 
-TEST_F(MainLoopTest, FindSerialOfflineSaysSo) {
-    EXPECT_EQ(run("key F\nkey S\n" + snap("na") + "key X\n" + k_quit), 0);
-    const test::Snapshot s = test::read_snapshot(shot("na"));
+TEST_F(MainLoopTest, SerialGotoOfflineSaysSo) {
+    EXPECT_EQ(run("key F\nkey S\n" + snap("offline") + "key X\n" + k_quit), 0);
+    const test::Snapshot s = test::read_snapshot(shot("offline"));
     EXPECT_TRUE(box_edge_at(s, 9 + 6 * 18 + 6)) << "you are not online";
     EXPECT_FALSE(box_edge_at(s, 9 + 6 * 18 + 7));
 }
