@@ -59,6 +59,8 @@ struct Reader {
     std::function<void(fuzz::World&, std::string_view)> read;
 };
 
+void PrintTo(const Reader& r, std::ostream* os) { *os << r.name; }
+
 class Truncation : public ::testing::TestWithParam<Reader> {};
 
 TEST_P(Truncation, EveryPrefixReadsWithoutACrash) {
