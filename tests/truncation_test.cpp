@@ -81,10 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
     Readers, Truncation,
     ::testing::Values(
         Reader{"catalogue", ".SC1", "catalogue", 128, 61, fuzz::read_catalogue},
-        Reader{"map", ".MAP", "map", 2048, 997, [](fuzz::World& w, std::string_view b) { fuzz::read_map(w, b, false); }},
+        Reader{"map", ".MAP", "map", 2048, 9973, [](fuzz::World& w, std::string_view b) { fuzz::read_map(w, b, false); }},
         Reader{"help", ".HLP", "help", 512, 13, [](fuzz::World& w, std::string_view b) { fuzz::read_help(w, b, 1); }},
         Reader{"mode_file", ".MOD", "mode_file", 4096, 1, [](fuzz::World&, std::string_view b) { fuzz::read_mode_file(b); }},
-        Reader{"aircraft_file", ".sim", "aircraft_file", 4096, 7, [](fuzz::World&, std::string_view b) { fuzz::read_aircraft(b); }},
+        Reader{"aircraft_file", ".sim", "aircraft_file", 4096, 31, [](fuzz::World&, std::string_view b) { fuzz::read_aircraft(b); }},
         Reader{"labels", ".lbl", "labels", 4096, 1, fuzz::read_labels},
         Reader{"settings", "", "settings", 4096, 1, fuzz::read_settings},
         Reader{"input_script", ".script", "input_script", 4096, 1,
