@@ -12,7 +12,7 @@ install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/topovu.sh
         DESTINATION ${TOPOVU_BINDIR} RENAME topovu)
 
 # The tools a user runs, under the program's own prefix; each only where it is built.
-foreach(tool sc1 remote hardcopy)
+foreach(tool sc1 remote prn2png)
   if(TARGET ${tool})
     install(PROGRAMS $<TARGET_FILE:${tool}> DESTINATION ${TOPOVU_BINDIR} RENAME topovu-${tool})
   endif()

@@ -26,7 +26,7 @@ topovu="$prefix/bin/topovu"
 [ -x "$topovu" ] && [ -x "$prefix/libexec/topovu/topovu" ] || fail "launcher or binary not installed"
 [ -f "$prefix/share/topovu/EUR.MAP" ] && [ -f "$prefix/share/topovu/TOPOVU.HLP" ] || fail "data"
 [ -f "$prefix/share/topovu/demo/FRANKFRT.SC1" ] && [ ! -e "$prefix/share/topovu/demo/src" ] || fail "demo"
-[ -x "$prefix/bin/topovu-sc1" ] || fail "topovu-sc1"
+for tool in sc1 remote prn2png; do [ -x "$prefix/bin/topovu-$tool" ] || fail "topovu-$tool"; done
 
 mkdir "$tmp/elsewhere"
 cd "$tmp/elsewhere"
