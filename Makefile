@@ -2,7 +2,7 @@
 PRESET ?= default
 BUILD  := build/$(PRESET)
 
-.PHONY: all deps test-deps build run follow test asan bench install package clean
+.PHONY: all deps test-deps build run follow follow-nmea test asan bench install package clean
 
 all: build
 
@@ -24,6 +24,10 @@ run: build
 # The demo with a remote aircraft on a pseudo-terminal (tools/remote), followed on the map.
 follow: build
 	@scripts/run-follow $(BUILD)
+
+# The same with a recorded NMEA 0183 flight (data/follow.nmea) through the remote's NMEA bridge.
+follow-nmea: build
+	@scripts/run-follow-nmea $(BUILD)
 
 # Configured again each time: a build directory that `make run` set up before the test packages
 # were installed must now find them (and says so loudly when it cannot).

@@ -1,13 +1,19 @@
 // remote: plays the machine beside the simulator for TOPOVU's serial link. It opens a
 // pseudo-terminal pair (or a serial device), says which device to hand to TOPOVU_COM1, flies a
 // route by sending one position message per interval, and prints what the program sends back:
-// its texts with their check bytes verified, and the link test.
+// its texts with their check bytes verified, and the link test. With --nmea, --nmea-udp or
+// --nmea-device it flies what an NMEA 0183 source says instead: a simulator, a GPS receiver or a
+// recorded log, one position message for each valid fix as it comes.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +23,7 @@
 #include <sstream>
 #include <string>
 
+#include "nmea.h"
 #include "route.h"
 
 namespace {
@@ -32,12 +39,20 @@ struct Options {
     double interval_s = 0.25;
     double linger_s = 0;     // the line stays open this long after the route
     bool loop = false;
+    // The NMEA source: a file or "-", a UDP port on 127.0.0.1, or a serial device.
+    std::string nmea_file, nmea_device;
+    int nmea_port = 0;
+    remote::Reference reference;
+    double replay = 0;       // a file replayed at its time stamps' pace, this many times faster
+    bool nmea() const { return !nmea_file.empty() || !nmea_device.empty() || nmea_port != 0; }
 };
 
 [[noreturn]] void usage(const char* why) {
     std::cerr << "remote: " << why << "\n"
               << "usage: remote [--device PATH] [--speed 300|1200|2400|4800|9600] [--path-file FILE]\n"
-                 "              [--route FILE] [--interval SECONDS] [--linger SECONDS] [--loop]\n";
+                 "              [--route FILE] [--interval SECONDS] [--linger SECONDS] [--loop]\n"
+                 "       remote [--device PATH] ... (--nmea FILE|- [--replay FACTOR] | --nmea-udp PORT | --nmea-device PATH)\n"
+                 "              [--map EUR|GB | --reference LAT LON]\n";
     std::exit(2);
 }
 
@@ -56,6 +71,22 @@ Options parse(int argc, char** argv) {
         else if (a == "--interval") o.interval_s = std::atof(value().c_str());
         else if (a == "--linger") o.linger_s = std::atof(value().c_str());
         else if (a == "--loop") o.loop = true;
+        else if (a == "--nmea") o.nmea_file = value();
+        else if (a == "--nmea-device") o.nmea_device = value();
+        else if (a == "--nmea-udp") {
+            o.nmea_port = std::atoi(value().c_str());
+            if (o.nmea_port <= 0 || o.nmea_port > 65535) usage("the UDP port is 1 to 65535");
+        } else if (a == "--replay") o.replay = std::atof(value().c_str());
+        else if (a == "--map") {
+            const auto r = remote::map_reference(value());
+            if (!r) usage("the map is EUR or GB");
+            o.reference = *r;
+        } else if (a == "--reference") {
+            o.reference.lat0 = std::atof(value().c_str());
+            o.reference.lon0 = std::atof(value().c_str());
+            if (std::fabs(o.reference.lat0) >= 89 || std::fabs(o.reference.lon0) > 180)
+                usage("the reference is a latitude within 89 degrees and a longitude within 180");
+        }
         else usage(("unknown option " + a).c_str());
     }
     if (o.interval_s <= 0) usage("the interval must be above 0");
@@ -141,8 +172,148 @@ void print_heard(remote::Listener& listener, const std::string& bytes) {
 
 }  // namespace
 
+int open_nmea_source(const Options& o) {
+    if (o.nmea_port != 0) {
+        // Loopback only: a position source from elsewhere on the network is not listened to.
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<std::uint16_t>(o.nmea_port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            std::cerr << "remote: cannot listen on 127.0.0.1 port " << o.nmea_port << ": " << std::strerror(errno) << "\n";
+            std::exit(1);
+        }
+        return fd;
+    }
+    if (!o.nmea_device.empty()) {
+        const int fd = ::open(o.nmea_device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) {
+            std::cerr << "remote: cannot open " << o.nmea_device << ": " << std::strerror(errno) << "\n";
+            std::exit(1);
+        }
+        if (::isatty(fd)) make_raw(fd, 4800);  // NMEA 0183's own speed
+        return fd;
+    }
+    if (o.nmea_file == "-") return 0;
+    const int fd = ::open(o.nmea_file.c_str(), O_RDONLY | O_NOCTTY);
+    if (fd < 0) {
+        std::cerr << "remote: cannot read " << o.nmea_file << ": " << std::strerror(errno) << "\n";
+        std::exit(1);
+    }
+    return fd;
+}
+
+// Seconds of the day of a $..RMC line's time stamp, or a negative number for any other line.
+double rmc_time(const std::string& line) {
+    if (line.size() < 14 || line[0] != '$' || line.compare(3, 4, "RMC,") != 0) return -1;
+    const double t = std::atof(line.c_str() + 7);
+    const int whole = static_cast<int>(t);
+    return whole / 10000 * 3600 + whole / 100 % 100 * 60 + (t - whole / 100 * 100);
+}
+
+void print_sent(const remote::Position& p, bool whole) {
+    std::cout.precision(3);
+    std::cout << wall_clock() << " sent   E ";
+    std::cout.precision(4);
+    std::cout << p.east << " N " << p.north << "  altitude " << remote::shown_altitude(p)
+              << "00 ft  heading " << remote::shown_heading(p)
+              << (whole ? "" : "  (the line took it only in part)") << std::endl;
+}
+
+int follow_nmea(const Options& o, Line& line) {
+    const int source = open_nmea_source(o);
+    remote::NmeaReader reader(o.reference);
+    remote::Listener listener;
+    std::cout.setf(std::ios::fixed);
+    bool open = true, silent_told = false;
+    auto heard = std::chrono::steady_clock::now();
+    auto linger_end = std::chrono::steady_clock::time_point::max();
+    // A replayed file waits before each fix for its time stamp's turn.
+    std::string replay_line;
+    double first_stamp = -1;
+    const auto start = std::chrono::steady_clock::now();
+    auto due = start;
+    while (!g_stop) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!open && now >= linger_end) break;
+        if (open && now - heard > std::chrono::seconds(5) && !silent_told) {
+            std::cerr << "remote: the NMEA source has said nothing for 5 seconds" << std::endl;
+            silent_told = true;
+        }
+        std::string bytes;
+        pollfd pfd[2] = {{line.fd, POLLIN, 0}, {open ? source : -1, POLLIN, 0}};
+        const bool waiting = o.replay > 0 && now < due;
+        if (waiting) pfd[1].fd = -1;
+        ::poll(pfd, 2, waiting ? 10 : 100);
+        if (pfd[0].revents & POLLIN) {
+            char buf[512];
+            const ssize_t n = ::read(line.fd, buf, sizeof buf);
+            if (n > 0) print_heard(listener, std::string(buf, static_cast<std::size_t>(n)));
+        }
+        if (o.replay > 0 && open && !waiting) {
+            // One line at a time, so that each fix goes at its time.
+            char c;
+            while (open && (replay_line.empty() || replay_line.back() != '\n')) {
+                const ssize_t n = ::read(source, &c, 1);
+                if (n <= 0) { open = false; break; }
+                replay_line += c;
+            }
+            const double stamp = rmc_time(replay_line);
+            if (stamp >= 0) {
+                if (first_stamp < 0) first_stamp = stamp;
+                double ahead = (stamp - first_stamp) / o.replay;
+                if (ahead < 0) ahead += 86400 / o.replay;  // past midnight
+                due = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(ahead));
+                if (std::chrono::steady_clock::now() < due) continue;  // sent when its time comes
+            }
+            bytes.swap(replay_line);
+        } else if (open && (pfd[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+            char buf[2048];
+            const ssize_t n = ::read(source, buf, sizeof buf);
+            if (n > 0) bytes.assign(buf, static_cast<std::size_t>(n));
+            else if (n == 0 && o.nmea_port == 0) open = false;
+        }
+        if (!open && linger_end == std::chrono::steady_clock::time_point::max()) {
+            bytes += "\n";  // a last line without its end is still read
+            linger_end = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                               std::chrono::duration<double>(o.linger_s));
+        }
+        if (bytes.empty()) continue;
+        heard = std::chrono::steady_clock::now();
+        silent_told = false;
+        const auto taken = reader.take(bytes);
+        for (const remote::Fault f : taken.new_faults) std::cerr << "remote: " << remote::fault_text(f) << std::endl;
+        for (const remote::Position& p : taken.positions) {
+            const std::string m = remote::position_message(p);
+            const ssize_t n = ::write(line.fd, m.data(), m.size());
+            print_sent(p, n == static_cast<ssize_t>(m.size()));
+        }
+    }
+    if (source != 0) ::close(source);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     const Options o = parse(argc, argv);
+    if (o.nmea()) {
+        std::signal(SIGINT, on_signal);
+        std::signal(SIGTERM, on_signal);
+        std::signal(SIGHUP, on_signal);
+        Line line = open_line(o);
+        std::cout << "remote: the line is " << line.path << "   (TOPOVU_COM1=" << line.path << ")" << std::endl;
+        if (!o.path_file.empty()) {
+            const std::string temp = o.path_file + ".new";
+            std::ofstream(temp) << line.path << "\n";
+            std::rename(temp.c_str(), o.path_file.c_str());
+        }
+        follow_nmea(o, line);
+        std::cout << "remote: done" << std::endl;
+        if (line.held >= 0) ::close(line.held);
+        ::close(line.fd);
+        return 0;
+    }
     std::vector<remote::Position> route;
     try {
         if (o.route_file.empty()) {
