@@ -24,7 +24,7 @@ using frame_test::set_switch;
 
 namespace {
 
-constexpr int k_mode = 3, k_detail = 5, k_ndb = 6, k_vor = 7, k_ils = 8, k_com = 9, k_runway = 10,
+constexpr int k_mode = 3, k_detail = 5, k_ndb = 6, k_vor = 7, k_ils = 8, k_runway = 10,
               k_scn_data = 11, k_polygon = 12, k_river = 13, k_road = 14, k_line = 15, k_mountain = 16,
               k_tower = 17, k_fuel = 18, k_header = 22;
 constexpr int k_show_all = 6;

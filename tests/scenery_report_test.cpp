@@ -34,8 +34,7 @@ const char* const k_runway_head =
 const char* const k_beacon_heads[] = {
     "      # │ NDB  │ NORTH      │ EAST       \n    ────┼──────┼────────────┼────────────\n",
     "      # │ VOR     │ NORTH      │ EAST       \n    ────┼─────────┼────────────┼────────────\n",
-    "      # │ ILS         │ NORTH      │ EAST       \n    "
-    "────┼─────────────┼────────────┼────────────\n",
+    "      # │ ILS         │ NORTH      │ EAST       \n    ────┼─────────────┼────────────┼────────────\n",
 };
 const char* const k_com_head =
     "      # │ COM     │ NORTH      │ EAST       │ TEXT\n"

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int k_online = 1, k_com1 = 2, k_com2 = 3, k_first_speed = 4, k_follow = 10;
+constexpr int k_online = 1, k_com1 = 2, k_com2 = 3, k_follow = 10;
 
 std::string le32(std::int32_t v) {
     std::string b;
