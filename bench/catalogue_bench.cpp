@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,11 +21,11 @@
 #include <thread>
 #include <vector>
 
+#include "output/stroke_font.h"
+#include "platform/host.h"
+#include "scenery/catalogue.h"
 #include "state/menu_tree.h"
 #include "state/program.h"
-#include "platform/host.h"
-#include "output/stroke_font.h"
-#include "scenery/catalogue.h"
 
 namespace {
 
@@ -135,7 +135,8 @@ void BM_Floor(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(total);
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(dir.catalogued().size()));
+    state.SetItemsProcessed(state.iterations() *
+                            static_cast<std::int64_t>(dir.catalogued().size()));
 }
 
 void BM_CatalogueScan(benchmark::State& state) {

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "app/main_loop.h"
-#include "state/menu_tree.h"
-#include "state/program.h"
-#include "platform/host.h"
-#include "render/background_map.h"
 #include "output/coords.h"
 #include "output/stroke_font.h"
+#include "platform/host.h"
+#include "render/background_map.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 
 namespace bench_scene {
 

@@ -9,15 +9,15 @@
 #include <sstream>
 #include <string>
 
-#include "state/menu_tree.h"
-#include "state/program.h"
+#include "output/coords.h"
 #include "output/dxf.h"
+#include "output/stroke_font.h"
 #include "platform/host.h"
 #include "render/background_map.h"
-#include "output/coords.h"
 #include "render/map_driver.h"
-#include "output/stroke_font.h"
 #include "scenery/catalogue.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ void keep_caches(state::Program&) {}
 
 struct DenseView {
     DenseView() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "topovu_bench_XXXXXX").string();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "topovu_bench_XXXXXX").string();
         if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary directory");
         dir = tmpl;
         platform::HostSettings s;
@@ -61,7 +62,8 @@ struct DenseView {
 
 void BM_DxfExportOfADenseView(benchmark::State& state) {
     DenseView v;
-    const output::MapDrawing drawing{render::draw_background_map, render::draw_frame, no_message, keep_caches};
+    const output::MapDrawing drawing{render::draw_background_map, render::draw_frame, no_message,
+                                     keep_caches};
     for (auto _ : state) output::write_dxf(*v.p, drawing);
     state.counters["segments"] = static_cast<double>(v.p->map.segments.size());
     state.counters["sceneries"] = v.p->catalogue.count;

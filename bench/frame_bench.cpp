@@ -6,15 +6,15 @@
 #include <random>
 #include <sstream>
 
-#include "state/menu_tree.h"
-#include "state/program.h"
 #include "eur_scene.h"
+#include "output/coords.h"
 #include "output/plot.h"
+#include "output/stroke_font.h"
 #include "platform/host.h"
 #include "render/background_map.h"
-#include "output/coords.h"
 #include "render/map_driver.h"
-#include "output/stroke_font.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 #include "ui/mouseuse.h"
 
 namespace {

@@ -55,7 +55,8 @@ void lines_100k(benchmark::State& state) {
     const auto ends = line_ends(100000, spread);
     for (auto _ : state) {
         for (std::size_t i = 0; i < ends.size(); i += 4)
-            s.line(ends[i], ends[i + 1], ends[i + 2], ends[i + 3], static_cast<int>(i / 4 % 15 + 1));
+            s.line(ends[i], ends[i + 1], ends[i + 2], ends[i + 3],
+                   static_cast<int>(i / 4 % 15 + 1));
         benchmark::DoNotOptimize(s.pixels());
     }
     state.SetItemsProcessed(state.iterations() * 100000);
@@ -82,7 +83,8 @@ BENCHMARK(turtle_10k)->Unit(benchmark::kMillisecond);
 void huge_circles_1000(benchmark::State& state) {
     platform::Surface s = map_surface();
     for (auto _ : state) {
-        for (int i = 0; i < 1000; ++i) s.circle(320 + (i % 7) * 900, 260 + (i % 5) * 700, 3000 + i * 29, 14);
+        for (int i = 0; i < 1000; ++i)
+            s.circle(320 + (i % 7) * 900, 260 + (i % 5) * 700, 3000 + i * 29, 14);
         benchmark::DoNotOptimize(s.pixels());
     }
     state.SetItemsProcessed(state.iterations() * 1000);

@@ -3,9 +3,9 @@
 #include <iostream>
 #include <memory>
 
-#include "state/program.h"
 #include "app/startup.h"
 #include "platform/host.h"
+#include "state/program.h"
 
 int main(int argc, char** argv) {
     const std::map<std::string, std::string> env = platform::host_environment();

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "aircraft.h"
-#include "state/menu_tree.h"
-#include "state/program.h"
 #include "mode/aircraft.h"
 #include "mode/aircraft_file.h"
-#include "platform/host.h"
 #include "output/coords.h"
 #include "output/stroke_font.h"
+#include "platform/host.h"
 #include "snapshot_reader.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 #include "test_support.h"
 
 namespace {
@@ -26,8 +26,8 @@ using mode::OutlineSegment;
 using test::TempDir;
 using test::write_bytes;
 
-const std::string k_left("\0K", 2), k_right("\0M", 2), k_up("\0H", 2), k_down("\0P", 2), k_home("\0G", 2),
-    k_end("\0O", 2), k_pgup("\0I", 2), k_pgdn("\0Q", 2);
+const std::string k_left("\0K", 2), k_right("\0M", 2), k_up("\0H", 2), k_down("\0P", 2),
+    k_home("\0G", 2), k_end("\0O", 2), k_pgup("\0I", 2), k_pgdn("\0Q", 2);
 
 // An aircraft file with a description at offset 40 and nothing else.
 std::string sim_with(const std::string& description) {
@@ -51,8 +51,10 @@ TEST(AircraftList, EntriesAndTheirOrder) {
                                                  "SIMB     - Piper Cherokee Archer II"}));
     // SIM3 and SIM6 have no built-in text: their 30 bytes as they stand; a file too short for
     // a description gives blanks.
-    EXPECT_EQ(mode::aircraft_entry("SIM3", sim_with("Own text")), "SIM3     - Own text" + std::string(22, '\0'));
-    EXPECT_EQ(mode::aircraft_entry("TINY", std::string(10, 'x')), "TINY     - " + std::string(30, ' '));
+    EXPECT_EQ(mode::aircraft_entry("SIM3", sim_with("Own text")),
+              "SIM3     - Own text" + std::string(22, '\0'));
+    EXPECT_EQ(mode::aircraft_entry("TINY", std::string(10, 'x')),
+              "TINY     - " + std::string(30, ' '));
     EXPECT_EQ(mode::builtin_description("SIM9"), "Boeing 747-400");
     EXPECT_EQ(mode::builtin_description("SIM6"), "");
 }
@@ -64,10 +66,10 @@ TEST(AircraftList, HighlightMoves) {
         int to;
     };
     const Case cases[] = {
-        {3, 30, k_right, 28},  {10, 30, k_right, 30}, {1, 30, k_up, 1},     {3, 30, k_pgdn, 25},
-        {27, 30, k_pgup, 26},  {27, 30, k_pgdn, 30},  {28, 30, k_left, 3},  {3, 30, k_left, 3},
-        {5, 30, k_home, 1},    {5, 30, k_end, 30},    {5, 30, k_down, 6},   {30, 30, k_down, 30},
-        {0, 30, k_down, 1},    {0, 30, k_up, 0},      {0, 30, k_left, 0},   {0, 0, k_down, 0},
+        {3, 30, k_right, 28}, {10, 30, k_right, 30}, {1, 30, k_up, 1},    {3, 30, k_pgdn, 25},
+        {27, 30, k_pgup, 26}, {27, 30, k_pgdn, 30},  {28, 30, k_left, 3}, {3, 30, k_left, 3},
+        {5, 30, k_home, 1},   {5, 30, k_end, 30},    {5, 30, k_down, 6},  {30, 30, k_down, 30},
+        {0, 30, k_down, 1},   {0, 30, k_up, 0},      {0, 30, k_left, 0},  {0, 0, k_down, 0},
         {4, 30, "X", 4},
     };
     for (const Case& c : cases) {
@@ -79,22 +81,24 @@ TEST(AircraftList, HighlightMoves) {
         int to;
     };
     // Names start at x = 10 in columns 60 wide, rows 14 high from y = 69.
-    for (const Click& c : {Click{12, 70, 1}, Click{75, 72, 26}, Click{75, 100, 28}, Click{135, 70, 7},
-                           Click{5, 70, 7}, Click{12, 60, 7}, Click{12, 69 + 25 * 14, 7}, Click{12, 69 + 24 * 14, 25}}) {
+    for (const Click& c : {Click{12, 70, 1}, Click{75, 72, 26}, Click{75, 100, 28},
+                           Click{135, 70, 7}, Click{5, 70, 7}, Click{12, 60, 7},
+                           Click{12, 69 + 25 * 14, 7}, Click{12, 69 + 24 * 14, 25}}) {
         EXPECT_EQ(mode::moved_highlight(7, 30, "$", true, c.x, c.y), c.to) << c.x << "," << c.y;
     }
 }
 
 TEST(AircraftOutline, FiguresFromTheWritersRecords) {
-    const std::string b = sim_file("figure 9\n 0 0\n 100 -20\n 50 300\nend\nfigure 12\n 1 2\n 3 4\nend\n");
+    const std::string b =
+        sim_file("figure 9\n 0 0\n 100 -20\n 50 300\nend\nfigure 12\n 1 2\n 3 4\nend\n");
     const std::vector<OutlineSegment> segs = mode::read_outline(b);
     struct Seg {
         int x1, y1, x2, y2, colour;
     };
     // Each figure is drawn back to its start and closed there; the very last segment (the
     // second figure's closing one) is dropped.
-    const Seg want[] = {{0, 0, 100, -20, 9}, {100, -20, 50, 300, 9}, {50, 300, 0, 0, 9}, {0, 0, 0, 0, 9},
-                        {1, 2, 3, 4, 12},    {3, 4, 1, 2, 12}};
+    const Seg want[] = {{0, 0, 100, -20, 9}, {100, -20, 50, 300, 9}, {50, 300, 0, 0, 9},
+                        {0, 0, 0, 0, 9},     {1, 2, 3, 4, 12},       {3, 4, 1, 2, 12}};
     ASSERT_EQ(segs.size(), std::size(want));
     for (std::size_t i = 0; i < segs.size(); ++i) {
         EXPECT_EQ(segs[i].x1, want[i].x1) << i;
@@ -145,7 +149,8 @@ TEST(AircraftOutline, ColourRulesTheStopPointAndBrokenFiles) {
     r.record(1, 0, 0), r.record(2, 10, 0x0614), r.record(2, 0x4000, 0);
     r.record(1, 3, 3), r.record(2, 4, 4), r.record(41, 0, 0);
     r.prefix(20, 8);  // the point -740, -130 ends the reading; its segment is the last, dropped
-    r.record(1, 5, 5), r.record(2, 6, 6), r.record(2, -740, -130), r.record(2, 99, 99), r.record(41, 0, 0);
+    r.record(1, 5, 5), r.record(2, 6, 6), r.record(2, -740, -130), r.record(2, 99, 99),
+        r.record(41, 0, 0);
     r.prefix(20, 10);
     r.record(1, 1, 1), r.record(2, 2, 2), r.record(41, 0, 0);
     const std::vector<OutlineSegment> segs = mode::read_outline(r.b);
@@ -180,8 +185,9 @@ protected:
     void SetUp() override {
         write_bytes(tmp.path() / "SIM1.SIM", sim_with("x"));
         write_bytes(tmp.path() / "SIMB.SIM", sim_with("x"));
-        write_bytes(tmp.path() / "MYPLANE.sim",
-                    sim_file("description My plane\nfigure 14\n 0 0\n 400 0\n 400 300\n 0 300\nend\n"));
+        write_bytes(
+            tmp.path() / "MYPLANE.sim",
+            sim_file("description My plane\nfigure 14\n 0 0\n 400 0\n 400 300\n 0 300\nend\n"));
     }
     state::Program& start(const std::string& script, const std::string& aircraft) {
         platform::HostSettings hs;
@@ -260,7 +266,8 @@ TEST_F(AircraftScreenTest, ShowDrawsTheOutline) {
 }
 
 TEST_F(AircraftScreenTest, ThirtyFilesFillTwoColumns) {
-    for (int i = 0; i < 27; ++i) write_bytes(tmp.path() / ("P" + std::to_string(10 + i) + ".SIM"), sim_with("x"));
+    for (int i = 0; i < 27; ++i)
+        write_bytes(tmp.path() / ("P" + std::to_string(10 + i) + ".SIM"), sim_with("x"));
     auto& prog = start("snapshot " + shot("list") + "\nkey ESC\n", "");
     mode::select_aircraft(prog);
     const test::Snapshot s = test::read_snapshot(shot("list"));

@@ -17,7 +17,6 @@ using frame_test::Rig;
 
 namespace {
 
-
 void frame_and_label(state::Program& p) {
     render::draw_frame(p);
     output::text(p, 16000, 16000, "A LABEL LONGER THAN THIRTY-ONE CHARACTERS", 14, 0, 0);
@@ -33,10 +32,10 @@ std::string run(Rig& rig) {
 TEST(AsciiExport, AnEmptyViewGivesTheSixQuotedLines) {
     Rig rig;
     output::write_ascii(rig.prog(), export_test::drawing());
-    EXPECT_EQ(rig.get("OUT.ASC"), crlf({"'ASCII OUTPUT OF SELECTED AREA'", "'MAP COORDINATES'",
-                                        "' P1 EAST     P1 NORTH    P2 EAST     P2 NORTH'",
-                                        "'SCENERY NAMES AND CIRCLES'", "' P1 EAST     P1 NORTH'",
-                                        "'END OF OUTPUT'"}));
+    EXPECT_EQ(rig.get("OUT.ASC"),
+              crlf({"'ASCII OUTPUT OF SELECTED AREA'", "'MAP COORDINATES'",
+                    "' P1 EAST     P1 NORTH    P2 EAST     P2 NORTH'",
+                    "'SCENERY NAMES AND CIRCLES'", "' P1 EAST     P1 NORTH'", "'END OF OUTPUT'"}));
     EXPECT_EQ(messages(), std::vector<std::string>{"ASCII OUTPUT WRITTEN TO OUT.ASC"});
     EXPECT_FALSE(rig.prog().exports.ascii);
     EXPECT_EQ(rig.prog().input.key, "$");
@@ -83,7 +82,8 @@ TEST(AsciiExport, SegmentsAndNamesOfTheView) {
 TEST(AsciiExport, AFailureGoesOnAndLeavesTheOlderFile) {
     Rig rig;
     state::Program& p = rig.prog();
-    for (int i = 0; i < 300; ++i) p.map.segments.push_back({10000.0f + i, 10000, 12000.0f + i, 11000});
+    for (int i = 0; i < 300; ++i)
+        p.map.segments.push_back({10000.0f + i, 10000, 12000.0f + i, 11000});
     p.map.segments.insert(p.map.segments.begin(), {0, 0, 32768, 32768});
     rig.put("OUT.ASC", "an older list");
     {

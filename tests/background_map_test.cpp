@@ -21,14 +21,16 @@ constexpr int k_use_cant = 8;
 std::string lines_of(const std::string& ascii) {
     std::string out;
     std::size_t n = 0;
-    for (std::size_t at = ascii.find("LINE"); at != std::string::npos; at = ascii.find("LINE", at + 1)) ++n;
+    for (std::size_t at = ascii.find("LINE"); at != std::string::npos;
+         at = ascii.find("LINE", at + 1))
+        ++n;
     return std::to_string(n);
 }
 
 TEST(LoadMap, RecordKindsFillTheirTables) {
     Rig rig;
     state::Program& p = rig.prog();
-    rig.put("EUR.MAP", map_record(1000, 2000, 31000, 32000) +   // extent record
+    rig.put("EUR.MAP", map_record(1000, 2000, 31000, 32000) +     // extent record
                            map_record(5000, 6000, 7000, 8000) +   // segment
                            map_record(5, 0, 1, 1) +               // b = 0: ignored
                            map_record(0, 1025, 100, 200) +        // NDB beacon, label cut to 3
@@ -36,7 +38,7 @@ TEST(LoadMap, RecordKindsFillTheirTables) {
                            map_record(0, 119, 500, 600) +         // 119 is not above 119
                            map_record(99, 10000, 17000, -2.6f) +  // variation zone
                            map_record(0, 0, 9, 9));               // b = 0 again, even with a = 0
-    p.view.redraw = true;  // no preview
+    p.view.redraw = true;                                         // no preview
     render::load_background_map(p);
 
     ASSERT_EQ(p.map.segments.size(), 2u);
@@ -68,15 +70,19 @@ struct ZoneCase {
 
 TEST(LoadMap, OuterVariationZonesAreOpened) {
     const ZoneCase cases[] = {
-        {"ascending", {{100, 10000, 2}, {10000, 20000, -3}}, {{-32000, 10000, 2}, {10000, 60000, -3}}},
-        {"descending", {{20000, 30000, 4}, {10000, 20000, 1}, {100, 10000, -1}},
+        {"ascending",
+         {{100, 10000, 2}, {10000, 20000, -3}},
+         {{-32000, 10000, 2}, {10000, 60000, -3}}},
+        {"descending",
+         {{20000, 30000, 4}, {10000, 20000, 1}, {100, 10000, -1}},
          {{20000, 60000, 4}, {10000, 20000, 1}, {-32000, 10000, -1}}},
         {"single", {{10000, 17000, 5}}, {{-32000, 60000, 5}}},
     };
     for (const ZoneCase& c : cases) {
         Rig rig;
         std::string file = map_record(1000, 1000, 2000, 2000);
-        for (const state::VariationZone& z : c.zones) file += map_record(99, z.east_low, z.east_high, z.variation);
+        for (const state::VariationZone& z : c.zones)
+            file += map_record(99, z.east_low, z.east_high, z.variation);
         rig.put("EUR.map", file);
         rig.prog().view.redraw = true;
         render::load_background_map(rig.prog());
@@ -100,11 +106,11 @@ TEST(VariationLookup, FirstMatchingZoneWhileUseCantIsOn) {
         int variation;
     };
     const Case cases[] = {
-        {5000, true, 2},      {-5000, true, 2},   {10000.7, true, 2},  // rounded down to 10000
-        {15000, true, 0},                                              // between the zones
-        {26000, true, -3},                                             // the first of two
-        {59999.5, true, 7},   {70000, true, 0},                        // beyond every zone
-        {5000, false, 0},     {26000, false, 0},
+        {5000, true, 2},    {-5000, true, 2},  {10000.7, true, 2},  // rounded down to 10000
+        {15000, true, 0},                                           // between the zones
+        {26000, true, -3},                                          // the first of two
+        {59999.5, true, 7}, {70000, true, 0},                       // beyond every zone
+        {5000, false, 0},   {26000, false, 0},
     };
     for (const Case& c : cases) {
         set_switch(p, state::menu::scenery, k_use_cant, c.use_cant);
@@ -127,7 +133,8 @@ TEST(LoadMap, EmptyOrMissingMapGivesNothingAndNoPreview) {
         EXPECT_TRUE(p.map.variations.empty());
         EXPECT_TRUE(p.view.redraw);
         EXPECT_EQ(rig.count_colour(0), 640 * 480);
-        EXPECT_EQ(std::filesystem::exists(rig.dir / "NO.map"), false) << "the load never creates the file";
+        EXPECT_EQ(std::filesystem::exists(rig.dir / "NO.map"), false)
+            << "the load never creates the file";
         render::draw_background_map(p);  // nothing to draw, nothing breaks
     }
 }
@@ -168,14 +175,16 @@ TEST(DrawMap, SegmentsFromTheSecondOnInColour2) {
     Rig rig;
     state::Program& p = rig.prog();
     rig.put("EUR.map", map_record(5000, 8000, 28000, 25000) +  // the extent lies in the window
-                           map_record(10000, 10000, 20000, 20000) + map_record(12000, 12000, 13000, 15000) +
+                           map_record(10000, 10000, 20000, 20000) +
+                           map_record(12000, 12000, 13000, 15000) +
                            map_record(1000, 1000, 2000, 1500));  // outside the window
     p.view.redraw = true;
     render::load_background_map(p);
     p.exports.dxf_layer = "MAP";
     const std::string dxf = rig.exported(Export::dxf, [&] { render::draw_background_map(p); });
     EXPECT_EQ(lines_of(dxf), "2");
-    EXPECT_NE(dxf.find("0\r\nLINE\r\n 8 \r\nMAP\r\n 62 \r\n 3 \r\n 10 \r\n 10000.0000\r\n"), std::string::npos);
+    EXPECT_NE(dxf.find("0\r\nLINE\r\n 8 \r\nMAP\r\n 62 \r\n 3 \r\n 10 \r\n 10000.0000\r\n"),
+              std::string::npos);
     EXPECT_EQ(dxf.find(" 5000.0000"), std::string::npos);
     EXPECT_GT(rig.count_colour(2), 0);
     EXPECT_TRUE(p.input.key.empty());

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "state/program.h"
 #include "output/stroke_font.h"
 #include "scenery/catalogue.h"
 #include "settings/environ.h"
+#include "state/program.h"
 #include "test_support.h"
 
 namespace {
@@ -152,7 +152,9 @@ TEST_F(CatalogueTest, ProgressDotCountsTheFileExamined) {
     for (int i = 1; i <= 49; ++i) sc1("F" + std::to_string(100 + i) + ".SC1", 5);
     sc1("F150.SC1", 0);
     // The scan's texts go where its caller says: here onto the screen from the pen.
-    const scenery::ScanReport on_screen = [](state::Program& q, std::string_view text) { output::write_text(q, text); };
+    const scenery::ScanReport on_screen = [](state::Program& q, std::string_view text) {
+        output::write_text(q, text);
+    };
     const double before = pen_x();
     scenery::catalogue_scan(*p, on_screen);
     EXPECT_EQ(p->catalogue.count, 49);
@@ -167,7 +169,8 @@ TEST_F(CatalogueTest, ProgressDotCountsTheFileExamined) {
 
 TEST_F(CatalogueTest, AtMostAThousandRecordsInDirectoryOrder) {
     const std::string header = sc1_header(0, 0, 3, "X");
-    for (int i = 0; i < 1200; ++i) write_bytes(dir / ("S" + std::to_string(10000 + i) + ".SC1"), header);
+    for (int i = 0; i < 1200; ++i)
+        write_bytes(dir / ("S" + std::to_string(10000 + i) + ".SC1"), header);
     scenery::catalogue_scan(*p);
     EXPECT_EQ(p->catalogue.count, 1000);
     EXPECT_EQ(scenery::record_file_name(rec(1)), "S10000.SC1");

@@ -36,7 +36,8 @@ TEST_F(CommandTable, EveryEntryRowNamesAnEntryOfItsMenu) {
     for (const app::CommandRow& r : app::command_table()) {
         if (r.menu == app::k_keys) continue;
         bool found = false;
-        for (int e = 1; e <= state::entry_count(p, r.menu); ++e) found |= p.menus.label(r.menu, e) == r.name;
+        for (int e = 1; e <= state::entry_count(p, r.menu); ++e)
+            found |= p.menus.label(r.menu, e) == r.name;
         EXPECT_TRUE(found) << "menu " << r.menu << " " << r.name;
     }
 }
@@ -46,7 +47,8 @@ TEST_F(CommandTable, EveryKeyHasOneRowAndEveryMenuLetterOpensItsMenu) {
     for (const app::CommandRow& r : app::command_table())
         if (r.menu == app::k_keys) ++keys[std::string(r.name)];
     for (const auto& [key, n] : keys) EXPECT_EQ(n, 1) << "key code " << static_cast<int>(key[0]);
-    for (const char* letter : {"D", "V", "S", "M", "F", "I", "C", "O", "E"}) EXPECT_EQ(keys.count(letter), 1u) << letter;
+    for (const char* letter : {"D", "V", "S", "M", "F", "I", "C", "O", "E"})
+        EXPECT_EQ(keys.count(letter), 1u) << letter;
 }
 
 }  // namespace

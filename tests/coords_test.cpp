@@ -2,9 +2,9 @@
 // the map view and text frame mappings on a real surface.
 #include <gtest/gtest.h>
 
+#include "output/coords.h"
 #include "state/menu_tree.h"
 #include "test_support.h"
-#include "output/coords.h"
 
 namespace {
 
@@ -38,10 +38,10 @@ TEST(Fixed, CutsDecimalsAfterAddingOneTenThousandth) {
 TEST(Fixed, StatusLineValues) {
     // Coordinates width 5 with zero fill, negatives raised by 65536; zoom x 100 width 3.
     const FixedCase cases[] = {
-        {17000.25, 5, 4, true, "17000.2501"},  {21000.5, 5, 4, true, "21000.5001"},
+        {17000.25, 5, 4, true, "17000.2501"},      {21000.5, 5, 4, true, "21000.5001"},
         {-10.5 + 65536, 5, 4, true, "65525.5001"}, {-100 + 65536.0, 5, 4, true, "65436.0001"},
-        {1 * 100.0, 3, 4, true, "100.0001"},    {2 * 100.0, 3, 4, true, "200.0001"},
-        {0.00001 * 100, 3, 4, true, "000.0011"}, {0.7 * 100, 3, 4, true, "070.0001"},
+        {1 * 100.0, 3, 4, true, "100.0001"},       {2 * 100.0, 3, 4, true, "200.0001"},
+        {0.00001 * 100, 3, 4, true, "000.0011"},   {0.7 * 100, 3, 4, true, "070.0001"},
     };
     for (const auto& c : cases) EXPECT_EQ(fixed(c.v, c.w, c.d, c.fill), c.text) << c.v;
 }
@@ -170,7 +170,12 @@ TEST_F(Frames, ViewportWithHeaderIgnoresTheSwitch) {
         use_mode(mode);
         header(false);
         output::set_map_viewport_with_header(p);
-        expect_viewport(mode == 12 ? 41 : mode == 4 ? 34 : 30, mode == 12 ? 479 : mode == 4 ? 399 : 349);
+        expect_viewport(mode == 12  ? 41
+                        : mode == 4 ? 34
+                                    : 30,
+                        mode == 12  ? 479
+                        : mode == 4 ? 399
+                                    : 349);
     }
 }
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "state/menu_tree.h"
-#include "state/program.h"
-#include "platform/host.h"
 #include "output/coords.h"
 #include "output/stroke_font.h"
+#include "platform/host.h"
 #include "snapshot_reader.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 #include "test_support.h"
 #include "ui/dialogs.h"
 #include "ui/help.h"
@@ -65,27 +65,37 @@ protected:
 };
 
 // A box with border 8 and fill 7 from (x1, y1) to (x2, y2), and the pixels around it untouched.
-void expect_box(const test::Snapshot& s, const std::vector<std::uint8_t>& before, int x1, int y1, int x2, int y2) {
-    for (auto [x, y] : {std::pair{x1, y1}, {x2, y1}, {x1, y2}, {x2, y2}, {(x1 + x2) / 2, y1}, {x1, (y1 + y2) / 2}})
+void expect_box(const test::Snapshot& s, const std::vector<std::uint8_t>& before, int x1, int y1,
+                int x2, int y2) {
+    for (auto [x, y] : {std::pair{x1, y1},
+                        {x2, y1},
+                        {x1, y2},
+                        {x2, y2},
+                        {(x1 + x2) / 2, y1},
+                        {x1, (y1 + y2) / 2}})
         EXPECT_EQ(s.at(x, y), 8) << "border at " << x << "," << y;
     EXPECT_EQ(s.at(x1 + 1, y1 + 1), 7);
     EXPECT_EQ(s.at(x2 - 1, y2 - 1), 7);
     for (auto [x, y] : {std::pair{x1 - 1, y1}, {x2 + 1, y2}, {x1, y1 - 1}, {x2, y2 + 1}})
-        EXPECT_EQ(s.at(x, y), before[static_cast<std::size_t>(y) * 640 + x]) << "outside at " << x << "," << y;
+        EXPECT_EQ(s.at(x, y), before[static_cast<std::size_t>(y) * 640 + x])
+            << "outside at " << x << "," << y;
 }
 
 TEST_F(DialogTest, BoxGeometryWhileTheBoxWaits) {
     struct Case {
         const char* name;
-        int x1, x2;   // box corners in x; every box runs from y 450 to 465
-        int pen_x;    // the text starts with a Y, whose stem runs down from the pen
+        int x1, x2;  // box corners in x; every box runs from y 450 to 465
+        int pen_x;   // the text starts with a Y, whose stem runs down from the pen
         std::function<void(state::Program&)> show;
     };
     const std::vector<Case> cases = {
-        {"message", 9, 9 + 6 * 18 + 6, 15, [](state::Program& pr) { ui::message_box(pr, "YOU ARE NOT ONLINE"); }},
+        {"message", 9, 9 + 6 * 18 + 6, 15,
+         [](state::Program& pr) { ui::message_box(pr, "YOU ARE NOT ONLINE"); }},
         {"yesno", 9, 9 + 6 * 3 + 48, 15, [](state::Program& pr) { ui::yes_no(pr, "Y ?"); }},
-        {"number", 9, 9 + 6 * (2 + 5) + 6, 15, [](state::Program& pr) { ui::number_input(pr, "Y:", 5, 0, false); }},
-        {"text", 9, 9 + 6 * (2 + 8) + 6, 15, [](state::Program& pr) { ui::text_input(pr, "Y:", 8); }},
+        {"number", 9, 9 + 6 * (2 + 5) + 6, 15,
+         [](state::Program& pr) { ui::number_input(pr, "Y:", 5, 0, false); }},
+        {"text", 9, 9 + 6 * (2 + 8) + 6, 15,
+         [](state::Program& pr) { ui::text_input(pr, "Y:", 8); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,7 +193,9 @@ TEST_F(DialogTest, NumberInput) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         auto& prog = start(c.script);
-        EXPECT_EQ(ui::number_input(prog, "ENTER NEW ZOOM FACTOR X%: ", c.digits, c.decimals, c.confirm), c.result);
+        EXPECT_EQ(
+            ui::number_input(prog, "ENTER NEW ZOOM FACTOR X%: ", c.digits, c.decimals, c.confirm),
+            c.result);
         EXPECT_EQ(screen(), before);
     }
     // There is no limit on the count: the sixth digit of a field of five runs past the box and
@@ -209,7 +221,7 @@ TEST_F(DialogTest, TextInput) {
         {"type abc\nkey ENTER\n", 8, "ABC"},
         {"type a#b}c{d\nkey ENTER\n", 8, "ABCD"},  // "#" has a glyph but is refused all the same
         {"type abcdefghij\nkey ENTER\n", 10, "ABCDEFGHIJ"},
-        {"type abcdefghij\nkey ENTER\n", 8, "ABCDEFGH"},  // the ninth is ignored
+        {"type abcdefghij\nkey ENTER\n", 8, "ABCDEFGH"},     // the ninth is ignored
         {"type ab,c\nkey BACKSPACE\nkey ENTER\n", 8, "AB"},  // the comma has no glyph
         {"type abc\nkey ESC\n", 8, ""},
         {"type n/2\nkey ENTER\n", 8, "N/2"},
@@ -250,7 +262,7 @@ TEST_F(DialogTest, ExitMenuIsNarrowButTakesClicksSeventyWide) {
 TEST_F(DialogTest, SwitchesAndRadioGroups) {
     struct Case {
         int menu;
-        std::string keys;                 // typed while the menu is open; ESC closes it
+        std::string keys;                         // typed while the menu is open; ESC closes it
         std::vector<std::pair<int, int>> states;  // entry, expected state afterwards
         bool redraw;
     };
@@ -258,9 +270,12 @@ TEST_F(DialogTest, SwitchesAndRadioGroups) {
         {state::menu::display, "L", {{4, -1}}, true},
         {state::menu::display, "LA", {{4, -1}, {21, 0}}, true},
         {state::menu::display, "AA", {{21, -1}}, false},  // switching [A]IM on clears the request
-        {state::menu::mode, "1", {{13, 0}, {14, -1}}, false},  // choosing the entry that is on turns it off
+        {state::menu::mode,
+         "1",
+         {{13, 0}, {14, -1}},
+         false},  // choosing the entry that is on turns it off
         {state::menu::mode, "12", {{13, -1}, {14, 0}}, false},
-        {state::menu::comm, "9", {{8, -1}, {4, 0}}, false},     // the speed that is on stays on
+        {state::menu::comm, "9", {{8, -1}, {4, 0}}, false},  // the speed that is on stays on
         {state::menu::comm, "3", {{4, -1}, {8, 0}}, false},
         {state::menu::comm, "B", {{2, 0}, {3, -1}}, false},
         {state::menu::output, "2", {{8, 0}, {9, -1}}, false},
@@ -299,7 +314,8 @@ TEST_F(DialogTest, EscapeOverTheBarQueuesThatMenu) {
     for (const Case& c : {Case{60, "V"}, Case{580, "E"}, Case{440, "\x1b"}}) {
         SCOPED_TRACE(c.x);
         auto& prog = start("move " + std::to_string(c.x) + " 30\nwait 0.2\nkey ESC\n");
-        ui::pull_down_menu(prog, state::entry_count(prog, state::menu::display), state::menu::display);
+        ui::pull_down_menu(prog, state::entry_count(prog, state::menu::display),
+                           state::menu::display);
         EXPECT_TRUE(prog.menus.queued);
         EXPECT_EQ(prog.menus.queued_key, c.queued);
         EXPECT_EQ(prog.input.key, c.queued) << "the letter is the input key too";
@@ -325,7 +341,8 @@ TEST_F(DialogTest, RectangleSelection) {
     const double u = 20000.0 / 480;  // map units per logical pixel at zoom 1
     const std::vector<Case> cases = {
         {"click 100 100\nclick 200 300\n", -220 * u, -120 * u, -60 * u, 140 * u},
-        {"click 200 300\nclick 100 100\n", -220 * u, -120 * u, -60 * u, 140 * u},  // dragged backwards
+        {"click 200 300\nclick 100 100\n", -220 * u, -120 * u, -60 * u,
+         140 * u},  // dragged backwards
         {"click 100 100\nclick 100 300\n", -220 * u, -220 * u, -60 * u, 140 * u},  // width 0
         {"click 100 100\nkey ESC\n", 0, 0, 0, 0},
         {"click 100 100\nclick 100 20\n", 0, 0, 0, 0},  // a click on the header bar aborts
@@ -347,13 +364,14 @@ TEST_F(DialogTest, RectangleSelection) {
 
 TEST_F(DialogTest, RubberBandFollowsThePointerAndStays) {
     // The key lets one poll see the moved pointer before the snapshot; the selection drops it.
-    auto& prog = start("click 100 100\nmove 200 300\nwait 0.2\nkey A\n" + std::string("snapshot ") + shot("band") +
-                       "\nclick 200 300\n");
+    auto& prog = start("click 100 100\nmove 200 300\nwait 0.2\nkey A\n" + std::string("snapshot ") +
+                       shot("band") + "\nclick 200 300\n");
     ui::prompt_box(prog, "SELECT FIRST CORNER OF WINDOW");
     const ui::Rectangle r = ui::rectangle_selection(prog);
     EXPECT_NE(r.east_min, 0);
     const test::Snapshot s = test::read_snapshot(shot("band"));
-    for (auto [x, y] : {std::pair{150, 100}, {150, 300}, {100, 200}, {200, 200}, {100, 100}, {200, 300}})
+    for (auto [x, y] :
+         {std::pair{150, 100}, {150, 300}, {100, 200}, {200, 200}, {100, 100}, {200, 300}})
         EXPECT_EQ(s.at(x, y), 15) << "band at " << x << "," << y;
     EXPECT_EQ(s.at(150, 200), before[200 * 640 + 150]) << "inside the band nothing changes";
     // The last band stays on the screen for the caller's redraw.
@@ -373,7 +391,8 @@ TEST_F(DialogTest, CentrePickDrawsCircleAndCrossAndNeedsTwoYes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answers);
         // The click that closes the message box is the pick itself.
-        auto& prog = start("click 320 240\n" + std::string("snapshot ") + shot("centre") + "\n" + c.answers);
+        auto& prog =
+            start("click 320 240\n" + std::string("snapshot ") + shot("centre") + "\n" + c.answers);
         prog.catalogue.count = 1;
         prog.catalogue.active = 1;
         prog.catalogue.records[1].radius = 240;  // 240 map units are 5.76 pixels at zoom 1

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -53,7 +53,8 @@ protected:
     // The names in a host directory, to see that nothing was duplicated.
     static std::vector<std::string> entries(const fs::path& dir) {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -89,13 +90,13 @@ TEST(Wildcard, MatchesLikeTheDirectorySearch) {
         {"AB*.sc1", "ABC.SC1", true},
         {"AB*.sc1", "AB.SC1", true},
         {"AB*.sc1", "XAB.SC1", false},
-        {"AB*", "ABCD", true},          // no dot: only names without extension
+        {"AB*", "ABCD", true},  // no dot: only names without extension
         {"AB*", "ABCD.SC1", false},
         {"??ALY.sc1", "ITALY.SC1", true},
         {"??ALY.sc1", "ITALYX.SC1", false},  // the pattern's base ends where the name's goes on
         {"??ALY.sc1", "ALY.SC1", false},
         {"??ALY.sc1", "XXALY.SC2", false},
-        {"AB?.SC1", "AB.SC1", true},    // '?' also stands for a missing character
+        {"AB?.SC1", "AB.SC1", true},  // '?' also stands for a missing character
         {"AB?.SC1", "ABCD.SC1", false},
         {"A*B.SC1", "AXYZ.SC1", true},  // what follows '*' in the base is ignored
         {"TOPOVU.INI", "topovu.ini", true},
@@ -118,9 +119,10 @@ TEST(ShortName, OnlyEightDotThreeNames) {
         bool ok;
     };
     const Case cases[] = {
-        {"ORLY.SC1", true},  {"12345678.123", true}, {"NOEXT", true},      {"a.b", true},
-        {"123456789.SC1", false}, {"ORLY.SC12", false}, {"A.B.C", false},  {".hidden", false},
-        {"TRAIL.", false},   {"", false},            {"SP ACE.SC1", false}, {"Q?.SC1", false},
+        {"ORLY.SC1", true}, {"12345678.123", true},   {"NOEXT", true},
+        {"a.b", true},      {"123456789.SC1", false}, {"ORLY.SC12", false},
+        {"A.B.C", false},   {".hidden", false},       {"TRAIL.", false},
+        {"", false},        {"SP ACE.SC1", false},    {"Q?.SC1", false},
         {"A+B.SC1", false},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::is_short_name(c.name), c.ok) << c.name;
@@ -164,9 +166,9 @@ TEST_F(DrivesTest, ChangeDirAbsoluteRelativeRootAndUp) {
         {"\\OTHER", 'C', "\\OTHER"},
         {"..\\fs/Scenery", 'C', "\\FS\\SCENERY"},
         {"\\", 'C', "\\"},
-        {"..", 'C', "\\"},           // the root has no parent: stays
-        {"C:/fs/", 'C', "\\FS"},     // '/' taken as '\', trailing separator ignored
-        {"D:\\DATA", 'D', "\\DATA"}, // another drive: its directory changes, not the drive
+        {"..", 'C', "\\"},            // the root has no parent: stays
+        {"C:/fs/", 'C', "\\FS"},      // '/' taken as '\', trailing separator ignored
+        {"D:\\DATA", 'D', "\\DATA"},  // another drive: its directory changes, not the drive
         {".\\.", 'C', "\\FS"},
     };
     for (const Step& s : steps) {
@@ -187,7 +189,8 @@ TEST_F(DrivesTest, ChangeDirToMissingDirectoryChangesNothing) {
     fs::create_directories(c_ / "FS");
     put(c_ / "FS" / "FILE.TXT", "");
     drives_.change_dir("\\FS");
-    for (const char* bad : {"\\NOPE", "NOPE", "C:\\FS\\NOPE\\DEEPER", "FILE.TXT", "\\FS\\FILE.TXT"}) {
+    for (const char* bad :
+         {"\\NOPE", "NOPE", "C:\\FS\\NOPE\\DEEPER", "FILE.TXT", "\\FS\\FILE.TXT"}) {
         EXPECT_EQ(error_code_of([&] { drives_.change_dir(bad); }), err::path_not_found) << bad;
         EXPECT_EQ(drives_.current_dir('C'), "\\FS") << bad;
     }
@@ -236,7 +239,8 @@ TEST_F(DrivesTest, EnterHostDirectoryTakesTheLongestDrive) {
 
 TEST_F(DrivesTest, CaseInsensitiveResolutionReusesTheHostName) {
     put(c_ / "Fs" / "Scenery" / "Foo.Sc1", "old");
-    EXPECT_EQ(drives_.host_path("C:\\FS\\SCENERY\\FOO.SC1"), (c_ / "Fs" / "Scenery" / "Foo.Sc1").string());
+    EXPECT_EQ(drives_.host_path("C:\\FS\\SCENERY\\FOO.SC1"),
+              (c_ / "Fs" / "Scenery" / "Foo.Sc1").string());
     EXPECT_TRUE(drives_.file_exists("\\fs\\scenery\\foo.sc1"));
     drives_.change_dir("\\FS\\SCENERY");
     EXPECT_EQ(drives_.find("*.SC1"), std::vector<std::string>{"FOO.SC1"});
@@ -339,8 +343,8 @@ TEST_F(DrivesTest, KeptListingFollowsEveryChangeOfNames) {
         {"a spelling earlier in byte order appears",
          [](const fs::path& d) { put(d / "ABc.sc1", "new"); }, "ABc.sc1"},
         {"it goes again", [](const fs::path& d) { fs::remove(d / "ABc.sc1"); }, "Abc.sc1"},
-        {"renamed away",
-         [](const fs::path& d) { fs::rename(d / "Abc.sc1", d / "zzz.sc1"); }, "abc.sc1"},
+        {"renamed away", [](const fs::path& d) { fs::rename(d / "Abc.sc1", d / "zzz.sc1"); },
+         "abc.sc1"},
         {"the upper-case spelling appears", [](const fs::path& d) { put(d / "ABC.SC1", ""); },
          "ABC.SC1"},
         {"every spelling gone",
@@ -377,7 +381,8 @@ TEST_F(DrivesTest, MissingDirectoriesAndBadNames) {
     for (const Case& c : cases) {
         EXPECT_EQ(error_code_of([&] { (void)drives_.host_path(c.path); }), c.code) << c.path;
         EXPECT_FALSE(drives_.file_exists(c.path)) << c.path;
-        EXPECT_EQ(error_code_of([&] { File(drives_, c.path, File::Mode::output); }), c.code) << c.path;
+        EXPECT_EQ(error_code_of([&] { File(drives_, c.path, File::Mode::output); }), c.code)
+            << c.path;
     }
     EXPECT_EQ(drives_.host_path("\\NOFILE.TXT"), (c_ / "NOFILE.TXT").string());
     EXPECT_FALSE(drives_.file_exists("NOFILE.TXT"));
@@ -405,8 +410,9 @@ TEST_F(DrivesTest, FindListsShortNamesInNameOrder) {
         std::vector<std::string> names;
     };
     const Case cases[] = {
-        {"\\FS\\*.SC1", {"AB.SC1", "ABCD.SC1", "ALPHA.SC1", "FOO.SC1", "FOO1.SC1", "ITALY.SC1",
-                         "LINK.SC1", "XALY.SC1", "ZULU.SC1"}},
+        {"\\FS\\*.SC1",
+         {"AB.SC1", "ABCD.SC1", "ALPHA.SC1", "FOO.SC1", "FOO1.SC1", "ITALY.SC1", "LINK.SC1",
+          "XALY.SC1", "ZULU.SC1"}},
         {"C:\\fs\\ab*.sc1", {"AB.SC1", "ABCD.SC1"}},
         {"\\FS\\??ALY.sc1", {"ITALY.SC1"}},
         {"\\FS\\?ALY.SC1", {"XALY.SC1"}},
@@ -446,7 +452,8 @@ TEST_F(DrivesTest, LengthRemoveRename) {
 }
 
 TEST_F(DrivesTest, RawReadNeverCreatesOrWrites) {
-    EXPECT_EQ(error_code_of([&] { File f(drives_, "MISSING.SC1", File::Mode::raw_read); }), err::file_not_found);
+    EXPECT_EQ(error_code_of([&] { File f(drives_, "MISSING.SC1", File::Mode::raw_read); }),
+              err::file_not_found);
     EXPECT_FALSE(fs::exists(c_ / "MISSING.SC1"));
     put(c_ / "HEAD.SC1", "0123456789");
     File f(drives_, "head.sc1", File::Mode::raw_read);
@@ -467,7 +474,8 @@ TEST_F(DrivesTest, ReplacePutsTheNewFileUnderTheOldName) {
     EXPECT_EQ(get(c_ / "Topovu.Ini"), "new");
     drives_.replace("TOPOVU.INI", "FRESH.INI");
     EXPECT_EQ(entries(c_), std::vector<std::string>{"FRESH.INI"});
-    EXPECT_EQ(error_code_of([&] { drives_.replace("NONE.TMP", "FRESH.INI"); }), err::file_not_found);
+    EXPECT_EQ(error_code_of([&] { drives_.replace("NONE.TMP", "FRESH.INI"); }),
+              err::file_not_found);
     EXPECT_EQ(get(c_ / "FRESH.INI"), "new");
 }
 
@@ -483,7 +491,8 @@ TEST_F(DrivesTest, UpdateChangesBytesInPlaceOfAnExistingFileOnly) {
     }
     EXPECT_EQ(get(c_ / "Head.Sc1"), "0123ab6789");
     EXPECT_EQ(entries(c_), std::vector<std::string>{"Head.Sc1"});
-    EXPECT_EQ(error_code_of([&] { File f(drives_, "NONE.SC1", File::Mode::update); }), err::file_not_found);
+    EXPECT_EQ(error_code_of([&] { File f(drives_, "NONE.SC1", File::Mode::update); }),
+              err::file_not_found);
     EXPECT_FALSE(fs::exists(c_ / "NONE.SC1"));
     // Never through a link: the file it names stays as it is.
     put(c_ / "REAL.BIN", "real");
@@ -508,7 +517,9 @@ TEST_F(DrivesTest, InputReadsLinesEndedByCrLfOrLf) {
     f.close();
 
     // A Ctrl-Z ends the text, as the editors of old left it there.
-    put(c_ / "CTRLZ.TXT", "a\r\nb\r\n\x1A" "garbage\r\n");
+    put(c_ / "CTRLZ.TXT",
+        "a\r\nb\r\n\x1A"
+        "garbage\r\n");
     File z(drives_, "CTRLZ.TXT", File::Mode::input);
     EXPECT_EQ(z.read_line(), "a");
     EXPECT_EQ(z.read_line(), "b");
@@ -724,8 +735,7 @@ TEST_F(DrivesTest, RefusedCreateIsAPermissionFault) {
         GTEST_SKIP() << "a create in /sys fails for another reason: " << std::strerror(errno);
     Drives sys("C=" + c_.string() + ";D=/sys");
     for (File::Mode mode : {File::Mode::binary, File::Mode::output, File::Mode::append})
-        EXPECT_EQ(error_code_of([&] { File(sys, "D:\\TOPOVU.BIN", mode); }),
-                  err::permission_denied)
+        EXPECT_EQ(error_code_of([&] { File(sys, "D:\\TOPOVU.BIN", mode); }), err::permission_denied)
             << static_cast<int>(mode);
     EXPECT_EQ(error_code_of([&] { File(sys, "D:\\TOPOVU.BIN", File::Mode::raw_read); }),
               err::file_not_found);
@@ -755,7 +765,8 @@ TEST_F(DrivesTest, PermissionDenied) {
 
 TEST_F(DrivesTest, AReplacementTakesTheTargetsPlaceOnlyWhenCommitted) {
     put(c_ / "Keep.ini", "old");
-    fs::permissions(c_ / "Keep.ini", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::permissions(c_ / "Keep.ini",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     {
         platform::ReplacementFile dropped(drives_, "C:\\KEEP.INI");
         dropped.file().write_at(0, "new", 3);

@@ -61,15 +61,18 @@ Structure structure(const std::string& dxf) {
         if (current == nullptr) continue;
         if ((kind == "BLOCK" || kind == "INSERT") && (code == " 2 " || code == " 8 "))
             *current += (current->empty() ? "" : " ") + value;
-        if ((kind == "LINE" || kind == "CIRCLE" || kind == "TEXT") && code == " 8 ") *current += "/" + value;
+        if ((kind == "LINE" || kind == "CIRCLE" || kind == "TEXT") && code == " 8 ")
+            *current += "/" + value;
     }
     return s;
 }
 
 std::vector<std::string> layer_table() {
     std::vector<std::string> out = {" 0 ", "TABLE", " 2 ", "LAYER", " 70 ", " 10 "};
-    for (const char* l : {"MAP", "MOUNT", "POLY", "RIVER", "ROAD", "LINE", "RUNWAY", "NAV", "OTHER", "SCENERY"})
-        out.insert(out.end(), {" 0 ", "LAYER", " 2 ", l, " 70 ", " 0 ", " 62 ", " 7 ", " 6 ", "CONTINUOUS"});
+    for (const char* l :
+         {"MAP", "MOUNT", "POLY", "RIVER", "ROAD", "LINE", "RUNWAY", "NAV", "OTHER", "SCENERY"})
+        out.insert(out.end(),
+                   {" 0 ", "LAYER", " 2 ", l, " 70 ", " 0 ", " 62 ", " 7 ", " 6 ", "CONTINUOUS"});
     return out;
 }
 
@@ -77,29 +80,28 @@ std::vector<std::string> layer_table() {
 // zero-length line at the centre, and its INSERT.
 TEST(DxfWriter, AnEmptyViewIsAWholeFileWithOneBlock) {
     Dxf d;
-    const std::string header = crlf({
-        " 0 ", "SECTION", " 2 ", "HEADER",
-        " 9 ", "$EXTMIN", " 10 ", "  3050.6667", " 20 ", "  6384.0000",
-        " 9 ", "$EXTMAX", " 10 ", " 29717.3333", " 20 ", " 26384.0000",
-        " 9 ", "$LIMMIN", " 10 ", "  3050.6667", " 20 ", "  6384.0000",
-        " 9 ", "$LIMMAX", " 10 ", " 29717.3333", " 20 ", " 26384.0000",
-        " 9 ", "$VIEWCTR", " 10 ", " 16384.0000", " 20 ", " 16384.0000",
-        " 9 ", "$VIEWSIZE", " 40 ", " 13333.0",
-        " 0 ", "ENDSEC",
-        " 0 ", "SECTION", " 2 ", "TABLES",
-        " 0 ", "TABLE", " 2 ", "LTYPE", " 70 ", " 1 ",
-        " 0 ", "LTYPE", " 2 ", "CONTINUOUS", " 70 ", " 0 ", " 3 ", "Solid line", " 72 ", " 65 ", " 73 ", " 0 ",
-        " 40 ", "0.0", " 0 ", "ENDTAB"});
-    const std::string rest = crlf(layer_table()) + crlf({
-        " 0 ", "ENDTAB", " 0 ", "ENDSEC",
-        " 0 ", "SECTION", " 2 ", "BLOCKS",
-        " 0 ", "BLOCK", " 8 ", "MAP", " 2 ", "SC1-1", " 10 ", " 16384.0000", " 20 ", " 16384.0000", " 70 ", " 0 ",
-        "0", "LINE", " 8 ", "SCENERY", " 62 ", " 7 ",
-        " 10 ", " 16384.0000", " 20 ", " 16384.0000", " 11 ", " 16384.0000", " 21 ", " 16384.0000",
-        " 0 ", "ENDBLK",
-        " 0 ", "ENDSEC", " 0 ", "SECTION", " 2 ", "ENTITIES",
-        " 0 ", "INSERT", " 2 ", "SC1-1", " 10 ", " 16384.0000", " 20 ", " 16384.0000", " 8 ", "SCENERY",
-        " 0 ", "ENDSEC", " 0 ", "EOF"});
+    const std::string header = crlf(
+        {" 0 ",  "SECTION",     " 2 ",  "HEADER",      " 9 ",  "$EXTMIN",     " 10 ", "  3050.6667",
+         " 20 ", "  6384.0000", " 9 ",  "$EXTMAX",     " 10 ", " 29717.3333", " 20 ", " 26384.0000",
+         " 9 ",  "$LIMMIN",     " 10 ", "  3050.6667", " 20 ", "  6384.0000", " 9 ",  "$LIMMAX",
+         " 10 ", " 29717.3333", " 20 ", " 26384.0000", " 9 ",  "$VIEWCTR",    " 10 ", " 16384.0000",
+         " 20 ", " 16384.0000", " 9 ",  "$VIEWSIZE",   " 40 ", " 13333.0",    " 0 ",  "ENDSEC",
+         " 0 ",  "SECTION",     " 2 ",  "TABLES",      " 0 ",  "TABLE",       " 2 ",  "LTYPE",
+         " 70 ", " 1 ",         " 0 ",  "LTYPE",       " 2 ",  "CONTINUOUS",  " 70 ", " 0 ",
+         " 3 ",  "Solid line",  " 72 ", " 65 ",        " 73 ", " 0 ",         " 40 ", "0.0",
+         " 0 ",  "ENDTAB"});
+    const std::string rest =
+        crlf(layer_table()) +
+        crlf({" 0 ",  "ENDTAB",      " 0 ",  "ENDSEC",      " 0 ",  "SECTION",
+              " 2 ",  "BLOCKS",      " 0 ",  "BLOCK",       " 8 ",  "MAP",
+              " 2 ",  "SC1-1",       " 10 ", " 16384.0000", " 20 ", " 16384.0000",
+              " 70 ", " 0 ",         "0",    "LINE",        " 8 ",  "SCENERY",
+              " 62 ", " 7 ",         " 10 ", " 16384.0000", " 20 ", " 16384.0000",
+              " 11 ", " 16384.0000", " 21 ", " 16384.0000", " 0 ",  "ENDBLK",
+              " 0 ",  "ENDSEC",      " 0 ",  "SECTION",     " 2 ",  "ENTITIES",
+              " 0 ",  "INSERT",      " 2 ",  "SC1-1",       " 10 ", " 16384.0000",
+              " 20 ", " 16384.0000", " 8 ",  "SCENERY",     " 0 ",  "ENDSEC",
+              " 0 ",  "EOF"});
     EXPECT_EQ(d.run(), header + rest);
     EXPECT_EQ(messages(), std::vector<std::string>{"DXF OUTPUT WRITTEN TO C:\\CAD\\OUT.DXF"});
     EXPECT_EQ(export_test::cache_emptyings(), 1) << "every line class is read again into blocks";
@@ -123,7 +125,8 @@ TEST(DxfWriter, EveryGroupIsABlockWithItsInsert) {
         "SCENERY SC1-3 CIRCLE/SCENERY TEXT/SCENERY",
         "SCENERY SC1-4 CIRCLE/SCENERY TEXT/SCENERY",
     };
-    const std::vector<std::string> inserts = {"SC1-1 MAP", "SC1-2 SCENERY", "SC1-3 SCENERY", "SC1-4 SCENERY"};
+    const std::vector<std::string> inserts = {"SC1-1 MAP", "SC1-2 SCENERY", "SC1-3 SCENERY",
+                                              "SC1-4 SCENERY"};
     EXPECT_EQ(s.blocks, blocks);
     EXPECT_EQ(s.inserts, inserts);
 }
@@ -168,7 +171,8 @@ TEST(DxfWriter, AFailureLeavesTheOlderExportAndTheProgramGoesOn) {
         export_test::FullDisk full(6000);
         output::write_dxf(p, export_test::drawing());
     }
-    EXPECT_EQ(messages(), std::vector<std::string>{"PROBLEM WITH FILE HANDLING FOR C:\\CAD\\OUT.DXF"});
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"PROBLEM WITH FILE HANDLING FOR C:\\CAD\\OUT.DXF"});
     EXPECT_EQ(d.rig.get("CAD/OUT.DXF"), "an older export");
     EXPECT_EQ(export_test::names_in(d.rig.dir / "CAD"), (std::set<std::string>{"OUT.DXF"}));
     EXPECT_FALSE(p.exports.dxf);
@@ -177,7 +181,8 @@ TEST(DxfWriter, AFailureLeavesTheOlderExportAndTheProgramGoesOn) {
 
     p.settings.dxf_dir = "C:\\GONE\\";
     output::write_dxf(p, export_test::drawing());
-    EXPECT_EQ(messages(), std::vector<std::string>{"PROBLEM WITH FILE HANDLING FOR C:\\GONE\\OUT.DXF"});
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"PROBLEM WITH FILE HANDLING FOR C:\\GONE\\OUT.DXF"});
 
     p.settings.dxf_dir = "C:\\CAD\\";
     EXPECT_GT(d.run().size(), 300u * 100);

@@ -15,7 +15,6 @@ using frame_test::Rig;
 
 namespace {
 
-
 struct Eps {
     Rig rig;
     platform::RecordingPrinter* printer;
@@ -67,7 +66,8 @@ TEST(EpsWriter, AnEmptyViewIsTheHeaderAndTheTrailer) {
         Eps e;
         e.zoom(c.zoom);
         EXPECT_EQ(e.run(), head(c.scale, c.translate, c.width) + "s\nshowpage\n");
-        EXPECT_EQ(messages(), std::vector<std::string>{"POSTSCRIPT OUTPUT WRITTEN TO C:\\PS\\OUT.EPS"});
+        EXPECT_EQ(messages(),
+                  std::vector<std::string>{"POSTSCRIPT OUTPUT WRITTEN TO C:\\PS\\OUT.EPS"});
         EXPECT_FALSE(e.rig.prog().exports.eps);
         EXPECT_EQ(e.printer->opened, 0);
         EXPECT_EQ(export_test::cache_emptyings(), 0) << "only DXF reads the line classes again";
@@ -79,10 +79,11 @@ TEST(EpsWriter, AnEmptyViewIsTheHeaderAndTheTrailer) {
 TEST(EpsWriter, TheMapsLinesComeBetweenHeaderAndTrailer) {
     Eps e;
     export_test::fixture_map(e.rig.prog());
-    EXPECT_EQ(e.run(), head("    -0.0300      0.0300", "-26384.0000  -3050.6667", "10.000000") +
-                           lines({"s", "n", " 10000.0000  10000.0000 m", " 11000.0000  12000.0000 l",
-                                  "s", "n", " 16384.0000  20000.0000 m", " 16384.0000  29717.3333 l",
-                                  "s", "showpage"}));
+    EXPECT_EQ(
+        e.run(),
+        head("    -0.0300      0.0300", "-26384.0000  -3050.6667", "10.000000") +
+            lines({"s", "n", " 10000.0000  10000.0000 m", " 11000.0000  12000.0000 l", "s", "n",
+                   " 16384.0000  20000.0000 m", " 16384.0000  29717.3333 l", "s", "showpage"}));
 }
 
 TEST(EpsWriter, FileOrPrinter) {
@@ -95,10 +96,14 @@ TEST(EpsWriter, FileOrPrinter) {
     const Case cases[] = {
         {"file", false, true, {"POSTSCRIPT OUTPUT WRITTEN TO C:\\PS\\OUT.EPS"}, true, false},
         {"printer with +PS", true, true, {"POSTSCRIPT OUTPUT SENT TO PRN"}, false, true},
-        {"printer without +PS", true, false,
-         {"OUTPUT TO C:\\PS\\OUT.EPS - USE [+PS] command line option to enable POSTSCRIPT PRINTER OUTPUT",
+        {"printer without +PS",
+         true,
+         false,
+         {"OUTPUT TO C:\\PS\\OUT.EPS - USE [+PS] command line option to enable POSTSCRIPT PRINTER "
+          "OUTPUT",
           "POSTSCRIPT OUTPUT WRITTEN TO C:\\PS\\OUT.EPS"},
-         true, false},
+         true,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -110,11 +115,13 @@ TEST(EpsWriter, FileOrPrinter) {
         const std::string file = e.run();
         EXPECT_EQ(messages(), c.messages);
         EXPECT_EQ(p.host.text().bells() - bells, c.printer_on && !c.postscript ? 1 : 0);
-        const std::string expected = head("    -0.0300      0.0300", "-26384.0000  -3050.6667", "10.000000") +
-                                     "s\nshowpage\n";
+        const std::string expected =
+            head("    -0.0300      0.0300", "-26384.0000  -3050.6667", "10.000000") +
+            "s\nshowpage\n";
         EXPECT_EQ(file, c.file ? expected : "");
         EXPECT_EQ(export_test::names_in(e.rig.dir / "PS").size(), c.file ? 1u : 0u);
-        EXPECT_EQ(e.printer->jobs, c.job ? std::vector<std::string>{expected} : std::vector<std::string>{});
+        EXPECT_EQ(e.printer->jobs,
+                  c.job ? std::vector<std::string>{expected} : std::vector<std::string>{});
     }
 }
 
@@ -134,14 +141,16 @@ TEST(EpsWriter, FailuresSayWhichTargetFailed) {
 
     Eps e;
     state::Program& p = e.rig.prog();
-    for (int i = 0; i < 300; ++i) p.map.segments.push_back({10000.0f + i, 10000, 12000.0f + i, 11000});
+    for (int i = 0; i < 300; ++i)
+        p.map.segments.push_back({10000.0f + i, 10000, 12000.0f + i, 11000});
     p.map.segments.insert(p.map.segments.begin(), {0, 0, 32768, 32768});
     e.rig.put("PS/OUT.EPS", "an older export");
     {
         export_test::FullDisk full(5000);
         output::write_eps(p, export_test::drawing());
     }
-    EXPECT_EQ(messages(), std::vector<std::string>{"PROBLEM WITH FILE HANDLING FOR C:\\PS\\OUT.EPS"});
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"PROBLEM WITH FILE HANDLING FOR C:\\PS\\OUT.EPS"});
     EXPECT_EQ(e.rig.get("PS/OUT.EPS"), "an older export");
     EXPECT_EQ(export_test::names_in(e.rig.dir / "PS").size(), 1u);
     EXPECT_FALSE(p.exports.eps);

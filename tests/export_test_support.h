@@ -41,7 +41,8 @@ inline output::MapDrawing drawing() {
     return {render::draw_background_map, render::draw_frame, record_message, count_cache_emptying};
 }
 
-inline void add_record(state::Program& p, const std::string& name, float east, float north, int radius) {
+inline void add_record(state::Program& p, const std::string& name, float east, float north,
+                       int radius) {
     state::Catalogue& c = p.catalogue;
     ++c.count;
     if (c.records.size() <= static_cast<std::size_t>(c.count)) c.records.resize(c.count + 1);

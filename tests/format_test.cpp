@@ -32,8 +32,8 @@ TEST(Template, NumberFieldsRoundAlignAndOverflow) {
         {"######.0", 123.6, "   124.0"},  // the 0 is a literal after a point-only field
         {"######.", 41.5, "    42."},
         {"#####.####", -26384, "%-26384.0000"},
-        {".##", 0.25, ".25"},  // no integer positions: no 0 before the point
-        {"####.##", -0.001, "   0.00"},  // rounds to zero: no sign left
+        {".##", 0.25, ".25"},                        // no integer positions: no 0 before the point
+        {"####.##", -0.001, "   0.00"},              // rounds to zero: no sign left
         {"######.####", 9999.99995, " 10000.0000"},  // the carry runs through every nine
         {"######.####", 0.00005, "     0.0001"},
         {"######.####", 2.5e15, "%2500000000000000.0000"},  // beyond the digits of a double
@@ -46,7 +46,7 @@ TEST(Template, HalvesRoundAwayFromZero) {
     // Exact binary halves (where printf would round to even) and decimal halves whose binary
     // value lies just below (1.005 is 1.00499999999999989...).
     const TemplateCase cases[] = {
-        {"###", 0.5, "  1"},    {"###", 2.5, "  3"},     {"###", -2.5, " -3"},
+        {"###", 0.5, "  1"},     {"###", 2.5, "  3"},     {"###", -2.5, " -3"},
         {"#.##", 1.005, "1.01"}, {"##.#", -0.25, "-0.3"}, {"#####", 12344.5, "12345"},
     };
     for (const auto& c : cases)
@@ -153,7 +153,7 @@ TEST(FourDecimals, HeldInTenThousandthsAndShownFromTheCount) {
     } cases[] = {
         {85.33333333, 853333, " 85.3333"},  // a double would show 85.33329999999999
         {8.5333, 85333, " 8.5333"},
-        {8.96, 89600, " 8.96"},           // not 8.960000000000001
+        {8.96, 89600, " 8.96"},  // not 8.960000000000001
         {69.11447084, 691145, " 69.1145"},
         {128, 1280000, " 128"},
         {0.5, 5000, " .5"},

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "app/main_loop.h"
-#include "state/program.h"
 #include "app/startup.h"
 #include "frame_test_support.h"
-#include "snapshot_reader.h"
-#include "platform/host.h"
 #include "output/coords.h"
 #include "output/stroke_font.h"
+#include "platform/host.h"
+#include "snapshot_reader.h"
+#include "state/program.h"
 #include "ui/menu_bar.h"
 
 namespace fs = std::filesystem;
@@ -49,7 +49,8 @@ const Segment k_segments[] = {{5000, 10000, 25000, 12000}, {8000, 22000, 9000, 2
 std::string sc1_header(const Scenery& s) {
     std::string b(72, '\0');
     auto put32 = [&b](std::size_t at, std::int32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i));
     };
     put32(26, static_cast<std::int32_t>((s.east - 16384) * 65536));
     put32(30, static_cast<std::int32_t>((s.north - 16384) * 65536));
@@ -61,7 +62,9 @@ std::string sc1_header(const Scenery& s) {
     return b;
 }
 
-void write_file(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+void write_file(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
 
 // ---- The expected picture, drawn straight on a surface -------------------------------------
 
@@ -98,9 +101,9 @@ void scenery_mark(state::Program& p, const Scenery& sc, int colour) {
 }
 
 void menu_bar(state::Program& p) {
-    const std::pair<const char*, int> bar[] = {{" [D]ISPLAY", 1}, {" [V]IEW", 3},   {" [S]CENERY", 5},
-                                               {" [M]ODE", 7},    {" [F]IND", 9},   {" [I]NFO", 11},
-                                               {" [C]OMM", 13},   {" [O]UTPUT", 15}, {" [E]XIT/SAVE", 22}};
+    const std::pair<const char*, int> bar[] = {
+        {" [D]ISPLAY", 1}, {" [V]IEW", 3},  {" [S]CENERY", 5}, {" [M]ODE", 7},      {" [F]IND", 9},
+        {" [I]NFO", 11},   {" [C]OMM", 13}, {" [O]UTPUT", 15}, {" [E]XIT/SAVE", 22}};
     for (const auto& [label, column] : bar) text_at(p, 27 * (column - 1) + 2, 29, label, 0);
     text_at(p, 27 * 17 + 2, 29, "  POS", 14);  // the view mode at start
     text_at(p, 27 * 18 + 2, 29, " ZOOM", 0);
@@ -122,7 +125,8 @@ void expected_screen(state::Program& p, const std::string& attribution) {
     for (const Segment& g : k_segments) s.line(g.e1, g.n1, g.e2, g.n2, 2);
     for (const Scenery& sc : k_sceneries) scenery_mark(p, sc, 7);
     scenery_mark(p, k_sceneries[0], 10);  // the active scenery holds the view centre
-    text_at(p, 5, 16, "ACTIVE SC1: ALPHA    ALPHA TEST SCENERY  SIZE: 72 BYTES  RADIUS: 128 KM ", 15);
+    text_at(p, 5, 16, "ACTIVE SC1: ALPHA    ALPHA TEST SCENERY  SIZE: 72 BYTES  RADIUS: 128 KM ",
+            15);
 
     menu_bar(p);
     s.set_viewport_full();
@@ -237,7 +241,8 @@ TEST(MenuBar, StatusFieldsFollowTheViewModeAndTheMouseSwitch) {
         grey_bar(rig);
         ui::draw_menu_bar(p);
         EXPECT_GT(count_in(rig, c.highlighted_x, 29, c.highlighted_x + 29, 36, 14), 0);
-        EXPECT_EQ(rig.count_colour(14), count_in(rig, c.highlighted_x, 29, c.highlighted_x + 29, 36, 14));
+        EXPECT_EQ(rig.count_colour(14),
+                  count_in(rig, c.highlighted_x, 29, c.highlighted_x + 29, 36, 14));
         // "  WIN" is drawn in colour 0 or 14 at column 20 only with the mouse switch on.
         const int win = 27 * 19 + 2;
         EXPECT_EQ(count_in(rig, win, 29, win + 29, 36, 7) < 30 * 8, c.win_field);
@@ -263,10 +268,14 @@ TEST(LoopTop, ScaleBarLengthInKilometresOrNauticalMiles) {
     };
     // Held with four decimals: never the 16 digits of a double (85.33329999999999).
     const Case cases[] = {
-        {1, true, 17066667, 9215263, " 1706.6667 KM"}, {1, false, 17066667, 9215263, " 921.5263 NM"},
-        {0.5, true, 8533333, 4607631, " 853.3333 KM"}, {0.05, true, 853333, 460763, " 85.3333 KM"},
-        {0.005, true, 85333, 46076, " 8.5333 KM"},    {0.05, false, 853333, 460763, " 46.0763 NM"},
-        {0.75, false, 12800000, 6911447, " 691.1447 NM"}, {0.0019, true, 32427, 17509, " 3.2427 KM"},
+        {1, true, 17066667, 9215263, " 1706.6667 KM"},
+        {1, false, 17066667, 9215263, " 921.5263 NM"},
+        {0.5, true, 8533333, 4607631, " 853.3333 KM"},
+        {0.05, true, 853333, 460763, " 85.3333 KM"},
+        {0.005, true, 85333, 46076, " 8.5333 KM"},
+        {0.05, false, 853333, 460763, " 46.0763 NM"},
+        {0.75, false, 12800000, 6911447, " 691.1447 NM"},
+        {0.0019, true, 32427, 17509, " 3.2427 KM"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -296,7 +305,8 @@ TEST(LoopTop, ScaleBarLengthInKilometresOrNauticalMiles) {
         output::write_text(w, c.text);
         for (int y = 226; y <= 245; ++y)
             for (int x = 482; x < 640; ++x)
-                ASSERT_EQ(rig.surface().pixels()[y * 640 + x] == 14, want.surface().pixels()[y * 640 + x] == 14)
+                ASSERT_EQ(rig.surface().pixels()[y * 640 + x] == 14,
+                          want.surface().pixels()[y * 640 + x] == 14)
                     << "at " << x << ", " << y;
     }
 }
@@ -305,7 +315,8 @@ TEST(LoopTop, AKeyDuringTheBackgroundSkipsTheFrameAndTheBars) {
     // Poll 1 is the loop top's own, poll 2 follows the first map segment.
     Rig rig("after 2 key X\n");
     state::Program& p = rig.prog();
-    for (int i = 0; i < 10; ++i) p.map.segments.push_back({5000.0f + 1000 * i, 10000, 5500.0f + 1000 * i, 20000});
+    for (int i = 0; i < 10; ++i)
+        p.map.segments.push_back({5000.0f + 1000 * i, 10000, 5500.0f + 1000 * i, 20000});
     p.catalogue.count = 1;
     p.catalogue.records.resize(2);
     p.catalogue.records[1] = {"ONE      one", 16384, 16384, 500, 100};
@@ -314,11 +325,11 @@ TEST(LoopTop, AKeyDuringTheBackgroundSkipsTheFrameAndTheBars) {
     app::loop_top(p);
     EXPECT_EQ(p.input.key, "X");  // left for the dispatch
     EXPECT_FALSE(p.view.redraw);
-    EXPECT_EQ(p.catalogue.loaded, 0);          // the driver did not run
+    EXPECT_EQ(p.catalogue.loaded, 0);  // the driver did not run
     EXPECT_TRUE(p.driver.shown_active.empty());
-    EXPECT_EQ(rig.count_colour(14), 0);         // neither menu bar nor scale bar
+    EXPECT_EQ(rig.count_colour(14), 0);  // neither menu bar nor scale bar
     EXPECT_EQ(rig.count_colour(10), 0);
-    EXPECT_GT(rig.count_colour(2), 0);          // the first segment was drawn
+    EXPECT_GT(rig.count_colour(2), 0);  // the first segment was drawn
 }
 
 TEST(LoopTop, RedrawDrawsBackgroundFrameBarsAndClearsTheRequests) {

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "state/menu_tree.h"
-#include "state/program.h"
-#include "platform/drives.h"
-#include "platform/host.h"
 #include "output/coords.h"
 #include "output/stroke_font.h"
+#include "platform/drives.h"
+#include "platform/host.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 
 namespace frame_test {
 
@@ -139,10 +139,13 @@ inline bool ring_at(const platform::Surface& s, double e, double n, double r, in
     double cx, cy, ex, ey;
     s.to_pixel(e, n, cx, cy);
     s.to_pixel(e + r, n, ex, ey);
-    const int x0 = static_cast<int>(std::floor(cx + 0.5)), y0 = static_cast<int>(std::floor(cy + 0.5));
+    const int x0 = static_cast<int>(std::floor(cx + 0.5)),
+              y0 = static_cast<int>(std::floor(cy + 0.5));
     const int rp = static_cast<int>(std::floor(std::fabs(ex - cx) + 0.5));
     if (y0 < 0 || y0 >= s.height()) return false;
-    auto at = [&](int x) { return x >= 0 && x < s.width() && s.pixels()[y0 * s.width() + x] == colour; };
+    auto at = [&](int x) {
+        return x >= 0 && x < s.width() && s.pixels()[y0 * s.width() + x] == colour;
+    };
     auto near = [&](int x) { return at(x - 1) || at(x) || at(x + 1); };
     for (int x = x0 - rp / 2; x < x0 - 4; ++x)  // the name box starts 3 pixels left
         if (at(x)) return false;

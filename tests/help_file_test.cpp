@@ -18,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double k_left = 20;   // where the viewer starts every line
-constexpr double k_gap = 8;     // two blanks: the narrowest gap that starts a column
+constexpr double k_left = 20;  // where the viewer starts every line
+constexpr double k_gap = 8;    // two blanks: the narrowest gap that starts a column
 
 std::vector<std::string> help_lines() {
     std::ifstream in(fs::path(TOPOVU_SOURCE_DIR) / "data" / "TOPOVU.HLP", std::ios::binary);
@@ -66,7 +66,7 @@ TEST(HelpFile, ColumnsLineUpInTheStrokeFont) {
     while (i < lines.size()) {
         const std::string number = lines[i];
         ++sections;
-        i += 3;  // number line, title and subtitle
+        i += 3;                        // number line, title and subtitle
         std::vector<double> column_x;  // where the k-th column of this section starts
         for (; i < lines.size() && !is_number_line(lines[i]); ++i) {
             const std::string& line = lines[i];
@@ -80,12 +80,14 @@ TEST(HelpFile, ColumnsLineUpInTheStrokeFont) {
                 }
                 std::size_t k = j;
                 double run = 0;
-                while (k < line.size() && spacer(line[k])) run += advance[static_cast<unsigned char>(line[k++])];
+                while (k < line.size() && spacer(line[k]))
+                    run += advance[static_cast<unsigned char>(line[k++])];
                 x += run;
                 if (run >= k_gap && k < line.size()) {
                     ++column;
                     if (column_x.size() < column) column_x.push_back(x);
-                    EXPECT_EQ(x, column_x[column - 1]) << "column " << column + 1 << " at character " << k;
+                    EXPECT_EQ(x, column_x[column - 1])
+                        << "column " << column + 1 << " at character " << k;
                 }
                 j = k;
             }

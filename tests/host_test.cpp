@@ -29,8 +29,8 @@
 
 namespace {
 
-using platform::HostSettings;
 using platform::HostSettingError;
+using platform::HostSettings;
 namespace fs = std::filesystem;
 
 std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
@@ -39,8 +39,9 @@ struct TempDir {
     fs::path path;
     TempDir() {
         path = fs::temp_directory_path() /
-               ("topovu_host_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("topovu_host_test_" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(path);
         fs::create_directories(path);
     }
@@ -80,12 +81,15 @@ TEST(HostSettings, DefaultsAndTheDisplayThatIsReachable) {
     EXPECT_TRUE(none.fixed_date.empty());
     EXPECT_TRUE(none.input_script_text.empty());
 
-    EXPECT_EQ(HostSettings::from_environment({{"DISPLAY", ":0"}}).display, HostSettings::Display::window);
+    EXPECT_EQ(HostSettings::from_environment({{"DISPLAY", ":0"}}).display,
+              HostSettings::Display::window);
     EXPECT_EQ(HostSettings::from_environment({{"WAYLAND_DISPLAY", "wayland-0"}}).display,
               HostSettings::Display::window);
-    EXPECT_EQ(HostSettings::from_environment({{"DISPLAY", ""}}).display, HostSettings::Display::headless);
-    EXPECT_EQ(HostSettings::from_environment({{"DISPLAY", ":0"}, {"TOPOVU_DISPLAY", "headless"}}).display,
+    EXPECT_EQ(HostSettings::from_environment({{"DISPLAY", ""}}).display,
               HostSettings::Display::headless);
+    EXPECT_EQ(
+        HostSettings::from_environment({{"DISPLAY", ":0"}, {"TOPOVU_DISPLAY", "headless"}}).display,
+        HostSettings::Display::headless);
     EXPECT_EQ(HostSettings::from_environment({{"TOPOVU_DISPLAY", "window"}}).display,
               HostSettings::Display::window);
     // Only a display named in TOPOVU_DISPLAY must be had; the guessed one may fall back.
@@ -119,30 +123,34 @@ TEST(HostSettings, ReadsEveryVariable) {
     EXPECT_EQ(s.com2, "/dev/pts/8");
     EXPECT_EQ(s.printer, "|lpr -P lp0");
     EXPECT_EQ(s.fixed_date, "02-29-1996");
-    EXPECT_EQ(HostSettings::from_environment({{"TOPOVU_VIDEO", "9"}}).video_modes, std::vector<int>{9});
+    EXPECT_EQ(HostSettings::from_environment({{"TOPOVU_VIDEO", "9"}}).video_modes,
+              std::vector<int>{9});
 }
 
 TEST(HostSettings, UnusableValuesNameTheirVariable) {
     const std::pair<const char*, const char*> bad[] = {
-        {"TOPOVU_DISPLAY", "tv"},        {"TOPOVU_VIDEO", "13"},
-        {"TOPOVU_VIDEO", "12,,9"},       {"TOPOVU_VIDEO", "12,"},
-        {"TOPOVU_VIDEO", "12,12"},       {"TOPOVU_VIDEO", "vga"},
-        {"TOPOVU_MOUSE", "none"},        {"TOPOVU_DATE", "1995-05-17"},
-        {"TOPOVU_DATE", "13-01-1995"},   {"TOPOVU_DATE", "02-29-1995"},
-        {"TOPOVU_DATE", "04-31-1995"},   {"TOPOVU_DATE", "00-10-1995"},
-        {"TOPOVU_DATE", "01-01-1979"},   {"TOPOVU_DATE", "1-1-1995"},
-        {"TOPOVU_DRIVES", "D:/srv"},     {"TOPOVU_DRIVES", "D=/no/such/dir/here"},
-        {"TOPOVU_DRIVES", "C=/;c=/"},    {"TOPOVU_INPUT", "/no/such/script.txt"},
-        {"TOPOVU_INPUT", "/"},           {"TOPOVU_PRN", "|"},
+        {"TOPOVU_DISPLAY", "tv"},      {"TOPOVU_VIDEO", "13"},
+        {"TOPOVU_VIDEO", "12,,9"},     {"TOPOVU_VIDEO", "12,"},
+        {"TOPOVU_VIDEO", "12,12"},     {"TOPOVU_VIDEO", "vga"},
+        {"TOPOVU_MOUSE", "none"},      {"TOPOVU_DATE", "1995-05-17"},
+        {"TOPOVU_DATE", "13-01-1995"}, {"TOPOVU_DATE", "02-29-1995"},
+        {"TOPOVU_DATE", "04-31-1995"}, {"TOPOVU_DATE", "00-10-1995"},
+        {"TOPOVU_DATE", "01-01-1979"}, {"TOPOVU_DATE", "1-1-1995"},
+        {"TOPOVU_DRIVES", "D:/srv"},   {"TOPOVU_DRIVES", "D=/no/such/dir/here"},
+        {"TOPOVU_DRIVES", "C=/;c=/"},  {"TOPOVU_INPUT", "/no/such/script.txt"},
+        {"TOPOVU_INPUT", "/"},         {"TOPOVU_PRN", "|"},
     };
     // Neither a FIFO nor a device is a file to read or write: the run would wait or never end.
     TempDir dir;
     const std::string fifo = dir.file("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::pair<const char*, std::string> not_files[] = {
-        {"TOPOVU_INPUT", fifo},         {"TOPOVU_INPUT", "/dev/zero"},
-        {"TOPOVU_SNAPSHOT", fifo},      {"TOPOVU_SNAPSHOT", "/dev/null"},
-        {"TOPOVU_SNAPSHOT", dir.path.string()}, {"TOPOVU_SNAPSHOT", dir.file("none/shot.png")},
+        {"TOPOVU_INPUT", fifo},
+        {"TOPOVU_INPUT", "/dev/zero"},
+        {"TOPOVU_SNAPSHOT", fifo},
+        {"TOPOVU_SNAPSHOT", "/dev/null"},
+        {"TOPOVU_SNAPSHOT", dir.path.string()},
+        {"TOPOVU_SNAPSHOT", dir.file("none/shot.png")},
     };
     for (const auto& [name, value] : not_files) {
         try {
@@ -152,8 +160,9 @@ TEST(HostSettings, UnusableValuesNameTheirVariable) {
             EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
         }
     }
-    EXPECT_EQ(HostSettings::from_environment({{"TOPOVU_SNAPSHOT", dir.file("new.png")}}).snapshot_path,
-              dir.file("new.png"));
+    EXPECT_EQ(
+        HostSettings::from_environment({{"TOPOVU_SNAPSHOT", dir.file("new.png")}}).snapshot_path,
+        dir.file("new.png"));
     for (const auto& [name, value] : bad) {
         try {
             HostSettings::from_environment({{name, value}});
@@ -231,7 +240,7 @@ TEST(HostScript, TypeGivesOneKeyPerWaitAsKeysOneAfterTheOtherWould) {
 TEST(HostScript, AScheduledTypeBreaksInWithItsFirstKeyOnly) {
     std::ostringstream out;
     auto h = headless("after 2 type AB\nkey C\n", out);
-    h->idle();  // schedules, then gives C
+    h->idle();                      // schedules, then gives C
     EXPECT_EQ(h->read_key(), "C");  // poll 1
     EXPECT_EQ(h->read_key(), "A");  // poll 2
     EXPECT_EQ(h->read_key(), "");   // B waits for the program's next wait
@@ -258,11 +267,11 @@ TEST(HostScript, MoveWaitAndSnapshotActAndGoOn) {
 TEST(HostScript, AfterFiresAtTheNthPollEvenWithoutIdle) {
     std::ostringstream out;
     auto h = headless("after 4 key ESC\nkey A\n", out);
-    h->idle();  // schedules, then gives A
+    h->idle();                      // schedules, then gives A
     EXPECT_EQ(h->read_key(), "A");  // poll 1
     int b, x, y;
-    h->mouse().read(b, x, y);       // poll 2: mouse reads count too
-    EXPECT_EQ(h->read_key(), "");   // poll 3
+    h->mouse().read(b, x, y);          // poll 2: mouse reads count too
+    EXPECT_EQ(h->read_key(), "");      // poll 3
     EXPECT_EQ(h->read_key(), "\x1b");  // poll 4
     EXPECT_EQ(h->read_key(), "");
     EXPECT_EQ(end_status(*h), 3);
@@ -327,9 +336,9 @@ TEST(HostMouse, ShowAndHideCountLikeTheDriver) {
         bool visible;
     };
     const Case cases[] = {
-        {"", false},     {"S", true},      {"RS", true},     {"SS", true},   {"SSH", false},
-        {"SH", false},   {"SHS", true},    {"SHHS", false},  {"SHHSS", true}, {"SR", false},
-        {"SHHSSSH", false},
+        {"", false},     {"S", true},   {"RS", true},       {"SS", true},
+        {"SSH", false},  {"SH", false}, {"SHS", true},      {"SHHS", false},
+        {"SHHSS", true}, {"SR", false}, {"SHHSSSH", false},
     };
     for (const Case& c : cases) {
         std::ostringstream out;
@@ -387,8 +396,8 @@ TEST(HostMouse, PointerRowsFollowTheVideoMode) {
         int mode_y;
     };
     const Case cases[] = {
-        {12, 0, 0}, {12, 240, 240}, {12, 479, 479}, {4, 240, 200},
-        {4, 479, 399}, {4, 12, 10}, {9, 240, 175}, {9, 479, 349}, {9, 48, 35},
+        {12, 0, 0},  {12, 240, 240}, {12, 479, 479}, {4, 240, 200}, {4, 479, 399},
+        {4, 12, 10}, {9, 240, 175},  {9, 479, 349},  {9, 48, 35},
     };
     for (const Case& c : cases) {
         std::ostringstream out;
@@ -633,8 +642,7 @@ TEST(HostTerminal, AStoppedRunGivesTheTerminalBackAndTakesItAgainWhenContinued) 
     kill(pty.job(), SIGCONT);
     EXPECT_TRUE(pty.becomes_canonical(false));
     kill(pty.job(), SIGTERM);
-    while ((st = pty.next_state()) && !WIFSIGNALED(*st)) {
-    }
+    while ((st = pty.next_state()) && !WIFSIGNALED(*st)) {}
     EXPECT_TRUE(pty.canonical());
 }
 
@@ -696,8 +704,10 @@ TEST(HostWindow, ThePictureKeepsFourToThreeInAnyWindow) {
         platform::detail::PictureRect r;
     };
     const Case cases[] = {
-        {1280, 960, {0, 0, 1280, 960}},  {1600, 960, {160, 0, 1280, 960}},
-        {1280, 1200, {0, 120, 1280, 960}}, {641, 480, {0, 0, 640, 480}},
+        {1280, 960, {0, 0, 1280, 960}},
+        {1600, 960, {160, 0, 1280, 960}},
+        {1280, 1200, {0, 120, 1280, 960}},
+        {641, 480, {0, 0, 640, 480}},
         {0, 0, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -775,13 +785,17 @@ public:
             const char* old = std::getenv(name);
             saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
         }
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~EnvOverride() {
         for (const auto& [name, old] : saved_) {
-            if (old) setenv(name.c_str(), old->c_str(), 1);
-            else unsetenv(name.c_str());
+            if (old)
+                setenv(name.c_str(), old->c_str(), 1);
+            else
+                unsetenv(name.c_str());
         }
     }
 
@@ -866,10 +880,13 @@ std::string run_scenario(platform::Host& h, const std::string& shot) {
             seen += (k[0] == '\0' ? "ext" + std::to_string(k[1]) : k) + ",";
         int b, x, y;
         h.mouse().read(b, x, y);
-        if (b) seen += "click " + std::to_string(b) + " " + std::to_string(x) + " " + std::to_string(y) + ",";
+        if (b)
+            seen += "click " + std::to_string(b) + " " + std::to_string(x) + " " +
+                    std::to_string(y) + ",";
     }
     std::ifstream in(shot, std::ios::binary);
-    return seen + " png " + std::to_string(std::string((std::istreambuf_iterator<char>(in)), {}).size());
+    return seen + " png " +
+           std::to_string(std::string((std::istreambuf_iterator<char>(in)), {}).size());
 }
 
 TEST(HostWindow, RunsTheScriptLikeHeadless) {
@@ -892,7 +909,8 @@ TEST(HostWindow, RunsTheScriptLikeHeadless) {
     std::string headless_png((std::istreambuf_iterator<char>(b)), {});
 
     EXPECT_EQ(in_window, in_headless);
-    EXPECT_NE(in_window.find("a,ext72,click 2 320 175,Q,ext16,end 3"), std::string::npos) << in_window;
+    EXPECT_NE(in_window.find("a,ext72,click 2 320 175,Q,ext16,end 3"), std::string::npos)
+        << in_window;
     EXPECT_EQ(png_height(dir.file("shot.png")), 350);
     EXPECT_TRUE(window_png == headless_png);
 }
@@ -908,8 +926,7 @@ TEST(HostWindow, ShowsTheFramebufferInPaletteColours) {
     win->surface.fill_box(0, 0, 639, 399, 4);
     try {
         for (int i = 0; i < 100; ++i) win->idle();
-    } catch (const platform::EndOfRun&) {
-    }
+    } catch (const platform::EndOfRun&) {}
     TempDir dir;
     // The window sits in the middle of the 1600 x 1200 screen; its middle shows colour 4.
     std::string cmd = "import -display " + x.display() + " -window root -crop 1x1+800+600 " +
@@ -991,16 +1008,17 @@ TEST(HostWindow, RealKeysAndTheCloseButtonArriveAsTheSystemsKeys) {
     }
     win->set_mode(12);
     for (int i = 0; i < 20; ++i) win->idle();
-    std::string cmd = "xdotool search --sync --name '^TOPOVU$' windowfocus --sync key a Up Home "
-                      "Page_Down Escape Tab BackSpace Return alt+q alt+m 2>/dev/null";
+    std::string cmd =
+        "xdotool search --sync --name '^TOPOVU$' windowfocus --sync key a Up Home "
+        "Page_Down Escape Tab BackSpace Return alt+q alt+m 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::vector<std::string> keys;
     for (int i = 0; i < 200 && keys.size() < 10; ++i) {
         win->idle();
         for (std::string k = win->read_key(); !k.empty(); k = win->read_key()) keys.push_back(k);
     }
-    const std::vector<std::string> want = {"a",    ext(72), ext(71), ext(81), "\x1b",
-                                           "\t",  "\b",   "\r",   ext(16), ext(50)};
+    const std::vector<std::string> want = {"a",  ext(72), ext(71), ext(81), "\x1b",
+                                           "\t", "\b",    "\r",    ext(16), ext(50)};
     EXPECT_EQ(keys, want);
     EXPECT_FALSE(win->close_requested());
     SDL_Event quit{};

@@ -68,7 +68,12 @@ TEST(HpglWriter, TheMapsPenMovesFollowTheScaling) {
 }
 
 TEST(HpglWriter, FileOrPrinterAndThePclWrapping) {
-    const std::string pcl_in = "\x1b" "E\r\n\x1b%0B\r\n", pcl_out = "\x1b%0A\r\n\x1b" "E\r\n";
+    const std::string pcl_in =
+                          "\x1b"
+                          "E\r\n\x1b%0B\r\n",
+                      pcl_out =
+                          "\x1b%0A\r\n\x1b"
+                          "E\r\n";
     struct Case {
         const char* what;
         bool printer_on, hpgl, pcl;
@@ -78,10 +83,28 @@ TEST(HpglWriter, FileOrPrinterAndThePclWrapping) {
     const std::string warning =
         "OUTPUT TO C:\\LJ\\OUT.PLT - USE [+HPGL] command line option to enable HPGL PRINTER OUTPUT";
     const Case cases[] = {
-        {"file, whatever the switches", false, true, true, {"HPGL OUTPUT WRITTEN TO C:\\LJ\\OUT.PLT"}, k_zoom_1, ""},
-        {"printer with +HPGL and +HP", true, true, true, {"HPGL OUTPUT SENT TO PRN"}, "", pcl_in + k_zoom_1 + pcl_out},
+        {"file, whatever the switches",
+         false,
+         true,
+         true,
+         {"HPGL OUTPUT WRITTEN TO C:\\LJ\\OUT.PLT"},
+         k_zoom_1,
+         ""},
+        {"printer with +HPGL and +HP",
+         true,
+         true,
+         true,
+         {"HPGL OUTPUT SENT TO PRN"},
+         "",
+         pcl_in + k_zoom_1 + pcl_out},
         {"printer with +HPGL alone", true, true, false, {"HPGL OUTPUT SENT TO PRN"}, "", k_zoom_1},
-        {"printer without +HPGL", true, false, true, {warning, "HPGL OUTPUT WRITTEN TO C:\\LJ\\OUT.PLT"}, k_zoom_1, ""},
+        {"printer without +HPGL",
+         true,
+         false,
+         true,
+         {warning, "HPGL OUTPUT WRITTEN TO C:\\LJ\\OUT.PLT"},
+         k_zoom_1,
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -95,7 +118,8 @@ TEST(HpglWriter, FileOrPrinterAndThePclWrapping) {
         EXPECT_EQ(messages(), c.messages);
         EXPECT_EQ(p.host.text().bells() - bells, c.printer_on && !c.hpgl ? 1 : 0);
         EXPECT_EQ(export_test::names_in(h.rig.dir / "LJ").size(), c.file.empty() ? 0u : 1u);
-        EXPECT_EQ(h.printer->jobs, c.job.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.job});
+        EXPECT_EQ(h.printer->jobs,
+                  c.job.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.job});
     }
 }
 
@@ -114,14 +138,16 @@ TEST(HpglWriter, FailuresSayWhichTargetFailed) {
 
     Hpgl h;
     state::Program& p = h.rig.prog();
-    for (int i = 0; i < 300; ++i) p.map.segments.push_back({10000.0f + i, 10000, 12000.0f + i, 11000});
+    for (int i = 0; i < 300; ++i)
+        p.map.segments.push_back({10000.0f + i, 10000, 12000.0f + i, 11000});
     p.map.segments.insert(p.map.segments.begin(), {0, 0, 32768, 32768});
     h.rig.put("LJ/OUT.PLT", "an older export");
     {
         export_test::FullDisk full(5000);
         output::write_hpgl(p, export_test::drawing());
     }
-    EXPECT_EQ(messages(), std::vector<std::string>{"PROBLEM WITH FILE HANDLING FOR C:\\LJ\\OUT.PLT"});
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"PROBLEM WITH FILE HANDLING FOR C:\\LJ\\OUT.PLT"});
     EXPECT_EQ(h.rig.get("LJ/OUT.PLT"), "an older export");
     EXPECT_EQ(export_test::names_in(h.rig.dir / "LJ").size(), 1u);
     EXPECT_FALSE(p.exports.hpgl);

@@ -17,17 +17,17 @@ TEST(KeyNames, EveryClassGivesTheSystemsKeyText) {
         std::string text;
     };
     const Case cases[] = {
-        {"a", "a"},           {"A", "A"},           {"+", "+"},          {"#", "#"},
-        {"ENTER", "\r"},      {"enter", "\r"},      {"ESC", "\x1b"},     {"TAB", "\t"},
-        {"BACKSPACE", "\b"},  {"SPACE", " "},       {"UP", ext(72)},     {"LEFT", ext(75)},
-        {"RIGHT", ext(77)},   {"DOWN", ext(80)},    {"HOME", ext(71)},   {"END", ext(79)},
-        {"PGUP", ext(73)},    {"PGDN", ext(81)},    {"ALT+Q", ext(16)},  {"alt+w", ext(17)},
-        {"ALT+E", ext(18)},   {"ALT+R", ext(19)},   {"ALT+T", ext(20)},  {"ALT+Y", ext(21)},
-        {"ALT+U", ext(22)},   {"ALT+I", ext(23)},   {"ALT+O", ext(24)},  {"ALT+P", ext(25)},
-        {"ALT+A", ext(30)},   {"ALT+S", ext(31)},   {"ALT+D", ext(32)},  {"ALT+F", ext(33)},
-        {"ALT+G", ext(34)},   {"ALT+H", ext(35)},   {"ALT+J", ext(36)},  {"ALT+K", ext(37)},
-        {"ALT+L", ext(38)},   {"ALT+Z", ext(44)},   {"ALT+X", ext(45)},  {"ALT+C", ext(46)},
-        {"ALT+V", ext(47)},   {"ALT+B", ext(48)},   {"ALT+N", ext(49)},  {"ALT+M", ext(50)},
+        {"a", "a"},          {"A", "A"},         {"+", "+"},         {"#", "#"},
+        {"ENTER", "\r"},     {"enter", "\r"},    {"ESC", "\x1b"},    {"TAB", "\t"},
+        {"BACKSPACE", "\b"}, {"SPACE", " "},     {"UP", ext(72)},    {"LEFT", ext(75)},
+        {"RIGHT", ext(77)},  {"DOWN", ext(80)},  {"HOME", ext(71)},  {"END", ext(79)},
+        {"PGUP", ext(73)},   {"PGDN", ext(81)},  {"ALT+Q", ext(16)}, {"alt+w", ext(17)},
+        {"ALT+E", ext(18)},  {"ALT+R", ext(19)}, {"ALT+T", ext(20)}, {"ALT+Y", ext(21)},
+        {"ALT+U", ext(22)},  {"ALT+I", ext(23)}, {"ALT+O", ext(24)}, {"ALT+P", ext(25)},
+        {"ALT+A", ext(30)},  {"ALT+S", ext(31)}, {"ALT+D", ext(32)}, {"ALT+F", ext(33)},
+        {"ALT+G", ext(34)},  {"ALT+H", ext(35)}, {"ALT+J", ext(36)}, {"ALT+K", ext(37)},
+        {"ALT+L", ext(38)},  {"ALT+Z", ext(44)}, {"ALT+X", ext(45)}, {"ALT+C", ext(46)},
+        {"ALT+V", ext(47)},  {"ALT+B", ext(48)}, {"ALT+N", ext(49)}, {"ALT+M", ext(50)},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::key_text_for_name(c.name), c.text) << c.name;
     for (const char* bad : {"", "ALT+1", "ALT+", "F1", "ENTERX", "\x01", "\xe4"})
@@ -79,12 +79,30 @@ TEST(ScriptParser, ReadsEveryCommand) {
 
 TEST(ScriptParser, RefusesBadLinesNamingThem) {
     const char* bad[] = {
-        "jump 3",             "key",              "key F1",          "key A B",
-        "type",               "click 10",         "click x 20",      "click 640 10",
-        "click 10 480",       "click -1 0",       "click 1 2 thumb", "move 1 2 3",
-        "wait",               "wait -1",          "wait soon",       "wait 1e9",
-        "wait 100000",        "snapshot",         "after 0 key A",   "after 3",
-        "after 2 wait 1",     "after 2 snapshot x", "after 2 after 1 key A", "after x key A",
+        "jump 3",
+        "key",
+        "key F1",
+        "key A B",
+        "type",
+        "click 10",
+        "click x 20",
+        "click 640 10",
+        "click 10 480",
+        "click -1 0",
+        "click 1 2 thumb",
+        "move 1 2 3",
+        "wait",
+        "wait -1",
+        "wait soon",
+        "wait 1e9",
+        "wait 100000",
+        "snapshot",
+        "after 0 key A",
+        "after 3",
+        "after 2 wait 1",
+        "after 2 snapshot x",
+        "after 2 after 1 key A",
+        "after x key A",
         "type caf\xc3\xa9",
     };
     for (const char* line : bad) {

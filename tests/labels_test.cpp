@@ -60,8 +60,8 @@ TEST(LabelFile, NameFromTheSceneryOrMapNameOnly) {
 }
 
 TEST(LabelFile, FiveHeaderLines) {
-    EXPECT_EQ(labels::header_lines(), std::string(76, '#') +
-                                          "\r\nVERSION \r\nCREATED \r\nAUTHOR \r\nADDRESS \r\n");
+    EXPECT_EQ(labels::header_lines(),
+              std::string(76, '#') + "\r\nVERSION \r\nCREATED \r\nAUTHOR \r\nADDRESS \r\n");
 }
 
 // ---- The item reader -----------------------------------------------------------------------
@@ -85,14 +85,20 @@ struct ItemCase {
 std::ostream& operator<<(std::ostream& os, const ItemCase& c) { return os << c.what; }
 
 const ItemCase k_item_cases[] = {
-    {"a comma ends an item, the line end too", "@ n 1 e 2 = CHURCH, TOWER\r\nnext\r\n",
+    {"a comma ends an item, the line end too",
+     "@ n 1 e 2 = CHURCH, TOWER\r\nnext\r\n",
      {"@ n 1 e 2 = CHURCH", "TOWER", "next"}},
     {"leading blanks are skipped, trailing ones kept", "   abc  \r\n", {"abc  "}},
-    {"a quoted item keeps its commas", "\"@ n 1, e 2 = a, b\" rest,x\r\n", {"@ n 1, e 2 = a, b", "x"}},
+    {"a quoted item keeps its commas",
+     "\"@ n 1, e 2 = a, b\" rest,x\r\n",
+     {"@ n 1, e 2 = a, b", "x"}},
     {"the last line needs no line end", "one\r\ntwo", {"one", "two"}},
     {"a line feed alone or a carriage return alone ends a line", "a\nb\rc", {"a", "b", "c"}},
     {"an empty line is an empty item", "a\r\n\r\nb", {"a", "", "b"}},
-    {"Ctrl-Z ends the text", "a\r\nb\x1a" "c\r\n", {"a", "b"}},
+    {"Ctrl-Z ends the text",
+     "a\r\nb\x1a"
+     "c\r\n",
+     {"a", "b"}},
     {"bytes above 127 and control bytes are kept", "\xe9\xff\x01z", {"\xe9\xff\x01z"}},
     {"an unclosed quote runs to the end", "\"abc\r\ndef", {"abc\r\ndef"}},
     {"empty file", "", {}},
@@ -122,9 +128,11 @@ struct ParseCase {
 std::ostream& operator<<(std::ostream& os, const ParseCase& c) { return os << c.what; }
 
 const ParseCase k_parse_cases[] = {
-    {"written form", "@ N  16384.5000 E  12000.2500 = CHURCH      ", true, 16384.5, 12000.25, "CHURCH"},
+    {"written form", "@ N  16384.5000 E  12000.2500 = CHURCH      ", true, 16384.5, 12000.25,
+     "CHURCH"},
     {"E before N", "@ E 12000 N 16384 = Tower", true, 16384, 12000, "TOWER"},
-    {"lower case and blanks inside numbers", "@n 1 6 e-2.5=  farm strip", true, 16, -2.5, "FARM STRIP"},
+    {"lower case and blanks inside numbers", "@n 1 6 e-2.5=  farm strip", true, 16, -2.5,
+     "FARM STRIP"},
     {"exponent", "@ n 1.5d2 e 3 = x", true, 150, 3, "X"},
     {"no number counts as 0", "@ n abc e 7 = x", true, 0, 7, "X"},
     {"bytes above 127 stay in the text", "@ n 1 e 2 = caf\xe9", true, 1, 2, "CAF\xe9"},
@@ -179,14 +187,16 @@ struct LabelRig : Rig {
 
 std::string ascii_label(float east, float north, const std::string& text) {
     return output::apply_template("@ ######.####, ######.#### : \\                             \\",
-                                  {east, north, text}) + "\r\n";
+                                  {east, north, text}) +
+           "\r\n";
 }
 
 TEST(DrawLabels, TextsInColour10WithTheirBoxesAndTheirExportForm) {
     LabelRig rig;
     rig.put("test.LBL", labels::header_lines() + labels::label_line(16400, 16300, "CHURCH") +
                             "\r\n@ E 16500 N 16200 = Tower, ignored\r\n");
-    EXPECT_EQ(rig.drawn(), ascii_label(16300, 16400, "CHURCH") + ascii_label(16500, 16200, "TOWER"));
+    EXPECT_EQ(rig.drawn(),
+              ascii_label(16300, 16400, "CHURCH") + ascii_label(16500, 16200, "TOWER"));
     EXPECT_GT(rig.count_colour(10), 0);
     // Inside the box behind the text: black, within the border in colour 10.
     double px, py;
@@ -223,7 +233,8 @@ TEST(DrawLabels, NothingWithoutTheSwitchOrTheFile) {
 TEST(DrawLabels, AKeyStopsALongFileAfterTheCurrentLineAndStaysPending) {
     LabelRig rig("after 4 key X\n");
     std::string file;
-    for (int i = 0; i < 100000; ++i) file += labels::label_line(16384, 16384, "L" + std::to_string(i)) + "\r\n";
+    for (int i = 0; i < 100000; ++i)
+        file += labels::label_line(16384, 16384, "L" + std::to_string(i)) + "\r\n";
     rig.put("TEST.lbl", file);
     const std::string out = rig.drawn();
     EXPECT_EQ(rig.prog().input.key, "X");
@@ -250,8 +261,8 @@ TEST(HeaderDisplay, HeaderLinesInColour15CutAt70FromThePen) {
     const std::string long_author = "Author " + std::string(100, 'a');
     LabelRig rig;
     rig.put("TEST.lbl", std::string(76, '#') + "\r\nVeRsIoN 1.2\r\n" +
-                            labels::label_line(16384, 16384, "NOT A HEADER") + "\r\n" + long_author +
-                            "\r\nversion, created by hand\r\n");
+                            labels::label_line(16384, 16384, "NOT A HEADER") + "\r\n" +
+                            long_author + "\r\nversion, created by hand\r\n");
     set_switch(rig.prog(), state::menu::display, k_label, false);  // not needed for the header
     state::Program& p = rig.prog();
     output::set_text_frame(p);
@@ -263,7 +274,8 @@ TEST(HeaderDisplay, HeaderLinesInColour15CutAt70FromThePen) {
     output::set_text_frame(q);
     q.host.surface.set_cursor(100, 100);
     q.screen.text_colour = 15;
-    output::write_text(q, "version 1.2\r\n" + labels::examined(long_author).substr(0, 70) + "\r\nversion\r\ncreated by hand\r\n");
+    output::write_text(q, "version 1.2\r\n" + labels::examined(long_author).substr(0, 70) +
+                              "\r\nversion\r\ncreated by hand\r\n");
     EXPECT_EQ(std::memcmp(rig.surface().pixels(), expected.surface().pixels(), 640 * 480), 0);
     EXPECT_GT(rig.count_colour(15), 0);
     EXPECT_EQ(p.screen.text_colour, 15);
@@ -276,7 +288,8 @@ TEST(MapLabels, DrawnOnlyWithLabelAndSceneryDataOn) {
         LabelRig rig;
         set_switch(rig.prog(), state::menu::display, k_scn_data, scn);
         rig.put("EUR.lbl", labels::label_line(16384, 16384, "MAP LABEL") + "\r\n");
-        const std::string out = rig.exported(Export::ascii, [&] { render::draw_frame(rig.prog()); });
+        const std::string out =
+            rig.exported(Export::ascii, [&] { render::draw_frame(rig.prog()); });
         EXPECT_EQ(out.find("MAP LABEL") != std::string::npos, scn) << scn;
     }
 }
@@ -298,13 +311,14 @@ const PutCase k_put_cases[] = {
      "type CHURCH\nkey ENTER\nclick 320 240\n", "EUR.lbl", true},
     {"answer not YES: the scenery's file in the label directory", true,
      "key N\ntype CHURCH\nkey ENTER\nclick 320 240\n", "LBL/TEST.lbl", true},
-    {"answer ESC: the scenery's file too", true,
-     "key ESC\ntype CHURCH\nkey ENTER\nclick 320 240\n", "LBL/TEST.lbl", true},
+    {"answer ESC: the scenery's file too", true, "key ESC\ntype CHURCH\nkey ENTER\nclick 320 240\n",
+     "LBL/TEST.lbl", true},
     {"answer Y: the map's file in the working directory", true,
      "key Y\ntype CHURCH\nkey ENTER\nclick 320 240\n", "EUR.lbl", true},
     {"empty text: the header only", true, "key N\nkey ENTER\n", "LBL/TEST.lbl", false},
     {"ESC at the text: the header only", true, "key N\ntype AB\nkey ESC\n", "LBL/TEST.lbl", false},
-    {"ESC at the point: the header only", true, "key N\ntype CHURCH\nkey ENTER\nkey ESC\n", "LBL/TEST.lbl", false},
+    {"ESC at the point: the header only", true, "key N\ntype CHURCH\nkey ENTER\nkey ESC\n",
+     "LBL/TEST.lbl", false},
     {"a click on the bar cancels the point", true, "key N\ntype CHURCH\nkey ENTER\nclick 320 30\n",
      "LBL/TEST.lbl", false},
 };
@@ -320,7 +334,8 @@ TEST_P(Put, Label) {
     if (c.sceneries) p.catalogue.count = 1;
     labels::put_label(p);
     const std::string expected =
-        labels::header_lines() + (c.label_written ? labels::label_line(16384, 16384, "CHURCH") + "\r\n" : "");
+        labels::header_lines() +
+        (c.label_written ? labels::label_line(16384, 16384, "CHURCH") + "\r\n" : "");
     EXPECT_EQ(rig.get(c.file), expected);
     EXPECT_EQ(p.switch_on(state::menu::display, k_label), c.label_written);
     // Only one file is made, and no temporary is left.
@@ -346,7 +361,8 @@ TEST(PutLabel, AppendsAfterWhatTheFileHeldAndTheNextFrameDrawsIt) {
     ui::pointer_map_position(p, east, north);
     // The existing file keeps its host name; an unfinished last line is ended first, so the
     // new label stands on a line of its own.
-    EXPECT_EQ(rig.get("test.LBL"), before + "\r\n" + labels::label_line(north, east, "NEW") + "\r\n");
+    EXPECT_EQ(rig.get("test.LBL"),
+              before + "\r\n" + labels::label_line(north, east, "NEW") + "\r\n");
     // The loop top takes the "$" the command leaves before it draws.
     EXPECT_EQ(p.input.key, "$");
     p.input.key.clear();
@@ -360,7 +376,8 @@ TEST(PutLabel, EndOfTextMarksAtTheEndMakeWayForTheNewLine) {
     rig.prog().catalogue.count = 1;
     rig.put("TEST.lbl", "VERSION 1.2\r\n\x1a\x1a");
     labels::put_label(rig.prog());
-    EXPECT_EQ(rig.get("TEST.lbl"), "VERSION 1.2\r\n" + labels::label_line(16384, 16384, "NEW") + "\r\n");
+    EXPECT_EQ(rig.get("TEST.lbl"),
+              "VERSION 1.2\r\n" + labels::label_line(16384, 16384, "NEW") + "\r\n");
 }
 
 TEST(PutLabel, AFullDiskShowsTheProblemAndKeepsTheFile) {

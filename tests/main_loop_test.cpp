@@ -17,10 +17,10 @@
 #include "app/startup.h"
 #include "labels/label_file.h"
 #include "platform/host.h"
+#include "pty_support.h"
+#include "snapshot_reader.h"
 #include "state/menu_tree.h"
 #include "state/program.h"
-#include "snapshot_reader.h"
-#include "pty_support.h"
 #include "test_support.h"
 #include "ui/dialogs.h"
 
@@ -38,13 +38,16 @@ std::string map_records(const std::vector<std::array<float, 4>>& records) {
     return b;
 }
 
-std::int32_t raw(double map_units) { return static_cast<std::int32_t>(std::lround((map_units - 16384) * 65536)); }
+std::int32_t raw(double map_units) {
+    return static_cast<std::int32_t>(std::lround((map_units - 16384) * 65536));
+}
 
 class MainLoopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        write_bytes(tmp.path() / "PROG" / "EUR.MAP",
-                    map_records({{10000, 10000, 30000, 26000}, {12000, 12000, 20000, 20000}, {20000, 20000, 28000, 14000}}));
+        write_bytes(tmp.path() / "PROG" / "EUR.MAP", map_records({{10000, 10000, 30000, 26000},
+                                                                  {12000, 12000, 20000, 20000},
+                                                                  {20000, 20000, 28000, 14000}}));
         std::string help;
         for (int s : {99, 1, 2, 3, 4, 5, 6, 7, 8, 10})
             help += std::to_string(s) + "\r\nTITLE " + std::to_string(s) + "\r\nSUB\r\nBODY\r\n";
@@ -52,8 +55,10 @@ protected:
         // Without a scenery the start-up scan would fall back to the start-up directory.
         scenery("HOME", 16384, 16384, 100, "HOME FIELD");
     }
-    void scenery(const std::string& name, double east, double north, std::int16_t radius, const std::string& desc) {
-        write_bytes(tmp.path() / "SC" / (name + ".SC1"), sc1_header(raw(east), raw(north), radius, desc));
+    void scenery(const std::string& name, double east, double north, std::int16_t radius,
+                 const std::string& desc) {
+        write_bytes(tmp.path() / "SC" / (name + ".SC1"),
+                    sc1_header(raw(east), raw(north), radius, desc));
     }
     // Runs the whole program: the intro key first, then the script; the exit status.
     int run(const std::string& script, const std::string& command_line = "SD=C:\\SC") {
@@ -87,8 +92,8 @@ protected:
     bool ini_exists() const { return fs::exists(tmp.path() / "SC" / "topovu.ini"); }
 
     TempDir tmp;
-    std::string com1;  // the device of COM1; none when empty
-    std::string printer;  // TOPOVU_PRN
+    std::string com1;                                // the device of COM1; none when empty
+    std::string printer;                             // TOPOVU_PRN
     std::map<std::string, std::string> environment;  // the program's own variables beside TOPOVU
     std::ostringstream terminal;
     std::unique_ptr<platform::Host> host;
@@ -109,13 +114,9 @@ TEST_F(MainLoopTest, ZoomKeys) {
         double zoom, previous;
     };
     const std::vector<Case> cases = {
-        {"+", 0.7, 1},
-        {"-", 1 / 0.7, 1},
-        {"4", 0.05, 1},
-        {"56", 0.25, 0.1},
-        {"50", 1, 1},  // "0" leaves the previous factor as it was
-        {"9", 0.75, 1},
-        {"---", 2, 2},  // clamped at 2 after the second
+        {"+", 0.7, 1},     {"-", 1 / 0.7, 1}, {"4", 0.05, 1},
+        {"56", 0.25, 0.1}, {"50", 1, 1},   // "0" leaves the previous factor as it was
+        {"9", 0.75, 1},    {"---", 2, 2},  // clamped at 2 after the second
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -132,10 +133,12 @@ TEST_F(MainLoopTest, ZoomClampsAndTheStatusLineShowsIt) {
     for (int i = 0; i < 16; ++i) in += "key +\n";
     EXPECT_EQ(run(in + k_quit), 0);
     EXPECT_DOUBLE_EQ(p->view.zoom, 0.00001);
-    EXPECT_NE(p->driver.shown_status.find("ZOOM =000.0011%"), std::string::npos) << p->driver.shown_status;
+    EXPECT_NE(p->driver.shown_status.find("ZOOM =000.0011%"), std::string::npos)
+        << p->driver.shown_status;
     EXPECT_EQ(run("key -\nkey -\nkey -\n" + k_quit), 0);
     EXPECT_DOUBLE_EQ(p->view.zoom, 2);
-    EXPECT_NE(p->driver.shown_status.find("ZOOM =200.0001%"), std::string::npos) << p->driver.shown_status;
+    EXPECT_NE(p->driver.shown_status.find("ZOOM =200.0001%"), std::string::npos)
+        << p->driver.shown_status;
 }
 
 TEST_F(MainLoopTest, CursorKeysMoveAThousandUnitsTimesTheZoom) {
@@ -157,9 +160,11 @@ TEST_F(MainLoopTest, ClickOnTheMapInEachViewMode) {
     const std::vector<Case> cases = {
         {"click 420 140\n", 16384 + 100 * u, 16384 + 100 * u, 1, state::ViewMode::position},
         {"key TAB\nclick 420 140\n", 16384 + 100 * u, 16384 + 100 * u, 0.7, state::ViewMode::zoom},
-        {"key TAB\nclick 420 140 right\n", 16384 + 100 * u, 16384 + 100 * u, 1 / 0.7, state::ViewMode::zoom},
+        {"key TAB\nclick 420 140 right\n", 16384 + 100 * u, 16384 + 100 * u, 1 / 0.7,
+         state::ViewMode::zoom},
         {"key TAB\nkey TAB\nclick 420 140\n", 16384, 16384, 1, state::ViewMode::window},
-        {"key TAB\nkey TAB\nkey TAB\nclick 420 140 right\n", 16384, 16384, 1, state::ViewMode::distance},
+        {"key TAB\nkey TAB\nkey TAB\nclick 420 140 right\n", 16384, 16384, 1,
+         state::ViewMode::distance},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -223,8 +228,8 @@ TEST_F(MainLoopTest, OnlineGoesBackOffWhenThePortCannotBeOpened) {
 }
 
 TEST_F(MainLoopTest, TabStepsTheViewMode) {
-    const state::ViewMode after[] = {state::ViewMode::zoom, state::ViewMode::window, state::ViewMode::distance,
-                                   state::ViewMode::position};
+    const state::ViewMode after[] = {state::ViewMode::zoom, state::ViewMode::window,
+                                     state::ViewMode::distance, state::ViewMode::position};
     std::string tabs;
     for (int n = 1; n <= 4; ++n) {
         tabs += "key TAB\n";
@@ -253,19 +258,23 @@ TEST_F(MainLoopTest, ClicksOnTheMenuBarOpenTheirMenus) {
         int x;
         int box_left;  // where the menu's box starts, or -1 when no menu opens
     };
-    const std::vector<Case> cases = {{10, 0}, {60, 54}, {120, 108}, {170, 162}, {230, 216}, {280, 270},
-                                     {330, 324}, {400, 378}, {570, 567}, {440, -1}, {458, -1}, {432, -1}};
+    const std::vector<Case> cases = {{10, 0},    {60, 54},   {120, 108}, {170, 162},
+                                     {230, 216}, {280, 270}, {330, 324}, {400, 378},
+                                     {570, 567}, {440, -1},  {458, -1},  {432, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
         // "Q" is no hot key of any menu: it closes an open menu and means nothing otherwise.
-        EXPECT_EQ(run("click " + std::to_string(c.x) + " 35\n" + snap("bar") + "key Q\nmove 320 300\nwait 0.2\n" + k_quit), 0);
+        EXPECT_EQ(run("click " + std::to_string(c.x) + " 35\n" + snap("bar") +
+                      "key Q\nmove 320 300\nwait 0.2\n" + k_quit),
+                  0);
         const test::Snapshot s = test::read_snapshot(shot("bar"));
         ASSERT_EQ(s.height, 480);
         if (c.box_left >= 0) {
             EXPECT_EQ(s.at(c.box_left, 42), 8) << "menu box corner";
             EXPECT_EQ(s.at(c.box_left + 2, 44), 7) << "menu box fill";
         } else {
-            for (int x : {0, 54, 108, 162, 216, 270, 324, 378, 567}) EXPECT_NE(s.at(x + 2, 44), 7) << x;
+            for (int x : {0, 54, 108, 162, 216, 270, 324, 378, 567})
+                EXPECT_NE(s.at(x + 2, 44), 7) << x;
         }
         EXPECT_EQ(p->view.centre_east, 16384) << "a bar click never moves the map";
     }
@@ -279,7 +288,9 @@ TEST_F(MainLoopTest, StatusFieldsChooseTheViewMode) {
     for (const Case& c : {Case{470, state::ViewMode::position}, Case{500, state::ViewMode::zoom},
                           Case{545, state::ViewMode::distance}}) {
         SCOPED_TRACE(c.x);
-        EXPECT_EQ(run("key TAB\nkey TAB\nkey TAB\nkey TAB\nclick " + std::to_string(c.x) + " 35\n" + k_quit), 0);
+        EXPECT_EQ(run("key TAB\nkey TAB\nkey TAB\nkey TAB\nclick " + std::to_string(c.x) + " 35\n" +
+                      k_quit),
+                  0);
         EXPECT_EQ(state::view_mode(*p), c.mode);
     }
     // "  WIN" runs the window command at once; ESC aborts it and leaves ZOOM.
@@ -291,8 +302,8 @@ TEST_F(MainLoopTest, StatusFieldsChooseTheViewMode) {
 
 TEST_F(MainLoopTest, WithoutTheHeaderBarTheTopRowsStillActAsTheBar) {
     // [D]ISPLAY, H[E]ADER off (a switch: the menu stays open), then Q closes it.
-    EXPECT_EQ(run("key D\nkey E\nkey Q\n" + snap("noheader") + "click 300 20\nclick 60 35\n" + snap("view") +
-                  "key Q\nmove 320 300\nwait 0.2\n" + k_quit),
+    EXPECT_EQ(run("key D\nkey E\nkey Q\n" + snap("noheader") + "click 300 20\nclick 60 35\n" +
+                  snap("view") + "key Q\nmove 320 300\nwait 0.2\n" + k_quit),
               0);
     EXPECT_EQ(p->menus.state(state::menu::display, 22), state::entry::off);
     EXPECT_EQ(p->view.centre_east, 16384);
@@ -384,8 +395,12 @@ TEST_F(MainLoopTest, MapOverviewShowsTheWholeMapAndTheWindow) {
     const test::Snapshot s = test::read_snapshot(shot("overview"));
     // Extent 20000 wide and 16000 high: w = 20000, east 10000..30000 across 640 pixels and
     // north 11000..26000 down 480; the world window at zoom 1 runs east 3050.67..29717.33.
-    auto px = [](double east) { return static_cast<int>(std::floor((east - 10000) * 639 / 20000 + 0.5)); };
-    auto py = [](double north) { return static_cast<int>(std::floor((26000 - north) * 479 / 15000 + 0.5)); };
+    auto px = [](double east) {
+        return static_cast<int>(std::floor((east - 10000) * 639 / 20000 + 0.5));
+    };
+    auto py = [](double north) {
+        return static_cast<int>(std::floor((26000 - north) * 479 / 15000 + 0.5));
+    };
     EXPECT_EQ(s.at(px(29717.33), py(16384)), 10) << "right edge of the world window";
     EXPECT_EQ(s.at(px(16000), py(16000)), 2) << "a map segment";
 }
@@ -406,10 +421,11 @@ TEST_F(MainLoopTest, DistanceMeasurement) {
     struct Heading {
         int x2, y2, heading;
     };
-    for (const Heading& h : {Heading{100, 240, 0}, Heading{100, 460, 180}, Heading{300, 440, 90}, Heading{50, 440, 270}}) {
+    for (const Heading& h : {Heading{100, 240, 0}, Heading{100, 460, 180}, Heading{300, 440, 90},
+                             Heading{50, 440, 270}}) {
         SCOPED_TRACE(h.heading);
-        EXPECT_EQ(run(zoom + "key TAB\nkey TAB\nkey TAB\nclick 100 440\nclick " + std::to_string(h.x2) + " " +
-                      std::to_string(h.y2) + "\nkey X\n" + k_quit),
+        EXPECT_EQ(run(zoom + "key TAB\nkey TAB\nkey TAB\nclick 100 440\nclick " +
+                      std::to_string(h.x2) + " " + std::to_string(h.y2) + "\nkey X\n" + k_quit),
                   0);
         EXPECT_EQ(p->view.heading, h.heading);
     }
@@ -434,7 +450,8 @@ TEST_F(MainLoopTest, SearchAndRepeat) {
     EXPECT_TRUE(p->view.search_key.empty());
     EXPECT_EQ(p->view.search_start, 2);
 
-    EXPECT_EQ(run("key F\nkey G\ntype zzz\nkey ENTER\n" + snap("notfound") + "key X\n" + k_quit), 0);
+    EXPECT_EQ(run("key F\nkey G\ntype zzz\nkey ENTER\n" + snap("notfound") + "key X\n" + k_quit),
+              0);
     EXPECT_EQ(p->view.centre_east, 16384);
     EXPECT_GE(host->text().bells(), 2) << "a bell for the search and one for ESC";
     const test::Snapshot s = test::read_snapshot(shot("notfound"));
@@ -467,7 +484,8 @@ TEST_F(MainLoopTest, FindChangesNoFileOnTheDisk) {
                            static_cast<std::uintmax_t>(st.st_ino), fs::last_write_time(e.path()),
                            e.status().permissions()});
         }
-        std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+        std::sort(out.begin(), out.end(),
+                  [](const Entry& a, const Entry& b) { return a.name < b.name; });
         return out;
     };
     const std::vector<Entry> before = listing();
@@ -488,8 +506,10 @@ TEST_F(MainLoopTest, FixedScreenPlacesDoNotMoveAfterAMenu) {
     } cases[] = {
         {"TAB to the next view mode", "key TAB\n"},
         {"middle button", "click 320 300 middle\n"},
-        {"a finished distance measurement", "key TAB\nkey TAB\nkey TAB\nclick 100 440\nclick 250 240\n"},
-        {"its message box", "key TAB\nkey TAB\nkey TAB\nclick 100 440\nclick 250 240\n" + snap("box")},
+        {"a finished distance measurement",
+         "key TAB\nkey TAB\nkey TAB\nclick 100 440\nclick 250 240\n"},
+        {"its message box",
+         "key TAB\nkey TAB\nkey TAB\nclick 100 440\nclick 250 240\n" + snap("box")},
         {"a number input", "key V\nkey X\n" + snap("box") + "key ESC\n"},
     };
     for (const auto& c : cases) {
@@ -524,7 +544,9 @@ TEST_F(MainLoopTest, TheStatusFieldsFollowTheViewMenu) {
 }
 
 TEST_F(MainLoopTest, TheRubberBandFollowsThePointerAfterTheViewMenu) {
-    EXPECT_EQ(run("key V\nkey W\nclick 100 100\nmove 300 250\nwait 1\nkey X\n" + snap("band") + "key ESC\n" + k_quit), 0);
+    EXPECT_EQ(run("key V\nkey W\nclick 100 100\nmove 300 250\nwait 1\nkey X\n" + snap("band") +
+                  "key ESC\n" + k_quit),
+              0);
     const test::Snapshot s = test::read_snapshot(shot("band"));
     for (int x = 100; x <= 300; x += 50) {
         EXPECT_EQ(s.at(x, 100), 15) << "top edge at x " << x;
@@ -572,7 +594,8 @@ TEST_F(MainLoopTest, OutputFileNameInput) {
         std::string typed;
         std::string name;
     };
-    const std::vector<Case> cases = {{"plan.dxf", "PLAN"}, {"a:b", "B"}, {"x\\y", "Y"}, {"../up", "OUT"}, {"a/b", "B"}, {"", "OUT"}};
+    const std::vector<Case> cases = {{"plan.dxf", "PLAN"}, {"a:b", "B"}, {"x\\y", "Y"},
+                                     {"../up", "OUT"},     {"a/b", "B"}, {"", "OUT"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         const std::string type = c.typed.empty() ? "" : "type " + c.typed + "\n";
@@ -586,8 +609,8 @@ TEST_F(MainLoopTest, HelpFromEveryMenu) {
         std::string keys;
         int section;
     };
-    const std::vector<Case> cases = {{"H", 99}, {"DH", 1}, {"VH", 2}, {"SH", 3}, {"MH", 4}, {"FH", 5},
-                                     {"IH", 6}, {"CH", 7}, {"OH", 8}, {"EH", 10}};
+    const std::vector<Case> cases = {{"H", 99}, {"DH", 1}, {"VH", 2}, {"SH", 3}, {"MH", 4},
+                                     {"FH", 5}, {"IH", 6}, {"CH", 7}, {"OH", 8}, {"EH", 10}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         std::string script;
@@ -609,12 +632,14 @@ TEST_F(MainLoopTest, AnOverlongHelpSectionStillShowsItsPageAndTheMessage) {
     // 2600 body lines, or one line of 5400 characters: what is below or right of the screen
     // is cut off, the page and its message box are there.
     for (const std::string& body : {[] {
-             std::string b;
-             for (int i = 0; i < 2600; ++i) b += "LINE\r\n";
-             return b;
-         }(), std::string(5400, 'W') + "\r\n"}) {
-        write_bytes(tmp.path() / "PROG" / "TOPOVU.HLP",
-                    "99\r\n" + std::string(5400, 'T') + "\r\nSUB\r\n" + body + "1\r\nONE\r\nSUB\r\nX\r\n");
+                                        std::string b;
+                                        for (int i = 0; i < 2600; ++i) b += "LINE\r\n";
+                                        return b;
+                                    }(),
+                                    std::string(5400, 'W') + "\r\n"}) {
+        write_bytes(
+            tmp.path() / "PROG" / "TOPOVU.HLP",
+            "99\r\n" + std::string(5400, 'T') + "\r\nSUB\r\n" + body + "1\r\nONE\r\nSUB\r\nX\r\n");
         EXPECT_EQ(run("key H\n" + snap("help") + "key X\n" + k_quit), 0);
         const test::Snapshot s = test::read_snapshot(shot("help"));
         const int y = static_cast<int>(std::floor(41 + 50 * 438.0 / 479 + 0.5));
@@ -624,18 +649,21 @@ TEST_F(MainLoopTest, AnOverlongHelpSectionStillShowsItsPageAndTheMessage) {
 }
 
 TEST_F(MainLoopTest, AVariationBeyondAnyHeadingIsAnAbsorbedOverflow) {
-    const std::string measure = "key V\nkey X\ntype 4.8\nkey ENTER\nkey TAB\nkey TAB\nkey TAB\n"
-                                "click 100 440\nclick 250 240\nkey X\n";
+    const std::string measure =
+        "key V\nkey X\ntype 4.8\nkey ENTER\nkey TAB\nkey TAB\nkey TAB\n"
+        "click 100 440\nclick 250 240\nkey X\n";
     const struct {
         float variation;
         int heading;  // -1: the measurement is given up, nothing shown
     } cases[] = {
-        {-5, 42}, {5, 32}, {std::nanf(""), -1}, {HUGE_VALF, -1}, {-HUGE_VALF, -1}, {1e9f, -1}, {40000, -1},
+        {-5, 42},         {5, 32},    {std::nanf(""), -1}, {HUGE_VALF, -1},
+        {-HUGE_VALF, -1}, {1e9f, -1}, {40000, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variation);
-        write_bytes(tmp.path() / "PROG" / "EUR.MAP",
-                    map_records({{10000, 10000, 30000, 26000}, {12000, 12000, 20000, 20000}, {99, 1, 60000, c.variation}}));
+        write_bytes(tmp.path() / "PROG" / "EUR.MAP", map_records({{10000, 10000, 30000, 26000},
+                                                                  {12000, 12000, 20000, 20000},
+                                                                  {99, 1, 60000, c.variation}}));
         EXPECT_EQ(run(measure + k_quit), 0);
         if (c.heading >= 0) {
             EXPECT_EQ(p->view.heading, c.heading);
@@ -735,7 +763,8 @@ TEST_F(MainLoopTest, InfoEntriesOpenTheirScreens) {
     const std::vector<Case> cases = {{"G", 44, 46, 50, 8}, {"M", 94, 96, 30, 9}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(run(std::string("key I\nkey ") + c.key + "\n" + snap("info") + "key X\n" + k_quit), 0);
+        EXPECT_EQ(
+            run(std::string("key I\nkey ") + c.key + "\n" + snap("info") + "key X\n" + k_quit), 0);
         const test::Snapshot s = test::read_snapshot(shot("info"));
         EXPECT_EQ(s.at(c.left, c.top), 8);
         EXPECT_EQ(s.at(c.left + 6 * c.width + 6, c.top + 14 * c.lines), 8);
@@ -746,8 +775,11 @@ TEST_F(MainLoopTest, InfoEntriesOpenTheirScreens) {
 
 TEST_F(MainLoopTest, APlacedLabelIsInTheFileAndInTheNextFrame) {
     // Zoom 0.05 draws the objects and labels of HOME; the label goes south-east of its circle.
-    EXPECT_EQ(run("key 4\n" + snap("before") + "key S\nkey P\nkey N\ntype FARM STRIP\nkey ENTER\n"
-                  "click 480 380\n" + snap("after") + k_quit), 0);
+    EXPECT_EQ(run("key 4\n" + snap("before") +
+                  "key S\nkey P\nkey N\ntype FARM STRIP\nkey ENTER\n"
+                  "click 480 380\n" +
+                  snap("after") + k_quit),
+              0);
     double east = 0, north = 0;
     p->input.x = 480;
     p->input.y = 380;
@@ -772,7 +804,10 @@ TEST_F(MainLoopTest, APlacedLabelIsInTheFileAndInTheNextFrame) {
 TEST_F(MainLoopTest, ExportsGoToTheirOutputDirectories) {
     fs::create_directories(tmp.path() / "OUT");
     environment = {{"OUTDXF", "C:\\OUT"}, {"OUTEPS", "C:\\OUT"}, {"OUTHPGL", "C:\\OUT"}};
-    EXPECT_EQ(run("key O\nkey D\nkey X\nkey O\nkey E\nkey X\nkey O\nkey G\nkey X\nkey O\nkey A\nkey X\n" + k_quit), 0);
+    EXPECT_EQ(
+        run("key O\nkey D\nkey X\nkey O\nkey E\nkey X\nkey O\nkey G\nkey X\nkey O\nkey A\nkey X\n" +
+            k_quit),
+        0);
     for (const char* f : {"OUT/OUT.DXF", "OUT/OUT.EPS", "OUT/OUT.PLT", "SC/OUT.ASC"})
         EXPECT_GT(fs::file_size(tmp.path() / f), 0u) << f;
 }

@@ -20,7 +20,8 @@ namespace {
 constexpr int k_scenery = 1, k_filename = 2, k_detail = 5, k_km_nm = 19, k_header = 22;
 constexpr int k_show_all = 6;
 
-void add_record(state::Program& p, const std::string& name, float east, float north, int radius, float size = 1000) {
+void add_record(state::Program& p, const std::string& name, float east, float north, int radius,
+                float size = 1000) {
     state::Catalogue& c = p.catalogue;
     ++c.count;
     if (c.records.size() <= static_cast<std::size_t>(c.count)) c.records.resize(c.count + 1);
@@ -83,20 +84,35 @@ struct ChoiceCase {
 std::ostream& operator<<(std::ostream& os, const ChoiceCase& c) { return os << c.what; }
 
 const ChoiceCase k_choices[] = {
-    {"first record holding the centre wins", 1, true,
-     {{"FAR      far away", 5000, 5000, 100, 1}, {"NEAR     near", 16400, 16384, 500, 1},
+    {"first record holding the centre wins",
+     1,
+     true,
+     {{"FAR      far away", 5000, 5000, 100, 1},
+      {"NEAR     near", 16400, 16384, 500, 1},
       {"NEARER   nearer", 16384, 16384, 1000, 1}},
      2},
-    {"no record holds the centre: the active one stays", 3, true,
-     {{"A        a", 5000, 5000, 100, 1}, {"B        b", 6000, 5000, 100, 1}, {"C        c", 7000, 5000, 100, 1}},
+    {"no record holds the centre: the active one stays",
+     3,
+     true,
+     {{"A        a", 5000, 5000, 100, 1},
+      {"B        b", 6000, 5000, 100, 1},
+      {"C        c", 7000, 5000, 100, 1}},
      3},
-    {"at the very first frame record 1", 0, true,
+    {"at the very first frame record 1",
+     0,
+     true,
      {{"A        a", 5000, 5000, 100, 1}, {"B        b", 6000, 5000, 100, 1}},
      1},
-    {"the distance must be smaller than the radius", 1, true,
-     {{"A        a", 5000, 5000, 100, 1}, {"EDGE     edge", 16484, 16384, 100, 1}, {"IN       in", 16484, 16384, 101, 1}},
+    {"the distance must be smaller than the radius",
+     1,
+     true,
+     {{"A        a", 5000, 5000, 100, 1},
+      {"EDGE     edge", 16484, 16384, 100, 1},
+      {"IN       in", 16484, 16384, 101, 1}},
      3},
-    {"switches and visibility do not matter", 1, false,
+    {"switches and visibility do not matter",
+     1,
+     false,
      {{"A        a", 5000, 5000, 100, 1}, {"OUTSIDE  outside", 16384 + 20000, 16384, 25000, 1}},
      2},
 };
@@ -107,7 +123,8 @@ TEST_P(ActiveChoice, Chosen) {
     const ChoiceCase& c = GetParam();
     Rig rig;
     state::Program& p = rig.prog();
-    for (const state::CatalogueRecord& r : c.records) add_record(p, r.name, r.east, r.north, r.radius);
+    for (const state::CatalogueRecord& r : c.records)
+        add_record(p, r.name, r.east, r.north, r.radius);
     p.catalogue.active = c.active_before;
     set_switch(p, state::menu::display, k_scenery, c.switches_on);
     set_switch(p, state::menu::display, k_filename, c.switches_on);
@@ -121,7 +138,8 @@ TEST_P(ActiveChoice, Chosen) {
     EXPECT_EQ(p.driver.current_scenery, base + ".SC1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ActiveChoice, ::testing::ValuesIn(k_choices), frame_test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, ActiveChoice, ::testing::ValuesIn(k_choices),
+                         frame_test::CaseName());
 
 // ---- Circles, names, highlight -------------------------------------------------------------
 
@@ -139,7 +157,7 @@ TEST(SceneryPass, NoCircleForARadiusOfZoomTimes100000OrMore) {
     EXPECT_EQ(dxf.find(" 8 \r\nMAP\r\n"), std::string::npos);
     const std::vector<Entity> want = {
         {"CIRCLE", " 7 ", " 99 "}, {"TEXT", " 7 ", "R99"},   // record 1
-        {"TEXT", " 7 ", "R150"},                            // record 2: name only
+        {"TEXT", " 7 ", "R150"},                             // record 2: name only
         {"CIRCLE", " 3 ", " 99 "}, {"TEXT", " 10 ", "R99"},  // highlight of the active record 1
     };
     EXPECT_EQ(entities(dxf), want);
@@ -166,8 +184,15 @@ TEST(SceneryPass, SwitchesChooseCirclesAndNames) {
         std::vector<Entity> want;
     };
     const Case cases[] = {
-        {true, true, {{"CIRCLE", " 7 ", " 500 "}, {"TEXT", " 7 ", "ONE"}, {"CIRCLE", " 3 ", " 500 "}, {"TEXT", " 10 ", "ONE"}}},
-        {true, false, {{"CIRCLE", " 7 ", " 500 "}, {"CIRCLE", " 3 ", " 500 "}, {"TEXT", " 10 ", "ONE"}}},
+        {true,
+         true,
+         {{"CIRCLE", " 7 ", " 500 "},
+          {"TEXT", " 7 ", "ONE"},
+          {"CIRCLE", " 3 ", " 500 "},
+          {"TEXT", " 10 ", "ONE"}}},
+        {true,
+         false,
+         {{"CIRCLE", " 7 ", " 500 "}, {"CIRCLE", " 3 ", " 500 "}, {"TEXT", " 10 ", "ONE"}}},
         {false, true, {{"TEXT", " 7 ", "ONE"}}},
         {false, false, {}},
     };
@@ -189,8 +214,9 @@ TEST(SceneryPass, CirclesAndNamesOnTheScreen) {
     add_record(p, "OTHER    another", 10000, 20000, 700);
     render::draw_frame(p);
     output::set_map_view(p);
-    EXPECT_TRUE(frame_test::ring_at(rig.surface(), 10000, 20000, 700, 7));   // record 2
-    EXPECT_TRUE(frame_test::ring_at(rig.surface(), 16384, 16384, 500, 10));  // highlight of record 1
+    EXPECT_TRUE(frame_test::ring_at(rig.surface(), 10000, 20000, 700, 7));  // record 2
+    EXPECT_TRUE(
+        frame_test::ring_at(rig.surface(), 16384, 16384, 500, 10));  // highlight of record 1
     EXPECT_FALSE(frame_test::ring_at(rig.surface(), 16384, 16384, 500, 7));
 }
 
@@ -201,7 +227,9 @@ TEST(SceneryPass, AKeyEndsThePassAndStaysPending) {
     // mouse and the keyboard, the second only the keyboard.
     Rig rig("after 3 key X\n");
     state::Program& p = rig.prog();
-    for (int i = 1; i <= 5; ++i) add_record(p, "S" + std::to_string(i) + "       s", 10000 + 2000 * i, 16384, i == 4 ? 9000 : 50);
+    for (int i = 1; i <= 5; ++i)
+        add_record(p, "S" + std::to_string(i) + "       s", 10000 + 2000 * i, 16384,
+                   i == 4 ? 9000 : 50);
     p.catalogue.active = 0;
     const std::string dxf = rig.exported(Export::dxf, [&] { render::draw_frame(p); });
     std::vector<std::string> names;
@@ -301,11 +329,17 @@ struct ActiveLineCase {
 std::ostream& operator<<(std::ostream& os, const ActiveLineCase& c) { return os << c.what; }
 
 const ActiveLineCase k_active_lines[] = {
-    {"kilometres", true, {{"Rome     Rome and surroundings", 16384, 16384, 100, 12345}},
+    {"kilometres",
+     true,
+     {{"Rome     Rome and surroundings", 16384, 16384, 100, 12345}},
      "ACTIVE SC1: ROME     ROME AND SURROUNDINGS  SIZE: 12345 BYTES  RADIUS: 26 KM "},
-    {"nautical miles", false, {{"Rome     Rome and surroundings", 16384, 16384, 100, 12345}},
+    {"nautical miles",
+     false,
+     {{"Rome     Rome and surroundings", 16384, 16384, 100, 12345}},
      "ACTIVE SC1: ROME     ROME AND SURROUNDINGS  SIZE: 12345 BYTES  RADIUS: 14 NM"},
-    {"a large file", true, {{"BIG      big", 16384, 16384, 4000, 1234567}},
+    {"a large file",
+     true,
+     {{"BIG      big", 16384, 16384, 4000, 1234567}},
      "ACTIVE SC1: BIG      BIG  SIZE: 1234567 BYTES  RADIUS: 1024 KM "},
     {"no SC1 files", true, {}, "ACTIVE SC1: NO SC1 FILES FOUND"},
 };
@@ -316,14 +350,16 @@ TEST_P(ActiveLine, Text) {
     const ActiveLineCase& c = GetParam();
     Rig rig;
     state::Program& p = rig.prog();
-    for (const state::CatalogueRecord& r : c.records) add_record(p, r.name, r.east, r.north, r.radius, r.size);
+    for (const state::CatalogueRecord& r : c.records)
+        add_record(p, r.name, r.east, r.north, r.radius, r.size);
     set_switch(p, state::menu::display, k_km_nm, c.km);
     render::draw_frame(p);
     EXPECT_EQ(p.driver.shown_active, c.text);
     EXPECT_EQ(render::active_scenery_text(p), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ActiveLine, ::testing::ValuesIn(k_active_lines), frame_test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, ActiveLine, ::testing::ValuesIn(k_active_lines),
+                         frame_test::CaseName());
 
 // The header-bar rows of the screen.
 std::vector<std::uint8_t> header_rows(const Rig& rig) {

@@ -16,10 +16,10 @@ struct MenuTree : ::testing::Test {
 
 char state_code(std::int16_t s) {
     switch (s) {
-    case entry::on: return '+';
-    case entry::off: return '-';
-    case entry::command: return 'c';
-    case entry::info: return 'i';
+        case entry::on: return '+';
+        case entry::off: return '-';
+        case entry::command: return 'c';
+        case entry::info: return 'i';
     }
     return '?';
 }

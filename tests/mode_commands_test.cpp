@@ -13,15 +13,15 @@
 #include <sstream>
 #include <string>
 
-#include "state/menu_tree.h"
-#include "state/program.h"
 #include "mode/mode_commands.h"
 #include "mode/mode_file.h"
 #include "mode_file.h"
-#include "platform/host.h"
 #include "output/coords.h"
 #include "output/stroke_font.h"
+#include "platform/host.h"
 #include "scenery/catalogue.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 #include "test_support.h"
 
 namespace {
@@ -37,7 +37,8 @@ constexpr int k_pause = 5, k_slew = 6, k_ground = 13, k_air = 14;
 
 std::uint32_t le(const std::string& b, std::size_t at, int width) {
     std::uint32_t v = 0;
-    for (int k = width - 1; k >= 0; --k) v = v << 8 | static_cast<unsigned char>(b[at + static_cast<std::size_t>(k)]);
+    for (int k = width - 1; k >= 0; --k)
+        v = v << 8 | static_cast<unsigned char>(b[at + static_cast<std::size_t>(k)]);
     return v;
 }
 
@@ -109,7 +110,9 @@ protected:
     }
     std::string file(const std::string& name) const { return read_bytes(tmp.path() / name); }
     int bells() const { return host->text().bells(); }
-    const std::string& line(int e) const { return p->menus.labels[state::menu::mode][static_cast<std::size_t>(e)]; }
+    const std::string& line(int e) const {
+        return p->menus.labels[state::menu::mode][static_cast<std::size_t>(e)];
+    }
 
     TempDir tmp;
     std::ostringstream terminal;
@@ -149,7 +152,8 @@ TEST_F(ModeCommandTest, WithoutAFileTheRecordKeepsItsStartValues) {
     EXPECT_EQ(prog.view.saved_north, 0);
     EXPECT_DOUBLE_EQ(prog.view.centre_east, 16384);
     EXPECT_EQ(prog.mode.aircraft, "");
-    for (int e : {k_pause, k_slew, k_ground}) EXPECT_EQ(prog.menus.state(state::menu::mode, e), on) << e;
+    for (int e : {k_pause, k_slew, k_ground})
+        EXPECT_EQ(prog.menus.state(state::menu::mode, e), on) << e;
     EXPECT_EQ(prog.menus.state(state::menu::mode, k_air), off);
     EXPECT_EQ(line(8), "MODE");
 }
@@ -183,7 +187,9 @@ TEST_F(ModeCommandTest, SaveWithoutAFileStartsFromTheDefaultImage) {
     const auto& img = ::mode::default_image();
     const std::string image(img.begin(), img.end());
     // The simulator's bytes are those of the image, the fields are the save's.
-    auto same = [&](std::size_t from, std::size_t to) { EXPECT_EQ(b.substr(from, to - from), image.substr(from, to - from)); };
+    auto same = [&](std::size_t from, std::size_t to) {
+        EXPECT_EQ(b.substr(from, to - from), image.substr(from, to - from));
+    };
     same(0, 6);
     same(17, 21);
     same(53, 191);
@@ -212,7 +218,8 @@ TEST_F(ModeCommandTest, SaveWithoutAFileStartsFromTheDefaultImage) {
 
 TEST_F(ModeCommandTest, SaveInTheAirKeepsTheGroundBytesAndWritesWhatIsHeld) {
     std::string original = mode_file(airborne());
-    for (std::size_t i : {406u, 410u, 417u, 430u, 440u, 447u, 512u, 5u, 13u}) original[i] = static_cast<char>(0x5A + i % 7);
+    for (std::size_t i : {406u, 410u, 417u, 430u, 440u, 447u, 512u, 5u, 13u})
+        original[i] = static_cast<char>(0x5A + i % 7);
     write_bytes(tmp.path() / "TOPOVU.MOD", original);
     auto& prog = start("key X\n");
     prog.mode.altitude = 845;
@@ -252,8 +259,9 @@ TEST_F(ModeCommandTest, NameIsCutToABaseInTheSceneryDirectory) {
         const char* name;
     };
     const Case cases[] = {
-        {"LOWE.CUS", "LOWE.mod"}, {"UP\\EVIL", "EVIL.mod"}, {"C:X", "X.mod"}, {"A/B\\C", "C.mod"},
-        {"..\\EVIL", "TOPOVU.MOD"}, {"X\\", "TOPOVU.MOD"}, {".MOD", "TOPOVU.MOD"}, {"", "TOPOVU.MOD"},
+        {"LOWE.CUS", "LOWE.mod"}, {"UP\\EVIL", "EVIL.mod"},   {"C:X", "X.mod"},
+        {"A/B\\C", "C.mod"},      {"..\\EVIL", "TOPOVU.MOD"}, {"X\\", "TOPOVU.MOD"},
+        {".MOD", "TOPOVU.MOD"},   {"", "TOPOVU.MOD"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -315,7 +323,8 @@ TEST_F(ModeCommandTest, AFullDiskLeavesTheOldFilesAndSaysSo) {
         EXPECT_EQ(bells(), before + 1);
         EXPECT_EQ(file("TOPOVU.MOD"), old_mode);
         EXPECT_EQ(file("cf.fs4"), old_cf);
-        EXPECT_FLOAT_EQ(prog.view.saved_east, 17000.5f) << "the aircraft stays where the file has it";
+        EXPECT_FLOAT_EQ(prog.view.saved_east, 17000.5f)
+            << "the aircraft stays where the file has it";
     }
     {
         auto& prog = start("key X\n");
@@ -330,7 +339,8 @@ TEST_F(ModeCommandTest, AFullDiskLeavesTheOldFilesAndSaysSo) {
         EXPECT_EQ(file("cf.fs4"), old_cf);
     }
     for (const auto& e : fs::directory_iterator(tmp.path()))
-        EXPECT_NE(e.path().filename().string().rfind("topovu-", 0), 0u) << "a temporary was left: " << e.path();
+        EXPECT_NE(e.path().filename().string().rfind("topovu-", 0), 0u)
+            << "a temporary was left: " << e.path();
 }
 
 TEST_F(ModeCommandTest, EditItemsTakeValuesInTheirRangesOnly) {
@@ -344,9 +354,11 @@ TEST_F(ModeCommandTest, EditItemsTakeValuesInTheirRangesOnly) {
     };
     const Case cases[] = {
         {"type 1500\nkey ENTER\nkey Y\n", mode::altitude_input, 1500, 0, 0, 0},
-        {"type 99999\nkey ENTER\nkey Y\ntype 98765.6\nkey ENTER\nkey Y\n", mode::altitude_input, 98766, 0, 0, 0},
+        {"type 99999\nkey ENTER\nkey Y\ntype 98765.6\nkey ENTER\nkey Y\n", mode::altitude_input,
+         98766, 0, 0, 0},
         {"type 1500\nkey ENTER\nkey N\n", mode::altitude_input, 0, 0, 0, 0},
-        {"type 361\nkey ENTER\nkey Y\ntype 360\nkey ENTER\nkey Y\n", mode::heading_input, 0, 360, 0, 1},
+        {"type 361\nkey ENTER\nkey Y\ntype 360\nkey ENTER\nkey Y\n", mode::heading_input, 0, 360, 0,
+         1},
         {"type 12.25\nkey ENTER\nkey Y\n", mode::heading_input, 0, 12.25f, 0, 0},
         {"type 101\nkey ENTER\ntype 100\nkey ENTER\n", mode::throttle_input, 0, 0, 100, 0},
         {"type 42\nkey ESC\n", mode::throttle_input, 0, 0, 0, 0},

@@ -80,10 +80,18 @@ TEST(ModeFileImage, DefaultImageIsTheSimulatorsStartingSituation) {
     EXPECT_EQ(weighted, 5640199);
     // Rows of the image at their 1-based positions.
     const std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> rows = {
-        {1, {0x0E, 0x02, 0x17, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00}},
-        {337, {0x0D, 0x00, 0x08, 0x01, 0x01, 0x31, 0x32, 0x30, 0x3B, 0x33, 0x30, 0x00, 0x01, 0x31, 0x31, 0x30}},
-        {417, {0x00, 0x00, 0x00, 0x00, 0xFF, 0x7F, 0x06, 0x00, 0x02, 0x80, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF}},
-        {497, {0x40, 0x9C, 0x1E, 0x01, 0x28, 0x23, 0x00, 0x00, 0xA8, 0x61, 0x24, 0x03, 0x00, 0x00, 0x00, 0x00}},
+        {1,
+         {0x0E, 0x02, 0x17, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00,
+          0x00}},
+        {337,
+         {0x0D, 0x00, 0x08, 0x01, 0x01, 0x31, 0x32, 0x30, 0x3B, 0x33, 0x30, 0x00, 0x01, 0x31, 0x31,
+          0x30}},
+        {417,
+         {0x00, 0x00, 0x00, 0x00, 0xFF, 0x7F, 0x06, 0x00, 0x02, 0x80, 0xFF, 0xFF, 0x00, 0x00, 0xFF,
+          0xFF}},
+        {497,
+         {0x40, 0x9C, 0x1E, 0x01, 0x28, 0x23, 0x00, 0x00, 0xA8, 0x61, 0x24, 0x03, 0x00, 0x00, 0x00,
+          0x00}},
         {513, {0xFF, 0x00, 0x03, 0x00, 0x00, 0x01, 0x53, 0x49, 0x4D, 0x31, 0x20, 0x20, 0x20, 0x20}},
     };
     for (const auto& [pos, bytes] : rows) {
@@ -92,7 +100,8 @@ TEST(ModeFileImage, DefaultImageIsTheSimulatorsStartingSituation) {
         }
     }
 
-    const mode::ModeFields m = mode::read_mode_fields({reinterpret_cast<const char*>(img.data()), img.size()});
+    const mode::ModeFields m =
+        mode::read_mode_fields({reinterpret_cast<const char*>(img.data()), img.size()});
     EXPECT_EQ(m.east, 16384);
     EXPECT_EQ(m.north, 16384);
     EXPECT_EQ(m.altitude_ft, 845);
@@ -140,19 +149,30 @@ TEST(ModeFileWrite, OnlyTheFieldsChangeAndAirLeavesTheGroundBytes) {
         auto range = [&](std::size_t from, std::size_t n) {
             for (std::size_t i = from; i < from + n; ++i) written.insert(i);
         };
-        for (auto [from, n] : {std::pair<std::size_t, std::size_t>{6, 3}, {14, 3}, {9, 4}, {21, 2}, {23, 30},
-                               {191, 1}, {200, 1}, {478, 2}, {518, 8}})
+        for (auto [from, n] : {std::pair<std::size_t, std::size_t>{6, 3},
+                               {14, 3},
+                               {9, 4},
+                               {21, 2},
+                               {23, 30},
+                               {191, 1},
+                               {200, 1},
+                               {478, 2},
+                               {518, 8}})
             range(from, n);
         if (ground)
-            for (auto [from, n] : {std::pair<std::size_t, std::size_t>{406, 12}, {430, 18}, {512, 1}}) range(from, n);
+            for (auto [from, n] :
+                 {std::pair<std::size_t, std::size_t>{406, 12}, {430, 18}, {512, 1}})
+                range(from, n);
         for (std::size_t i = 0; i < b.size(); ++i)
             if (!written.count(i)) {
                 EXPECT_EQ(b[i], before[i]) << "byte " << i << " is the simulator's";
             }
 
         EXPECT_EQ(b[5], before[5]);
-        EXPECT_EQ((std::vector<std::uint8_t>{b[6], b[7], b[8]}), (std::vector<std::uint8_t>{0x80, 0x00, 0x00}));
-        EXPECT_EQ((std::vector<std::uint8_t>{b[14], b[15], b[16]}), (std::vector<std::uint8_t>{0x80, 0xFF, 0xFF}));
+        EXPECT_EQ((std::vector<std::uint8_t>{b[6], b[7], b[8]}),
+                  (std::vector<std::uint8_t>{0x80, 0x00, 0x00}));
+        EXPECT_EQ((std::vector<std::uint8_t>{b[14], b[15], b[16]}),
+                  (std::vector<std::uint8_t>{0x80, 0xFF, 0xFF}));
         EXPECT_EQ(le(b, 9, 4), 479u);
         EXPECT_EQ(le(b, 21, 2), 16384u);
         EXPECT_EQ(as_text(b).substr(23, 30), "LOWE- TOPOVU" + std::string(18, ' '));

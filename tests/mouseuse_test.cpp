@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "state/menu_tree.h"
-#include "state/program.h"
 #include "output/stroke_font.h"
 #include "settings/environ.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 #include "test_support.h"
 #include "ui/mouseuse.h"
 
@@ -233,7 +233,8 @@ TEST_F(MouseTest, ExtendedKeysKeepTheirScanCode) {
     EXPECT_EQ(p->input.key, std::string("\0H", 2));
 }
 
-// The run then ends at the top of the program, as StartupErrors.ClosingTheWindowEndsTheRunAsExitDoes shows.
+// The run then ends at the top of the program, as
+// StartupErrors.ClosingTheWindowEndsTheRunAsExitDoes shows.
 TEST_F(MouseTest, CloseButtonEndsTheRunWithoutSaving) {
     host->close = true;
     host->keys.push_back("u");

@@ -23,7 +23,8 @@ std::string with_checksum(const std::string& body) {
 }
 
 std::string lower_tail(std::string s) {
-    for (std::size_t i = s.size() - 4; i < s.size(); ++i) s[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+    for (std::size_t i = s.size() - 4; i < s.size(); ++i)
+        s[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
     return s;
 }
 
@@ -44,20 +45,31 @@ TEST(NmeaSentences, WhichGiveAPositionAndWhichAreSkipped) {
     };
     const Case cases[] = {
         {"a valid fix", with_checksum(good), true, {}},
-        {"another talker, lower-case checksum", lower_tail(with_checksum("GNRMC,1,A,5001.8,N,00834.2,E,0,90,010100,,,A")), true, {}},
+        {"another talker, lower-case checksum",
+         lower_tail(with_checksum("GNRMC,1,A,5001.8,N,00834.2,E,0,90,010100,,,A")),
+         true,
+         {}},
         {"wrong checksum", "$" + good + "*00\r\n", false, remote::Fault::checksum},
         {"checksum not hex", "$" + good + "*G1\r\n", false, remote::Fault::checksum},
         {"no checksum", "$" + good + "\r\n", false, remote::Fault::garbled},
-        {"fix marked invalid", with_checksum("GPRMC,1,V,5001.8,N,00834.2,E,0,0,010100,,,N"), false, remote::Fault::invalid_fix},
-        {"GGA without a fix", with_checksum("GPGGA,1,5001.8,N,00834.2,E,0,00,,,M,,M,,"), false, remote::Fault::invalid_fix},
-        {"latitude beyond 90", with_checksum("GPRMC,1,A,9100.0,N,00834.2,E,0,0,010100,,,A"), false, remote::Fault::latitude},
-        {"longitude beyond 180", with_checksum("GPRMC,1,A,5001.8,N,18100.0,W,0,0,010100,,,A"), false, remote::Fault::longitude},
-        {"minutes of 60", with_checksum("GPRMC,1,A,5060.0,N,00834.2,E,0,0,010100,,,A"), false, remote::Fault::garbled},
-        {"hemisphere missing", with_checksum("GPRMC,1,A,5001.8,,00834.2,E,0,0,010100,,,A"), false, remote::Fault::garbled},
+        {"fix marked invalid", with_checksum("GPRMC,1,V,5001.8,N,00834.2,E,0,0,010100,,,N"), false,
+         remote::Fault::invalid_fix},
+        {"GGA without a fix", with_checksum("GPGGA,1,5001.8,N,00834.2,E,0,00,,,M,,M,,"), false,
+         remote::Fault::invalid_fix},
+        {"latitude beyond 90", with_checksum("GPRMC,1,A,9100.0,N,00834.2,E,0,0,010100,,,A"), false,
+         remote::Fault::latitude},
+        {"longitude beyond 180", with_checksum("GPRMC,1,A,5001.8,N,18100.0,W,0,0,010100,,,A"),
+         false, remote::Fault::longitude},
+        {"minutes of 60", with_checksum("GPRMC,1,A,5060.0,N,00834.2,E,0,0,010100,,,A"), false,
+         remote::Fault::garbled},
+        {"hemisphere missing", with_checksum("GPRMC,1,A,5001.8,,00834.2,E,0,0,010100,,,A"), false,
+         remote::Fault::garbled},
         {"too few fields", with_checksum("GPRMC,1,A,5001.8,N"), false, remote::Fault::garbled},
-        {"course not a number", with_checksum("GPRMC,1,A,5001.8,N,00834.2,E,0,9x,010100,,,A"), false, remote::Fault::garbled},
+        {"course not a number", with_checksum("GPRMC,1,A,5001.8,N,00834.2,E,0,9x,010100,,,A"),
+         false, remote::Fault::garbled},
         {"garbage", "\x01\x02 hello\r\n", false, remote::Fault::garbled},
-        {"cut short by the next sentence", "$GPRMC,1,A,50" + with_checksum("GPZDA,1"), false, remote::Fault::garbled},
+        {"cut short by the next sentence", "$GPRMC,1,A,50" + with_checksum("GPZDA,1"), false,
+         remote::Fault::garbled},
         {"a sentence of no interest", with_checksum("PGRMZ,2500,f,3"), false, {}},
         {"an endless line", std::string(5000, 'A') + "\n", false, remote::Fault::garbled},
     };
@@ -78,7 +90,8 @@ TEST(NmeaSentences, WhichGiveAPositionAndWhichAreSkipped) {
 TEST(NmeaSentences, PositionCourseAndAltitudeInPiecesAndEachFaultToldOnce) {
     remote::NmeaReader r(*remote::map_reference("EUR"));
     const std::string gga = with_checksum("GPGGA,1,5001.8,N,00834.2,E,1,08,0.9,914.4,M,47.0,M,,");
-    const std::string rmc = with_checksum("GPRMC,1,A,5001.8000,S,00834.2000,W,120.0,359.6,210395,,,A");
+    const std::string rmc =
+        with_checksum("GPRMC,1,A,5001.8000,S,00834.2000,W,120.0,359.6,210395,,,A");
     auto got = r.take(gga + rmc.substr(0, 10));
     EXPECT_TRUE(got.positions.empty());
     got = r.take(rmc.substr(10));
@@ -123,7 +136,7 @@ TEST(NmeaProjection, CoastsCrossingTheMapEdgesLandOnTheMapsPoints) {
     struct Crossing {
         const char* what;
         const char* map;
-        bool along_latitude;  // the edge is a parallel (else a meridian)
+        bool along_latitude;    // the edge is a parallel (else a meridian)
         double edge, from, to;  // the edge's degrees, and the span along it where the coast crosses
     };
     const Crossing crossings[] = {
@@ -165,7 +178,8 @@ TEST(NmeaProjection, CoastsCrossingTheMapEdgesLandOnTheMapsPoints) {
 
 TEST(NmeaFlight, TheRecordedLogGivesTheExpectedMessagesByteForByte) {
     const std::string log = read_file(std::string(TOPOVU_SOURCE_DIR) + "/data/follow.nmea");
-    std::istringstream expected(read_file(std::string(TOPOVU_SOURCE_DIR) + "/tests/nmea_flight.expected"));
+    std::istringstream expected(
+        read_file(std::string(TOPOVU_SOURCE_DIR) + "/tests/nmea_flight.expected"));
     std::vector<std::string> want;
     for (std::string line; std::getline(expected, line);)
         if (!line.empty() && line[0] != '#') want.push_back(line);
@@ -195,8 +209,9 @@ TEST(NmeaFlight, TheRecordedLogGivesTheExpectedMessagesByteForByte) {
     EXPECT_EQ(got, want);
     // The log's bad lines: each kind told once.
     std::sort(faults.begin(), faults.end());
-    EXPECT_EQ(faults, (std::vector<remote::Fault>{remote::Fault::garbled, remote::Fault::checksum,
-                                                  remote::Fault::invalid_fix, remote::Fault::latitude}));
+    EXPECT_EQ(faults,
+              (std::vector<remote::Fault>{remote::Fault::garbled, remote::Fault::checksum,
+                                          remote::Fault::invalid_fix, remote::Fault::latitude}));
 }
 
 }  // namespace

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "description.h"
 #include "frame_test_support.h"
-#include "platform/errors.h"
 #include "output/coords.h"
 #include "output/plot.h"
+#include "platform/errors.h"
 #include "render/map_driver.h"
 #include "sc1.h"
-#include "description.h"
 
 using frame_test::Export;
 using frame_test::Rig;
@@ -25,15 +25,16 @@ using frame_test::set_switch;
 namespace {
 
 constexpr int k_mode = 3, k_detail = 5, k_ndb = 6, k_vor = 7, k_ils = 8, k_runway = 10,
-              k_scn_data = 11, k_polygon = 12, k_river = 13, k_road = 14, k_line = 15, k_mountain = 16,
-              k_tower = 17, k_fuel = 18, k_header = 22;
+              k_scn_data = 11, k_polygon = 12, k_river = 13, k_road = 14, k_line = 15,
+              k_mountain = 16, k_tower = 17, k_fuel = 18, k_header = 22;
 constexpr int k_show_all = 6;
 const std::string k_deg(1, static_cast<char>(248));
 
 // A scenery on the C: drive made current and loaded, with the view on (16000, 16000).
 void scenery(Rig& rig, const std::string& objects, double zoom) {
     state::Program& p = rig.prog();
-    const sc1::Bytes b = sc1::write_sc1(sc1::parse_scenery("description T\ncentre 16000 16000\nradius 300\n" + objects));
+    const sc1::Bytes b = sc1::write_sc1(
+        sc1::parse_scenery("description T\ncentre 16000 16000\nradius 300\n" + objects));
     rig.put("FIELD.SC1", std::string(b.begin(), b.end()));
     p.catalogue.count = 1;
     p.catalogue.records.resize(2);
@@ -48,7 +49,8 @@ void scenery(Rig& rig, const std::string& objects, double zoom) {
 }
 
 void all_classes_on(state::Program& p) {
-    for (int e : {k_polygon, k_river, k_road, k_line, k_mountain, k_tower, k_fuel}) set_switch(p, state::menu::display, e, true);
+    for (int e : {k_polygon, k_river, k_road, k_line, k_mountain, k_tower, k_fuel})
+        set_switch(p, state::menu::display, e, true);
 }
 
 // DXF entities as written by the plot layer: kind, layer, colour and the text or the first x.
@@ -69,10 +71,12 @@ std::vector<Entity> entities(const std::string& dxf) {
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
         if (lines[i] != "0" && lines[i] != " 0 ") continue;
         Entity e{lines[i + 1], "", "", ""};
-        for (std::size_t j = i + 2; j + 1 < lines.size() && lines[j] != "0" && lines[j] != " 0 "; j += 2) {
+        for (std::size_t j = i + 2; j + 1 < lines.size() && lines[j] != "0" && lines[j] != " 0 ";
+             j += 2) {
             if (lines[j] == " 8 ") e.layer = lines[j + 1];
             if (lines[j] == " 62 ") e.colour = lines[j + 1];
-            if (lines[j] == " 1 " || (lines[j] == " 10 " && e.value.empty())) e.value = lines[j + 1];
+            if (lines[j] == " 1 " || (lines[j] == " 10 " && e.value.empty()))
+                e.value = lines[j + 1];
         }
         out.push_back(e);
     }
@@ -80,11 +84,14 @@ std::vector<Entity> entities(const std::string& dxf) {
 }
 
 int count(const std::vector<Entity>& es, const std::string& kind, const std::string& layer) {
-    return static_cast<int>(std::count_if(es.begin(), es.end(), [&](const Entity& e) { return e.kind == kind && e.layer == layer; }));
+    return static_cast<int>(std::count_if(
+        es.begin(), es.end(), [&](const Entity& e) { return e.kind == kind && e.layer == layer; }));
 }
 
 bool has_text(const std::vector<Entity>& es, const std::string& text, const std::string& colour) {
-    return std::any_of(es.begin(), es.end(), [&](const Entity& e) { return e.kind == "TEXT" && e.value == text && e.colour == colour; });
+    return std::any_of(es.begin(), es.end(), [&](const Entity& e) {
+        return e.kind == "TEXT" && e.value == text && e.colour == colour;
+    });
 }
 
 std::vector<std::uint8_t> screen(Rig& rig) {
@@ -95,13 +102,15 @@ std::vector<std::uint8_t> screen(Rig& rig) {
 // ---- Layers, colours and texts ----------------------------------------------------------------
 
 const std::string k_everything =
-    "ndb 16010 16010 350\nvor 15990 16010 113.50\nils 16010 15990 110.30 87\ncom 15990 15990 118.10 TOWER\n"
+    "ndb 16010 16010 350\nvor 15990 16010 113.50\nils 16010 15990 110.30 87\ncom 15990 15990 "
+    "118.10 TOWER\n"
     "runway 16000 16000 111 4 R 40 45 3000\n"
     "polygon\ncolour 1\nmove 15980 15980\nto 15985 15980\nto 15985 15985\nclose\nend\n"
     "river\ncolour 2\nmove 15980 15990\nto 15990 15990\nend\n"
     "road\ncolour 9\nmove 15980 16020\nto 15990 16020\nend\n"
     "line\ncolour 12\nmove 16020 15980\nto 16020 15990\nend\n"
-    "mountain\npoint 1 16030 16030\npoint 2 16035 16030\npoint 3 16032 16035\ncolour 4\ntriangle 1 2 3\nend\n"
+    "mountain\npoint 1 16030 16030\npoint 2 16035 16030\npoint 3 16032 16035\ncolour 4\ntriangle 1 "
+    "2 3\nend\n"
     "tower 16005 16005\nfuel 15995 15995\n";
 
 TEST(ObjectDrawing, EveryGroupOnItsLayerInItsColours) {
@@ -139,7 +148,8 @@ TEST(ObjectDrawing, SwitchesLeaveTheirObjectsOut) {
     state::Program& p = rig.prog();
     scenery(rig, k_everything, 0.05);
     all_classes_on(p);
-    for (int e : {k_ndb, k_ils, k_runway, k_river, k_tower}) set_switch(p, state::menu::display, e, false);
+    for (int e : {k_ndb, k_ils, k_runway, k_river, k_tower})
+        set_switch(p, state::menu::display, e, false);
     const auto es = entities(rig.exported(Export::dxf, [&] { render::draw_objects(p); }));
     EXPECT_EQ(count(es, "LINE", "RUNWAY"), 4);  // outlines whatever [R]UNWAY says
     EXPECT_FALSE(has_text(es, ".4R/22L", " 14 "));
@@ -157,7 +167,8 @@ TEST(ObjectDrawing, FarOutOnlyRunwaysAndNavItemsWithoutDetail) {
     scenery(rig, k_everything, 0.11);
     all_classes_on(p);
     auto es = entities(rig.exported(Export::dxf, [&] { render::draw_objects(p); }));
-    EXPECT_EQ(count(es, "LINE", "POLY") + count(es, "LINE", "MOUNT") + count(es, "TEXT", "OTHER"), 0);
+    EXPECT_EQ(count(es, "LINE", "POLY") + count(es, "LINE", "MOUNT") + count(es, "TEXT", "OTHER"),
+              0);
     EXPECT_EQ(count(es, "LINE", "RUNWAY"), 4);
     set_switch(p, state::menu::display, k_detail, true);
     es = entities(rig.exported(Export::dxf, [&] { render::draw_objects(p); }));
@@ -169,8 +180,8 @@ TEST(ObjectDrawing, FarOutOnlyRunwaysAndNavItemsWithoutDetail) {
 struct SymbolCase {
     const char* what;
     double zoom;
-    int circles;      // NDB rings and VOR circles
-    bool ils_feather; // the ILS's five lines
+    int circles;       // NDB rings and VOR circles
+    bool ils_feather;  // the ILS's five lines
 };
 std::ostream& operator<<(std::ostream& os, const SymbolCase& c) { return os << c.what; }
 
@@ -186,7 +197,8 @@ TEST_P(Symbols, ChangeFormAtZoomFactor001) {
     const SymbolCase& c = GetParam();
     Rig rig;
     state::Program& p = rig.prog();
-    scenery(rig, "ndb 16010 16010 350\nvor 15990 16010 113.50\nils 16005 15995 110.30 87\n", c.zoom);
+    scenery(rig, "ndb 16010 16010 350\nvor 15990 16010 113.50\nils 16005 15995 110.30 87\n",
+            c.zoom);
     const auto es = entities(rig.exported(Export::dxf, [&] { render::draw_objects(p); }));
     EXPECT_EQ(count(es, "CIRCLE", "NAV"), c.circles);
     EXPECT_EQ(count(es, "LINE", "NAV") >= 5, c.ils_feather);
@@ -194,13 +206,16 @@ TEST_P(Symbols, ChangeFormAtZoomFactor001) {
     EXPECT_TRUE(has_text(es, "110.30 87", " 12 "));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Symbols, ::testing::ValuesIn(k_symbol_cases), frame_test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, Symbols, ::testing::ValuesIn(k_symbol_cases),
+                         frame_test::CaseName());
 
 TEST(ObjectDrawing, NavItemOnTheWindowBorderIsLeftOutARunwayOutsideStillExported) {
     Rig rig;
     state::Program& p = rig.prog();
     // Zoom 0.01: the window is 200 map units high, north 15900 to 16100.
-    scenery(rig, "ndb 16000 16100 350\nndb 16000 16099.5 351\nrunway 17000 17000 111 9 L 90 45 3000\n", 0.01);
+    scenery(rig,
+            "ndb 16000 16100 350\nndb 16000 16099.5 351\nrunway 17000 17000 111 9 L 90 45 3000\n",
+            0.01);
     const auto es = entities(rig.exported(Export::dxf, [&] { render::draw_objects(p); }));
     EXPECT_FALSE(has_text(es, "350", " 13 "));
     EXPECT_TRUE(has_text(es, "351", " 13 "));
@@ -231,12 +246,14 @@ TEST(ObjectDrawing, LaterFramesReplayTheCachesWithoutReading) {
     state::Program& p = rig.prog();
     scenery(rig, k_everything, 0.05);
     all_classes_on(p);
-    set_switch(p, state::menu::display, k_tower, false);  // the tower scan reads the file each frame
+    set_switch(p, state::menu::display, k_tower,
+               false);  // the tower scan reads the file each frame
     set_switch(p, state::menu::display, k_fuel, false);
     rig.surface().clear_screen();
     render::draw_objects(p);
     const auto first = screen(rig);
-    for (int k = 1; k <= 5; ++k) EXPECT_GT(p.objects.cache_counts[static_cast<std::size_t>(k)], 0) << k;
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_GT(p.objects.cache_counts[static_cast<std::size_t>(k)], 0) << k;
     p.objects.file.assign(p.objects.file.size(), 0);  // anything read from now on reads nothing
     rig.surface().clear_screen();
     render::draw_objects(p);
@@ -246,8 +263,10 @@ TEST(ObjectDrawing, LaterFramesReplayTheCachesWithoutReading) {
 // ---- A key while drawing ----------------------------------------------------------------------
 
 const std::string k_many =
-    "ndb 16010 16010 350\nndb 16012 16012 351\nrunway 16000 16000 111 4 R 40 45 3000\nrunway 16000 16005 111 9 L 90 45 3000\n"
-    "polygon\ncolour 1\nmove 15980 15980\nto 15981 15980\nto 15982 15980\nto 15983 15980\nto 15984 15980\nto 15985 15980\nend\n"
+    "ndb 16010 16010 350\nndb 16012 16012 351\nrunway 16000 16000 111 4 R 40 45 3000\nrunway 16000 "
+    "16005 111 9 L 90 45 3000\n"
+    "polygon\ncolour 1\nmove 15980 15980\nto 15981 15980\nto 15982 15980\nto 15983 15980\nto 15984 "
+    "15980\nto 15985 15980\nend\n"
     "river\ncolour 2\nmove 15980 15990\nto 15990 15990\nto 15991 15991\nto 15992 15992\nend\n"
     "road\ncolour 9\nmove 15980 16020\nto 15990 16020\nto 15991 16021\nto 15992 16022\nend\n"
     "line\ncolour 12\nmove 16020 15980\nto 16020 15990\nto 16021 15991\nto 16022 15992\nend\n";
@@ -260,7 +279,8 @@ TEST(KeyWhileDrawing, WithoutShowAllTheClassesStopAndRunwaysAndNavItemsAreDrawnW
     const auto es = entities(rig.exported(Export::dxf, [&] { render::draw_objects(p); }));
     EXPECT_LT(count(es, "LINE", "POLY"), 5);
     EXPECT_EQ(p.objects.cache_counts[1], 0);
-    for (const char* layer : {"RIVER", "ROAD", "LINE"}) EXPECT_LE(count(es, "LINE", layer), 1) << layer;
+    for (const char* layer : {"RIVER", "ROAD", "LINE"})
+        EXPECT_LE(count(es, "LINE", layer), 1) << layer;
     EXPECT_EQ(count(es, "LINE", "RUNWAY"), 8);
     EXPECT_TRUE(has_text(es, "350", " 13 "));
     EXPECT_TRUE(has_text(es, "351", " 13 "));
@@ -352,7 +372,8 @@ TEST_P(Aircraft, FigureTurnedByHeadingAndVariation) {
     EXPECT_EQ(screen(drawn), screen(expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Aircraft, ::testing::ValuesIn(k_aircraft_cases), frame_test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, Aircraft, ::testing::ValuesIn(k_aircraft_cases),
+                         frame_test::CaseName());
 
 TEST(Aircraft, OutsideTheWindowNothingIsDrawnNorExported) {
     Rig rig;

@@ -14,8 +14,8 @@
 #include "build.h"
 #include "description.h"
 #include "frame_test_support.h"
-#include "scenery/object_tables.h"
 #include "sc1.h"
+#include "scenery/object_tables.h"
 
 using frame_test::Rig;
 
@@ -36,7 +36,7 @@ struct Recorder : scenery::SectionSink {
     std::vector<std::pair<float, float>> towers, fuel;
     std::string blocks;  // "(" per block begin, ")" per end, "s" per segment
     int polls = 0;
-    int key_at = 0;      // 0: never
+    int key_at = 0;  // 0: never
     void segment(const state::Segment& s) override {
         segments.push_back(s);
         blocks += 's';
@@ -137,8 +137,8 @@ TEST(NavScanBytes, ComNameKeepsOnlyCharactersWithAGlyph) {
     sc1::Bytes b = written("com 16100 16200 118.10 AB CD\n");
     const std::size_t q = word(b, 8) + 21 + 2;  // the "<"
     ASSERT_EQ(b.at(q), '<');
-    b.at(q + 2) = '!';   // "B" becomes a character the font lacks
-    b.at(q + 4) = 'c';   // lower case counts by its upper-case glyph
+    b.at(q + 2) = '!';  // "B" becomes a character the font lacks
+    b.at(q + 4) = 'c';  // lower case counts by its upper-case glyph
     r.load(b);
     ASSERT_EQ(r.t().nav_count, 1);
     EXPECT_EQ(r.nav(1).text, "118.10\r\nA cD");
@@ -187,7 +187,8 @@ TEST_P(RunwayScan, Designator) {
     EXPECT_EQ(r.runway(1).designator, GetParam().designator);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RunwayScan, ::testing::ValuesIn(k_runway_cases), frame_test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, RunwayScan, ::testing::ValuesIn(k_runway_cases),
+                         frame_test::CaseName());
 
 TEST(RunwayScanBytes, FieldsAsStored) {
     Reader r;
@@ -207,7 +208,8 @@ TEST(RunwayScanBytes, ARecordWithAnyOfTheThreeCheckBytesSetIsIgnored) {
     for (int k = 29; k <= 31; ++k) {
         SCOPED_TRACE(k);
         Reader r;
-        sc1::Bytes b = written("runway 16100 16200 111 4 R 40 45 3000\nrunway 16300 16200 111 9 L 90 45 3000\n");
+        sc1::Bytes b = written(
+            "runway 16100 16200 111 4 R 40 45 3000\nrunway 16300 16200 111 9 L 90 45 3000\n");
         const std::size_t first = word(b, 18);
         b.at(first + static_cast<std::size_t>(k)) = 1;
         r.load(b);
@@ -218,7 +220,9 @@ TEST(RunwayScanBytes, ARecordWithAnyOfTheThreeCheckBytesSetIsIgnored) {
 
 TEST(RunwayScanBytes, TheTableHoldsAHundredRunways) {
     std::string d;
-    for (int i = 0; i < 105; ++i) d += "runway " + std::to_string(15000 + 10 * i) + " 16000 100 " + std::to_string(i % 36 + 1) + " - 0 45 3000\n";
+    for (int i = 0; i < 105; ++i)
+        d += "runway " + std::to_string(15000 + 10 * i) + " 16000 100 " +
+             std::to_string(i % 36 + 1) + " - 0 45 3000\n";
     Reader r;
     r.load(d);
     EXPECT_EQ(r.t().runway_count, 100);
@@ -229,8 +233,9 @@ TEST(RunwayScanBytes, TheTableHoldsAHundredRunways) {
 
 TEST(LineSection, SegmentsInFileOrderWithColoursAndTheClose) {
     Reader r;
-    r.load("polygon\ncolour 1\nmove 16000 16000\nto 16010 16000\nto 16010 16010\nclose\nend\n"
-           "polygon\ncolour-long 4\nmove 16100 16100\nto 16120 16100\nend\n");
+    r.load(
+        "polygon\ncolour 1\nmove 16000 16000\nto 16010 16000\nto 16010 16010\nclose\nend\n"
+        "polygon\ncolour-long 4\nmove 16100 16100\nto 16120 16100\nend\n");
     Recorder rec;
     EXPECT_TRUE(scenery::parse_line_section(r.t(), 1, rec));
     ASSERT_EQ(rec.segments.size(), 4u);
@@ -280,13 +285,16 @@ TEST(LineSection, OpcodesAndRecordLengths) {
     // A hand-made section: unknown records of every length between the moves; 0xC0 is a move.
     sc1::Bytes b = written("river\nmove 16000 16000\nto 16001 16000\nend\n");
     const std::size_t start = word(b, 12), end = word(b, 14);
-    sc1::Bytes section(b.begin() + static_cast<std::ptrdiff_t>(start), b.begin() + static_cast<std::ptrdiff_t>(end));
+    sc1::Bytes section(b.begin() + static_cast<std::ptrdiff_t>(start),
+                       b.begin() + static_cast<std::ptrdiff_t>(end));
     // section: '>' + 8, 0x24 record (14), 0x40 (5), 0x41 (5), 0x79
     ASSERT_EQ(section.at(23), 0x40);
     const sc1::Bytes move(section.begin() + 23, section.begin() + 28);
     const sc1::Bytes line_to(section.begin() + 28, section.begin() + 33);
     sc1::Bytes body(section.begin(), section.begin() + 23);
-    auto add = [&](std::initializer_list<int> bytes) { for (int x : bytes) body.push_back(static_cast<std::uint8_t>(x)); };
+    auto add = [&](std::initializer_list<int> bytes) {
+        for (int x : bytes) body.push_back(static_cast<std::uint8_t>(x));
+    };
     // Records whose inner bytes would be opcodes if they were not skipped whole.
     add({0x23, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41});
     add({0x2A, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41});
@@ -297,12 +305,13 @@ TEST(LineSection, OpcodesAndRecordLengths) {
     body.insert(body.end(), move.begin(), move.end());
     body.back() = 0;  // keep the move's own bytes harmless
     body.at(body.size() - 5) = 0xC0;
-    add({0x77});        // unknown, one byte
+    add({0x77});  // unknown, one byte
     body.insert(body.end(), line_to.begin(), line_to.end());
     add({0x79});
     sc1::Bytes f(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(start));
     f.insert(f.end(), body.begin(), body.end());
-    for (int w = 14; w <= 24; w += 2) put16(f, static_cast<std::size_t>(w), static_cast<int>(f.size()));
+    for (int w = 14; w <= 24; w += 2)
+        put16(f, static_cast<std::size_t>(w), static_cast<int>(f.size()));
     put16(f, 12, static_cast<int>(start));
     put16(f, 0, static_cast<int>(f.size()));
     Reader r;
@@ -425,7 +434,8 @@ TEST(AgainstTheWriter, EveryDemoSceneryReadsWhatItsDescriptionHolds) {
         r.load(b);
         EXPECT_EQ(r.t().nav_count, static_cast<int>(sc1::scan_matches(b, sc1::Scan::nav).size()));
         EXPECT_EQ(r.t().nav_count, static_cast<int>(s.nav_aids.size() + s.coms.size()));
-        EXPECT_EQ(r.t().runway_count, static_cast<int>(sc1::scan_matches(b, sc1::Scan::runway).size()));
+        EXPECT_EQ(r.t().runway_count,
+                  static_cast<int>(sc1::scan_matches(b, sc1::Scan::runway).size()));
         EXPECT_EQ(r.t().runway_count, static_cast<int>(s.runways.size()));
 
         std::size_t expected_lines[5] = {};
@@ -448,7 +458,8 @@ TEST(AgainstTheWriter, EveryDemoSceneryReadsWhatItsDescriptionHolds) {
         Recorder points;
         scenery::scan_towers_and_fuel(r.t(), points);
         EXPECT_EQ(points.towers.size() + points.fuel.size(), s.points.size());
-        EXPECT_EQ(points.towers.size() + points.fuel.size(), sc1::scan_matches(b, sc1::Scan::tower).size());
+        EXPECT_EQ(points.towers.size() + points.fuel.size(),
+                  sc1::scan_matches(b, sc1::Scan::tower).size());
     }
     EXPECT_GE(files, 25);
 }
@@ -468,8 +479,8 @@ TEST(BadInput, EveryTruncationOfARichFileReadsWithinTheFile) {
     const sc1::Bytes full = written(
         "ndb 16100 16200 350\nvor 16100 16200 113.50\nils 16100 16200 110.30 87\n"
         "com 16100 16200 118.10 TOWER\nrunway 16100 16200 111 4 R 40 45 3000\n"
-        "polygon\ncolour 1\nmove 16000 16000\nto 16010 16000\nclose\nend\n" + k_mountain +
-        "tower 16100 16200\nfuel 16300 16400\n");
+        "polygon\ncolour 1\nmove 16000 16000\nto 16010 16000\nclose\nend\n" +
+        k_mountain + "tower 16100 16200\nfuel 16300 16400\n");
     Reader r;
     for (std::size_t n = 0; n <= full.size(); ++n) {
         const sc1::Bytes cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));

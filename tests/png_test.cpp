@@ -38,7 +38,8 @@ Decoded decode(const std::string& path) {
     png_set_packing(png);
     png_read_update_info(png, info);
     d.pixels.resize(static_cast<std::size_t>(d.width) * d.height);
-    for (png_uint_32 y = 0; y < d.height; ++y) png_read_row(png, d.pixels.data() + y * d.width, nullptr);
+    for (png_uint_32 y = 0; y < d.height; ++y)
+        png_read_row(png, d.pixels.data() + y * d.width, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(fp);
     return d;
@@ -47,8 +48,11 @@ Decoded decode(const std::string& path) {
 TEST(Png, WritesIndexedImageWithPaletteAndPixels) {
     for (int height : {480, 400, 350}) {
         std::vector<std::uint8_t> pixels(640 * static_cast<std::size_t>(height));
-        for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>((i / 7) % 16);
-        auto path = (std::filesystem::temp_directory_path() / ("png_test_" + std::to_string(height) + ".png")).string();
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<std::uint8_t>((i / 7) % 16);
+        auto path = (std::filesystem::temp_directory_path() /
+                     ("png_test_" + std::to_string(height) + ".png"))
+                        .string();
         ASSERT_TRUE(platform::write_png(path, pixels.data(), 640, height));
         Decoded d = decode(path);
         EXPECT_EQ(d.width, 640u);
@@ -69,8 +73,9 @@ TEST(Png, ReportsFailureForUnwritablePath) {
     std::vector<std::uint8_t> pixels(640 * 480);
     EXPECT_FALSE(platform::write_png("/nonexistent-dir/x.png", pixels.data(), 640, 480));
     // Neither a FIFO nor a device takes a snapshot, and neither holds the run.
-    const std::string fifo = (std::filesystem::temp_directory_path() /
-                              ("topovu_png_fifo_" + std::to_string(::getpid()))).string();
+    const std::string fifo =
+        (std::filesystem::temp_directory_path() / ("topovu_png_fifo_" + std::to_string(::getpid())))
+            .string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(platform::write_png(fifo, pixels.data(), 640, 480));
     std::filesystem::remove(fifo);

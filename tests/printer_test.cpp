@@ -17,7 +17,9 @@ using platform::RuntimeError;
 std::string raw_bytes() {
     std::string b;
     for (int i = 0; i < 256; ++i) b.push_back(static_cast<char>(i));
-    return b + "\r\n\x1b" "E\r\n";
+    return b +
+           "\r\n\x1b"
+           "E\r\n";
 }
 
 void print(platform::Printer& printer, const std::string& bytes) {
@@ -75,7 +77,8 @@ TEST(Printer, FailuresAreTheSystemsErrors) {
     };
     const Case cases[] = {
         {"no printer set", "", "x", platform::err::device_timeout},
-        {"missing directory", (dir.path() / "none" / "lpt").string(), "x", platform::err::device_unavailable},
+        {"missing directory", (dir.path() / "none" / "lpt").string(), "x",
+         platform::err::device_unavailable},
         {"a directory", dir.str(), "x", platform::err::path_access},
         {"full device", "/dev/full", "x", platform::err::disk_full},
         {"command exits non-zero", "|cat > /dev/null; exit 3", "x", platform::err::device_fault},
@@ -89,7 +92,8 @@ TEST(Printer, FailuresAreTheSystemsErrors) {
         auto printer = platform::make_printer(c.setting);
         const int code = code_of([&] { print(*printer, c.bytes); });
         if (c.code == -1)
-            EXPECT_TRUE(code == platform::err::device_fault || code == platform::err::device_io) << code;
+            EXPECT_TRUE(code == platform::err::device_fault || code == platform::err::device_io)
+                << code;
         else
             EXPECT_EQ(code, c.code);
     }

@@ -26,7 +26,8 @@ TEST(RemoteRoute, EveryMessageParsesToWhatThePlayerPrints) {
 }
 
 TEST(RemoteRoute, RouteFile) {
-    const auto r = remote::read_route("# east north feet heading\n16000 15500 3000 90\n\n16100.5 15510 2500 270 # west\n");
+    const auto r = remote::read_route(
+        "# east north feet heading\n16000 15500 3000 90\n\n16100.5 15510 2500 270 # west\n");
     ASSERT_EQ(r.size(), 2u);
     EXPECT_DOUBLE_EQ(r[1].east, 16100.5);
     EXPECT_EQ(r[1].heading, 270);

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <map>
 
-#include "state/menu_tree.h"
-#include "output/stroke_font.h"
-#include "scenery/catalogue.h"
-#include "test_support.h"
 #include "build.h"
 #include "description.h"
+#include "output/stroke_font.h"
+#include "scenery/catalogue.h"
+#include "state/menu_tree.h"
+#include "test_support.h"
 
 namespace {
 
@@ -34,12 +34,15 @@ TEST(Sc1RoundTrip, DemoDirectoryThroughTheCatalogue) {
     int described = 0;
     for (const auto& entry : fs::directory_iterator(demo / "src")) {
         const std::string file = entry.path().stem().string();  // "BERLIN.SC1"
-        if (entry.path().extension() != ".txt" || file.size() < 4 || file.substr(file.size() - 4) != ".SC1") continue;
+        if (entry.path().extension() != ".txt" || file.size() < 4 ||
+            file.substr(file.size() - 4) != ".SC1")
+            continue;
         SCOPED_TRACE(file);
         const sc1::Scenery s = sc1::parse_scenery(sc1::read_text(entry.path().string()));
         const auto found = by_file.find(file);
         if (s.zero_length || s.radius == 0) {
-            EXPECT_EQ(found, by_file.end()) << "empty files and zero radius stay out without an area";
+            EXPECT_EQ(found, by_file.end())
+                << "empty files and zero radius stay out without an area";
             continue;
         }
         ++described;

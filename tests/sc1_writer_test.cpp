@@ -34,7 +34,9 @@ std::int32_t s32(const Bytes& b, std::size_t at) {
 }
 double map_units(std::int32_t raw) { return raw / 65536.0 + 16384.0; }
 
-Bytes scenery_bytes(const std::string& description) { return sc1::write_sc1(sc1::parse_scenery(description)); }
+Bytes scenery_bytes(const std::string& description) {
+    return sc1::write_sc1(sc1::parse_scenery(description));
+}
 
 const std::string k_frame = "description TEST FIELD\ncentre 16000 15500\nradius 200\n";
 
@@ -48,7 +50,7 @@ Bytes read_file(const fs::path& p) {
 // end of the file ends the pattern without a match.
 struct Decoded {
     struct Nav {
-        int kind = 0; // 1 NDB, 2 VOR, 3 ILS, 4 COM
+        int kind = 0;  // 1 NDB, 2 VOR, 3 ILS, 4 COM
         double frequency = 0, east = 0, north = 0;
         long course = 0;
         std::string name;
@@ -62,14 +64,14 @@ struct Decoded {
         double east = 0, north = 0;
     };
     struct Mount {
-        std::vector<Point> points; // the point list as it stands after the "%"
-        double precision = 0;      // one offset step in map units
-        int triangles = 0;         // triangles whose corners are all in the list
+        std::vector<Point> points;  // the point list as it stands after the "%"
+        double precision = 0;       // one offset step in map units
+        int triangles = 0;          // triangles whose corners are all in the list
     };
     std::vector<Nav> nav;
     std::vector<Rwy> runways;
     std::vector<Mount> mountains;
-    std::vector<std::pair<bool, sc1::MapPoint>> towers; // true: tower, false: fuel
+    std::vector<std::pair<bool, sc1::MapPoint>> towers;  // true: tower, false: fuel
 };
 
 int bcd_value(int byte) {
@@ -80,8 +82,12 @@ int bcd_value(int byte) {
 
 Decoded decode(const Bytes& b) {
     Decoded d;
-    const auto at = [&](std::int64_t i) { return i >= 0 && i < static_cast<std::int64_t>(b.size()) ? b[i] : -1; };
-    const auto in = [&](std::int64_t i, int n) { return i >= 0 && i + n <= static_cast<std::int64_t>(b.size()); };
+    const auto at = [&](std::int64_t i) {
+        return i >= 0 && i < static_cast<std::int64_t>(b.size()) ? b[i] : -1;
+    };
+    const auto in = [&](std::int64_t i, int n) {
+        return i >= 0 && i + n <= static_cast<std::int64_t>(b.size());
+    };
     const auto n = static_cast<std::int64_t>(b.size());
     for (std::int64_t q = u16(b, 8) - 1; q <= u16(b, 10) - 1 && q < n;) {
         const int k = at(q + 9);
@@ -113,8 +119,8 @@ Decoded decode(const Bytes& b) {
         const std::int64_t base = q + b[q + 1] - 58;
         if (!in(base, 58) || b[base + 29] != 0 || b[base + 30] != 0 || b[base + 31] != 0) continue;
         d.runways.push_back({map_units(s32(b, base + 24)), map_units(s32(b, base + 32)),
-                             u16(b, base + 52) * 360.0 / 65536.0, s16(b, base + 21), b[base + 44], b[base + 45],
-                             s16(b, base + 54), s16(b, base + 56)});
+                             u16(b, base + 52) * 360.0 / 65536.0, s16(b, base + 21), b[base + 44],
+                             b[base + 45], s16(b, base + 54), s16(b, base + 56)});
     }
     for (std::int64_t q = u16(b, 20); q <= u16(b, 22) - 1 && q < n; ++q) {
         if (b[q] != 0x24 || at(q + 14) != 0x31 || !in(q, 14)) continue;
@@ -142,7 +148,8 @@ Decoded decode(const Bytes& b) {
         if (b[q] != 0x3E || !in(q, 3)) continue;
         const int len = s16(b, q + 1);
         if (at(q + len - 1) != 0x19 || len <= 0 || !in(q, 31)) continue;
-        d.towers.push_back({b[q + 15] == 0x1F, {map_units(s32(b, q + 19)), map_units(s32(b, q + 27))}});
+        d.towers.push_back(
+            {b[q + 15] == 0x1F, {map_units(s32(b, q + 19)), map_units(s32(b, q + 27))}});
         q += len - 1;
     }
     return d;
@@ -198,9 +205,11 @@ void expect_reads_back(const sc1::Scenery& s, const Bytes& b) {
         int top = 0;
         for (const sc1::MountainPoint& p : s.mountains[i].points) {
             top = std::max(top, p.index);
-            ASSERT_LT(static_cast<std::size_t>(p.index), m.points.size()) << "point " << p.index << " dropped";
+            ASSERT_LT(static_cast<std::size_t>(p.index), m.points.size())
+                << "point " << p.index << " dropped";
             EXPECT_NEAR(m.points[p.index].east, p.position.east, m.precision / 2 + 1e-9) << p.index;
-            EXPECT_NEAR(m.points[p.index].north, p.position.north, m.precision / 2 + 1e-9) << p.index;
+            EXPECT_NEAR(m.points[p.index].north, p.position.north, m.precision / 2 + 1e-9)
+                << p.index;
         }
         EXPECT_EQ(m.points.size(), static_cast<std::size_t>(top) + 1);
         EXPECT_EQ(m.triangles, static_cast<int>(s.mountains[i].triangles.size()));
@@ -216,10 +225,11 @@ void expect_reads_back(const sc1::Scenery& s, const Bytes& b) {
 TEST(Sc1Header, FieldsAndEmptySections) {
     const Bytes b = scenery_bytes("description DEMO FIELD\ncentre 16385.5 16383\nradius 300\n");
     ASSERT_EQ(b.size(), sc1::k_header_size);
-    EXPECT_EQ(u16(b, 0), 72); // end of the last section: nothing after the header
-    for (std::size_t word = 8; word <= 24; word += 2) EXPECT_EQ(u16(b, word), 72) << "word " << word;
-    EXPECT_EQ(s32(b, 26), 98304);  // (16385.5 - 16384) x 65536
-    EXPECT_EQ(s32(b, 30), -65536); // (16383 - 16384) x 65536
+    EXPECT_EQ(u16(b, 0), 72);  // end of the last section: nothing after the header
+    for (std::size_t word = 8; word <= 24; word += 2)
+        EXPECT_EQ(u16(b, word), 72) << "word " << word;
+    EXPECT_EQ(s32(b, 26), 98304);   // (16385.5 - 16384) x 65536
+    EXPECT_EQ(s32(b, 30), -65536);  // (16383 - 16384) x 65536
     EXPECT_EQ(s16(b, 34), 300);
     EXPECT_EQ(std::string(b.begin() + 42, b.begin() + 72), "DEMO FIELD" + std::string(20, ' '));
 }
@@ -230,10 +240,11 @@ TEST(Sc1Header, SectionTableFollowsTheSections) {
                                   "river\n colour 2\n move 16000 15500\n to 16010 15510\nend\n"
                                   "runway 16000 15500 100 7 - 70 45 3000\n"
                                   "tower 16001 15501\n");
-    const int nav = u16(b, 8), poly = u16(b, 10), river = u16(b, 12), road = u16(b, 14), line = u16(b, 16),
-              runway = u16(b, 18), mountain = u16(b, 20), mountain_end = u16(b, 22), point = u16(b, 24);
+    const int nav = u16(b, 8), poly = u16(b, 10), river = u16(b, 12), road = u16(b, 14),
+              line = u16(b, 16), runway = u16(b, 18), mountain = u16(b, 20),
+              mountain_end = u16(b, 22), point = u16(b, 24);
     EXPECT_EQ(nav, 72);
-    EXPECT_EQ(poly - nav, 21); // one NDB record and the pad
+    EXPECT_EQ(poly - nav, 21);  // one NDB record and the pad
     EXPECT_EQ(river, poly);
     EXPECT_GT(road, river);
     EXPECT_EQ(line, road);
@@ -248,7 +259,7 @@ TEST(Sc1Header, SectionTableFollowsTheSections) {
 struct BeaconCase {
     const char* line;
     std::uint8_t kind, low, high;
-    int course_x3; // -1: no course field
+    int course_x3;  // -1: no course field
     std::size_t size;
 };
 
@@ -279,12 +290,13 @@ TEST(Sc1Nav, BeaconRecordBytes) {
         if (c.course_x3 >= 0) {
             EXPECT_EQ(s16(b, q + 20), c.course_x3);
         }
-        EXPECT_EQ(b[q + c.size], 0); // the pad after the last record
+        EXPECT_EQ(b[q + c.size], 0);  // the pad after the last record
     }
 }
 
 TEST(Sc1Nav, ComRecordBytes) {
-    const Bytes b = scenery_bytes(k_frame + "com 16003 15531 118.10 TOWER\ncom 16001 15528 121.85 RHEIN GROUND\n");
+    const Bytes b = scenery_bytes(
+        k_frame + "com 16003 15531 118.10 TOWER\ncom 16001 15528 121.85 RHEIN GROUND\n");
     const std::size_t start = u16(b, 8);
     const std::size_t q = start + 23;
     EXPECT_EQ(b[q - 9], 0x10);
@@ -293,12 +305,12 @@ TEST(Sc1Nav, ComRecordBytes) {
     EXPECT_EQ(s16(b, q - 23), 15531 - 16384);
     EXPECT_EQ(s16(b, q - 21), 16003 - 16384);
     EXPECT_EQ(std::string(b.begin() + q + 1, b.begin() + q + 7), "TOWER>");
-    const std::size_t q2 = q + 7 + 23; // the next record follows the ">"
+    const std::size_t q2 = q + 7 + 23;  // the next record follows the ">"
     EXPECT_EQ(std::string(b.begin() + q2 - 2, b.begin() + q2 + 1), "7R<");
     EXPECT_EQ(b[q2 - 9], 0x85);
     EXPECT_EQ(b[q2 - 8], 0x21);
     EXPECT_EQ(std::string(b.begin() + q2 + 1, b.begin() + q2 + 14), "RHEIN GROUND>");
-    EXPECT_EQ(b[q2 + 14], 0); // pad: the next scan never starts on the ">"
+    EXPECT_EQ(b[q2 + 14], 0);  // pad: the next scan never starts on the ">"
     EXPECT_EQ(u16(b, 10), static_cast<int>(q2 + 15));
 }
 
@@ -308,21 +320,23 @@ TEST(Sc1Scan, MovesOnlyWhatTheScannersMisread) {
     struct Case {
         const char* what;
         std::string lines;
-        std::size_t record; // which record of the section: its n-th 0x3E / the nav section start
-        std::size_t offset; // field offset from there
+        std::size_t record;  // which record of the section: its n-th 0x3E / the nav section start
+        std::size_t offset;  // field offset from there
         int width;
         std::int64_t given, written;
     };
     const std::int64_t east16000 = (16000 - 16384) * 65536;
     const Case cases[] = {
-        {"0x3E in the whole units, no kind byte after it", "ndb 16446 15500 350\n", 0, 12, 4, 0x3E << 16, 0x3E << 16},
+        {"0x3E in the whole units, no kind byte after it", "ndb 16446 15500 350\n", 0, 12, 4,
+         0x3E << 16, 0x3E << 16},
         {"0x3C without 7R before it", "vor 16000 16444 113.50\n", 0, 16, 4, 0x3C << 16, 0x3C << 16},
         {"COM east 0x3E", "com 16446 15500 118.10 TWR\n", 0, 2, 2, 0x3E, 0x3E},
-        // The COM's north high byte 0x05 lies 9 bytes after the NDB's east low byte 0x3E: a false NDB.
-        {"false NDB: one raw step", "ndb 16000.000946 15500 350\ncom 16001 17700 118.10 TWR\n", 0, 12, 4,
-         east16000 + 0x3E, east16000 + 0x3F},
-        {"same NDB, COM elsewhere", "ndb 16000.000946 15500 350\ncom 16001 15500 118.10 TWR\n", 0, 12, 4,
-         east16000 + 0x3E, east16000 + 0x3E},
+        // The COM's north high byte 0x05 lies 9 bytes after the NDB's east low byte 0x3E: a false
+        // NDB.
+        {"false NDB: one raw step", "ndb 16000.000946 15500 350\ncom 16001 17700 118.10 TWR\n", 0,
+         12, 4, east16000 + 0x3E, east16000 + 0x3F},
+        {"same NDB, COM elsewhere", "ndb 16000.000946 15500 350\ncom 16001 15500 118.10 TWR\n", 0,
+         12, 4, east16000 + 0x3E, east16000 + 0x3E},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -330,22 +344,25 @@ TEST(Sc1Scan, MovesOnlyWhatTheScannersMisread) {
         const std::size_t at = u16(b, 8) + c.offset;
         EXPECT_EQ(c.width == 4 ? s32(b, at) : s16(b, at), c.written);
         const Decoded d = decode(b);
-        EXPECT_EQ(d.nav.size(), static_cast<std::size_t>(std::count(c.lines.begin(), c.lines.end(), '\n')));
+        EXPECT_EQ(d.nav.size(),
+                  static_cast<std::size_t>(std::count(c.lines.begin(), c.lines.end(), '\n')));
     }
 }
 
 TEST(Sc1Scan, RunwayBytesStayUnlessAFalseRunwayWouldBeRead) {
     // 88 degrees is 0x3E94 and 62 m, 3902 m hold 0x3E too, but what follows each ">" is below 0x3A
     // or leaves non-zero bytes where a runway needs zeros: all go out as given.
-    const std::string quiet = "runway 16001 15500 62 8 - 88 45 3902\nrunway 16384.2 15500 62 26 - 268 45 1086\n";
+    const std::string quiet =
+        "runway 16001 15500 62 8 - 88 45 3902\nrunway 16384.2 15500 62 26 - 268 45 1086\n";
     const Bytes b = scenery_bytes(k_frame + quiet);
     expect_reads_back(sc1::parse_scenery(k_frame + quiet), b);
     EXPECT_EQ(u16(b, u16(b, 18) + 52), 0x3E94);
 
     // With 60 m (0x3C) after the heading's 0x3E the scan would look for zeros 31 to 33 bytes on, in
     // the next runway's east, and find them. One metre less width breaks it at the least cost.
-    const Bytes w = scenery_bytes(k_frame + "runway 16001 15500 62 8 - 88 60 3902\n"
-                                            "runway 16384.2 15500 62 26 - 268 45 1086\n");
+    const Bytes w = scenery_bytes(k_frame +
+                                  "runway 16001 15500 62 8 - 88 60 3902\n"
+                                  "runway 16384.2 15500 62 26 - 268 45 1086\n");
     const Decoded d = decode(w);
     ASSERT_EQ(d.runways.size(), 2u);
     EXPECT_EQ(d.runways[0].width, 59);
@@ -356,11 +373,13 @@ TEST(Sc1Scan, RunwayBytesStayUnlessAFalseRunwayWouldBeRead) {
 }
 
 TEST(Sc1Scan, FirstMisreadingNamesTheBytes) {
-    Bytes b = scenery_bytes(k_frame + "runway 16001 15500 62 8 - 88 60 3902\nrunway 16000 15500 62 26 - 268 45 1086\n");
+    Bytes b = scenery_bytes(
+        k_frame + "runway 16001 15500 62 8 - 88 60 3902\nrunway 16000 15500 62 26 - 268 45 1086\n");
     const std::size_t q = u16(b, 18);
     const std::vector<std::size_t> records{q, q + 58};
     EXPECT_FALSE(sc1::first_misreading(b, sc1::Scan::runway, records));
-    b[q + 58 + 26] = b[q + 58 + 27] = 0; // the next east near 16384: zeros where the pattern needs them
+    b[q + 58 + 26] = b[q + 58 + 27] =
+        0;  // the next east near 16384: zeros where the pattern needs them
     const auto m = sc1::first_misreading(b, sc1::Scan::runway, records);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->at, q + 53);
@@ -368,16 +387,18 @@ TEST(Sc1Scan, FirstMisreadingNamesTheBytes) {
     // A pattern that needs bytes beyond the end of the file is not taken.
     const Bytes last = scenery_bytes(k_frame + "runway 16001 15500 62 8 - 88 250 3902\n");
     EXPECT_EQ(s16(last, u16(last, 18) + 54), 250);
-    EXPECT_FALSE(sc1::first_misreading(last, sc1::Scan::runway, {static_cast<std::size_t>(u16(last, 18))}));
+    EXPECT_FALSE(
+        sc1::first_misreading(last, sc1::Scan::runway, {static_cast<std::size_t>(u16(last, 18))}));
 }
 
 TEST(Sc1Runway, RecordFieldsAtBaseOffsets) {
-    const Bytes b = scenery_bytes(k_frame + "runway 16001.5 15502.25 111 4 R 90 60 4000\n"
-                                            "runway 16000 15500 62 36 C 358 45 1086\n");
+    const Bytes b = scenery_bytes(k_frame +
+                                  "runway 16001.5 15502.25 111 4 R 90 60 4000\n"
+                                  "runway 16000 15500 62 36 C 358 45 1086\n");
     const std::size_t q = u16(b, 18);
     ASSERT_EQ(u16(b, 20) - q, 116);
     EXPECT_EQ(b[q], 0x3E);
-    EXPECT_EQ(b[q + 1], 58); // fields start at the ">" itself
+    EXPECT_EQ(b[q + 1], 58);  // fields start at the ">" itself
     EXPECT_EQ(b[q + 29] | b[q + 30] | b[q + 31], 0);
     EXPECT_EQ(map_units(s32(b, q + 24)), 16001.5);
     EXPECT_EQ(map_units(s32(b, q + 32)), 15502.25);
@@ -398,10 +419,11 @@ TEST(Sc1Runway, RecordFieldsAtBaseOffsets) {
 }
 
 TEST(Sc1Lines, ObjectHeaderOriginAndOpcodes) {
-    const Bytes b = scenery_bytes(k_frame +
-                                  "polygon\n colour 4\n move 16000 15500\n to 16010.5 15500\n to 16010.5 15490\n"
-                                  " close\nend\n"
-                                  "line\n colour-long 11\n move 15990 15480\n to 16020 15530\nend\n");
+    const Bytes b = scenery_bytes(
+        k_frame +
+        "polygon\n colour 4\n move 16000 15500\n to 16010.5 15500\n to 16010.5 15490\n"
+        " close\nend\n"
+        "line\n colour-long 11\n move 15990 15480\n to 16020 15530\nend\n");
     const std::size_t p = u16(b, 10);
     ASSERT_EQ(u16(b, 12) - p, 9 + 14 + 2 + 5 + 5 + 5 + 1 + 1);
     EXPECT_EQ(b[p], 0x3E);
@@ -412,7 +434,8 @@ TEST(Sc1Lines, ObjectHeaderOriginAndOpcodes) {
     const double scale = std::pow(4.0, s) / 256.0;
     const double origin_e = map_units(s32(b, o + 2)), origin_n = map_units(s32(b, o + 10));
     const auto point = [&](std::size_t at) {
-        return std::pair{origin_e + s16(b, at + 1) * scale / 256.0, origin_n + s16(b, at + 3) * scale / 256.0};
+        return std::pair{origin_e + s16(b, at + 1) * scale / 256.0,
+                         origin_n + s16(b, at + 3) * scale / 256.0};
     };
     EXPECT_EQ(b[o + 14], 0x12);
     EXPECT_EQ(b[o + 15], 4);
@@ -443,15 +466,16 @@ TEST(Sc1Lines, ScaleHoldsLargeObjects) {
 }
 
 TEST(Sc1Mountain, PointsPercentTrianglesQ) {
-    const Bytes b = scenery_bytes(k_frame +
-                                  "mountain\n point 1 16000 15500 2200\n point 2 15990 15490\n point 3 16010 15490\n"
-                                  " colour 4\n triangle 1 2 3\nend\n");
+    const Bytes b = scenery_bytes(
+        k_frame +
+        "mountain\n point 1 16000 15500 2200\n point 2 15990 15490\n point 3 16010 15490\n"
+        " colour 4\n triangle 1 2 3\nend\n");
     const std::size_t q = u16(b, 20);
     ASSERT_EQ(u16(b, 22) - q, 14 + 3 * 8 + 1 + 11 + 1);
     EXPECT_EQ(b[q], 0x24);
     EXPECT_EQ(b[q + 14], 0x31);
     for (std::size_t i = 1; i < 14; ++i) {
-        EXPECT_NE(b[q + i], 0x31) << i; // the point search reads these one by one
+        EXPECT_NE(b[q + i], 0x31) << i;  // the point search reads these one by one
         EXPECT_NE(b[q + i], 0x25) << i;
     }
     const double scale = std::pow(4.0, b[q + 1]) / 256.0;
@@ -464,7 +488,7 @@ TEST(Sc1Mountain, PointsPercentTrianglesQ) {
     EXPECT_EQ(s16(b, q + 14 + 4), 2200);
     const std::size_t pc = q + 14 + 24;
     EXPECT_EQ(b[pc], 0x25);
-    EXPECT_EQ(b[pc + 1], 4); // colour before the "Z"
+    EXPECT_EQ(b[pc + 1], 4);  // colour before the "Z"
     EXPECT_EQ(b[pc + 2], 0x5A);
     const std::size_t z = pc + 2;
     EXPECT_EQ(b[z + 7], 1);
@@ -476,8 +500,10 @@ TEST(Sc1Mountain, PointsPercentTrianglesQ) {
 // The viewer cuts its point list back to each index it reads: points given out of order still all
 // reach it, with every triangle.
 TEST(Sc1Mountain, PointsGoOutInIndexOrder) {
-    const std::string d = k_frame + "mountain\n point 7 16000 15500 900\n point 2 15990 15490\n point 4 16010 15490\n"
-                                    " point 0 16000 15480\n colour 3\n triangle 7 2 4\n triangle 0 2 4\nend\n";
+    const std::string d =
+        k_frame +
+        "mountain\n point 7 16000 15500 900\n point 2 15990 15490\n point 4 16010 15490\n"
+        " point 0 16000 15480\n colour 3\n triangle 7 2 4\n triangle 0 2 4\nend\n";
     const Bytes b = scenery_bytes(d);
     expect_reads_back(sc1::parse_scenery(d), b);
     std::vector<int> order;
@@ -511,9 +537,11 @@ TEST(Sc1Description, GeographicPositions) {
         double east, north;
     } const cases[] = {
         {"52N 10E", 16384.0, 16384.0},
-        {"50.0333N 8.5706E", 16384.0 + (8.5706 - 10) * 111.32 * std::cos(52 * std::numbers::pi / 180) / 0.256,
+        {"50.0333N 8.5706E",
+         16384.0 + (8.5706 - 10) * 111.32 * std::cos(52 * std::numbers::pi / 180) / 0.256,
          16384.0 + (50.0333 - 52) * 111.32 / 0.256},
-        {"51.47N 0.4543W", 16384.0 + (-0.4543 - 10) * 111.32 * std::cos(52 * std::numbers::pi / 180) / 0.256,
+        {"51.47N 0.4543W",
+         16384.0 + (-0.4543 - 10) * 111.32 * std::cos(52 * std::numbers::pi / 180) / 0.256,
          16384.0 + (51.47 - 52) * 111.32 / 0.256},
         {"16000.5 15500", 16000.5, 15500.0},
     };
@@ -539,7 +567,9 @@ TEST(Sc1Description, RefusedInputs) {
         "centre 16000 15500\nradius 10\ncom 16000 15500 99.00 TOWER\n",
         "centre 16000 15500\nradius 10\ncom 16000 15500 118.00 A>B\n",
         "centre 16000 15500\nradius 10\nmountain\n point 81 16000 15500\nend\n",
+        // clang-format off
         "centre 16000 15500\nradius 10\nmountain\n point 3 16000 15500\n point 3 16001 15500\nend\n",
+        // clang-format on
         "centre 16000 15500\nradius 10\npolygon\n move 16000 15500\n",
         "centre 16000 15500\nradius 10\nbeacon 16000 15500\n",
         "centre 16000 15500\nradius 10\ntower 50.1N 16000\n",
@@ -549,13 +579,15 @@ TEST(Sc1Description, RefusedInputs) {
 
 TEST(Sc1Description, EmptyFileAndDeterminism) {
     EXPECT_TRUE(scenery_bytes("empty-file\n").empty());
-    const std::string d = k_frame + "ndb 50.05N 8.5E 350\nriver\n move 50N 8E\n to 50.1N 8.1E\nend\n";
+    const std::string d =
+        k_frame + "ndb 50.05N 8.5E 350\nriver\n move 50N 8E\n to 50.1N 8.1E\nend\n";
     EXPECT_EQ(scenery_bytes(d), scenery_bytes(d));
 }
 
 TEST(Sc1Aircraft, DescriptionAndOutlineRecords) {
-    const Bytes b = sc1::write_aircraft(sc1::parse_aircraft(
-        "description Test glider\nfigure 9\n 0 0\n 100 -20\n 50 300\nend\nfigure 12\n 1 2\n 3 4\nend\n"));
+    const Bytes b =
+        sc1::write_aircraft(sc1::parse_aircraft("description Test glider\nfigure 9\n 0 0\n 100 "
+                                                "-20\n 50 300\nend\nfigure 12\n 1 2\n 3 4\nend\n"));
     EXPECT_EQ(std::string(b.begin() + 40, b.begin() + 70), "Test glider" + std::string(19, ' '));
     for (std::size_t i = 0; i < 40; ++i) EXPECT_EQ(b[i], 0);
     std::size_t f = sc1::k_sim_outline_offset;
@@ -574,12 +606,13 @@ TEST(Sc1Aircraft, DescriptionAndOutlineRecords) {
         EXPECT_EQ(s16(b, r + 5), e.x);
         r += 7;
     }
-    EXPECT_EQ(b[r], 20); // the next figure's colour prefix
+    EXPECT_EQ(b[r], 20);  // the next figure's colour prefix
     EXPECT_EQ(b[r + 1], 12);
     EXPECT_EQ(b[r + 10], '/');
     EXPECT_EQ(b[r + 11], 1);
     EXPECT_EQ(b[r + 18], 2);
-    EXPECT_THROW(sc1::write_aircraft(sc1::parse_aircraft("figure 1\n -740 -130\n 0 0\nend\n")), sc1::Error);
+    EXPECT_THROW(sc1::write_aircraft(sc1::parse_aircraft("figure 1\n -740 -130\n 0 0\nend\n")),
+                 sc1::Error);
 }
 
 TEST(Sc1Labels, LinesInTheViewersOwnForm) {
@@ -588,7 +621,8 @@ TEST(Sc1Labels, LinesInTheViewersOwnForm) {
     const Bytes b = sc1::write_label_file(sc1::parse_label_file(
         "version 1.2\ncreated\nauthor ME\naddress HERE\nlabel 16384.5 12000.25 TOWN HALL\n"));
     const std::string s(b.begin(), b.end());
-    EXPECT_EQ(s, std::string(76, '#') + "\r\nVERSION 1.2\r\nCREATED \r\nAUTHOR ME\r\nADDRESS HERE\r\n" +
+    EXPECT_EQ(s, std::string(76, '#') +
+                     "\r\nVERSION 1.2\r\nCREATED \r\nAUTHOR ME\r\nADDRESS HERE\r\n" +
                      "@ N  12000.2500 E  16384.5000 = TOWN HALL" + std::string(42, ' ') + "\r\n");
     EXPECT_THROW(sc1::label_line({{1, 1}, "A,B"}), sc1::Error);
 }
@@ -605,34 +639,37 @@ TEST(Sc1ModeFile, FieldsInTheDefaultImage) {
     ASSERT_EQ(b.size(), 526u);
     EXPECT_EQ(s32(b, 5), 32768);
     EXPECT_EQ(s32(b, 13), -32768);
-    EXPECT_EQ(s32(b, 9), 479); // 845 / 0.0128 - 65537 = 478.625
+    EXPECT_EQ(s32(b, 9), 479);  // 845 / 0.0128 - 65537 = 478.625
     EXPECT_EQ(u16(b, 21), 65534);
     EXPECT_EQ(u16(b, 478), 8192);
     EXPECT_EQ(std::string(b.begin() + 23, b.begin() + 53), "DEMO" + std::string(26, ' '));
     EXPECT_EQ(std::string(b.begin() + 518, b.end()), "SWIFT   ");
     EXPECT_EQ(b[191], 0);
     EXPECT_EQ(b[200], 0);
-    EXPECT_TRUE(std::all_of(b.begin() + 406, b.begin() + 418, [](std::uint8_t x) { return x == 0; }));
+    EXPECT_TRUE(
+        std::all_of(b.begin() + 406, b.begin() + 418, [](std::uint8_t x) { return x == 0; }));
     EXPECT_EQ(b[512], 255);
     m.heading_deg = 360;
     m.altitude_ft = 0;
     const Bytes c = sc1::write_mode_file(m);
     EXPECT_EQ(u16(c, 21), 0);
     EXPECT_EQ(s32(c, 9), 0);
-    EXPECT_EQ(b[0], 0x0E); // bytes the viewer never touches stay the simulator's
+    EXPECT_EQ(b[0], 0x0E);  // bytes the viewer never touches stay the simulator's
     EXPECT_EQ(b[525 - 8], 0x01);
 }
 
 const fs::path k_data = fs::path(TOPOVU_SOURCE_DIR) / "data";
 
 TEST(DemoData, RegeneratesIdentically) {
-    const auto items = sc1::build_items((k_data / "demo" / "src").string(), (k_data / "demo").string());
+    const auto items =
+        sc1::build_items((k_data / "demo" / "src").string(), (k_data / "demo").string());
     ASSERT_FALSE(items.empty());
     std::set<std::string> made;
     for (const auto& item : items) {
         SCOPED_TRACE(item.source);
         ASSERT_TRUE(fs::exists(item.output)) << item.output;
-        EXPECT_TRUE(sc1::build_file(sc1::read_text(item.source), item.output) == read_file(item.output));
+        EXPECT_TRUE(sc1::build_file(sc1::read_text(item.source), item.output) ==
+                    read_file(item.output));
         made.insert(fs::path(item.output).filename().string());
     }
     for (const auto& e : fs::directory_iterator(k_data / "demo")) {
@@ -644,7 +681,8 @@ TEST(DemoData, RegeneratesIdentically) {
 
 TEST(DemoData, EverySceneryReadsBackAsDescribed) {
     int read = 0;
-    for (const auto& item : sc1::build_items((k_data / "demo" / "src").string(), (k_data / "demo").string())) {
+    for (const auto& item :
+         sc1::build_items((k_data / "demo" / "src").string(), (k_data / "demo").string())) {
         if (fs::path(item.output).extension() != ".SC1") continue;
         SCOPED_TRACE(item.output);
         const sc1::Scenery s = sc1::parse_scenery(sc1::read_text(item.source));
@@ -663,7 +701,9 @@ TEST(DemoData, CatalogueCases) {
         if (ext == ".SC1") {
             const auto dot = name.find('.');
             EXPECT_LE(dot, 8u) << name;
-            EXPECT_TRUE(std::none_of(name.begin(), name.end(), [](unsigned char c) { return std::islower(c); })) << name;
+            EXPECT_TRUE(std::none_of(name.begin(), name.end(), [](unsigned char c) {
+                return std::islower(c);
+            })) << name;
             const Bytes b = read_file(e.path());
             if (b.empty()) {
                 ++empty;
@@ -685,7 +725,8 @@ TEST(DemoData, CatalogueCases) {
 
 // The stroke font draws these (letters upper-cased); every other character takes no room.
 bool has_glyph(unsigned char c) {
-    return std::isalnum(c) || std::string(" #%_-+=[]():./\\{}").find(static_cast<char>(c)) != std::string::npos ||
+    return std::isalnum(c) ||
+           std::string(" #%_-+=[]():./\\{}").find(static_cast<char>(c)) != std::string::npos ||
            c == 248;
 }
 
@@ -700,8 +741,10 @@ double line_value(const std::string& line) {
     double v = 0, scale = 0;
     for (; i < s.size(); ++i) {
         if (std::isdigit(static_cast<unsigned char>(s[i]))) {
-            if (scale == 0) v = v * 10 + (s[i] - '0');
-            else v += (s[i] - '0') * (scale /= 10);
+            if (scale == 0)
+                v = v * 10 + (s[i] - '0');
+            else
+                v += (s[i] - '0') * (scale /= 10);
         } else if (s[i] == '.' && scale == 0) {
             scale = 1;
         } else {
@@ -742,7 +785,7 @@ TEST(HelpFile, SectionsTitlesAndBodies) {
         std::size_t j = i + 3;
         while (j < lines.size() && line_value(lines[j]) == 0) ++j;
         bodies.push_back(static_cast<int>(j - (i + 3)));
-        i += 2; // title and subtitle are read whatever they hold
+        i += 2;  // title and subtitle are read whatever they hold
     }
     EXPECT_EQ(numbers, (std::vector<int>{99, 1, 2, 3, 4, 5, 6, 7, 8, 10}));
     for (std::size_t k = 0; k < bodies.size(); ++k) {
@@ -753,8 +796,9 @@ TEST(HelpFile, SectionsTitlesAndBodies) {
         // Blanks and thin spaces are narrower than letters: the width on the screen is measured
         // with the stroke font in help_file_test; this only keeps a line within reason.
         EXPECT_LT(lines[i].size(), 128u) << "line " << i + 1;
-        for (unsigned char c : lines[i]) EXPECT_TRUE(has_glyph(c)) << "line " << i + 1 << ": '" << c << "'";
+        for (unsigned char c : lines[i])
+            EXPECT_TRUE(has_glyph(c)) << "line " << i + 1 << ": '" << c << "'";
     }
 }
 
-} // namespace
+}  // namespace

@@ -8,13 +8,13 @@
 #include <sstream>
 #include <string>
 
-#include "state/menu_tree.h"
-#include "state/program.h"
-#include "platform/host.h"
 #include "output/coords.h"
 #include "output/stroke_font.h"
+#include "platform/host.h"
 #include "scenery/catalogue.h"
 #include "scenery/scenery_commands.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 #include "test_support.h"
 
 namespace {
@@ -27,15 +27,19 @@ using test::write_bytes;
 
 constexpr int k_km = 19;  // [K]M/NM of the [D]ISPLAY menu
 
-std::int32_t raw(double map_units) { return static_cast<std::int32_t>(std::lround((map_units - 16384) * 65536)); }
+std::int32_t raw(double map_units) {
+    return static_cast<std::int32_t>(std::lround((map_units - 16384) * 65536));
+}
 
 std::int32_t le32(const std::string& b, std::size_t at) {
     std::uint32_t v = 0;
-    for (int k = 3; k >= 0; --k) v = v << 8 | static_cast<unsigned char>(b[at + static_cast<std::size_t>(k)]);
+    for (int k = 3; k >= 0; --k)
+        v = v << 8 | static_cast<unsigned char>(b[at + static_cast<std::size_t>(k)]);
     return static_cast<std::int32_t>(v);
 }
 std::int16_t le16(const std::string& b, std::size_t at) {
-    return static_cast<std::int16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+    return static_cast<std::int16_t>(static_cast<unsigned char>(b[at]) |
+                                     static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
 class SceneryCommandTest : public ::testing::Test {
@@ -46,12 +50,15 @@ protected:
         scenery("HOME", 16384, 16384, 100, "HOME FIELD");
         scenery("FAR", 20000, 16384, 50, "FAR AWAY");
     }
-    void scenery(const std::string& name, double east, double north, std::int16_t radius, const std::string& desc) {
+    void scenery(const std::string& name, double east, double north, std::int16_t radius,
+                 const std::string& desc) {
         std::string b = sc1_header(raw(east), raw(north), radius, desc, 200);
         for (std::size_t i = 72; i < b.size(); ++i) b[i] = static_cast<char>(i * 13 + 5);
         write_bytes(tmp.path() / (name + ".SC1"), b);
     }
-    std::string file(const std::string& name) const { return read_bytes(tmp.path() / (name + ".SC1")); }
+    std::string file(const std::string& name) const {
+        return read_bytes(tmp.path() / (name + ".SC1"));
+    }
 
     state::Program& start(const std::string& script, bool mouse = true) {
         platform::HostSettings hs;
@@ -76,7 +83,9 @@ protected:
     }
     int index_of(const std::string& base) const {
         for (int i = 1; i <= p->catalogue.count; ++i)
-            if (scenery::record_file_name(p->catalogue.records[static_cast<std::size_t>(i)]) == base + ".SC1") return i;
+            if (scenery::record_file_name(p->catalogue.records[static_cast<std::size_t>(i)]) ==
+                base + ".SC1")
+                return i;
         return 0;
     }
     const state::CatalogueRecord& home() const {
@@ -91,7 +100,8 @@ protected:
 };
 
 // Everything but the named bytes is as it was.
-void expect_only_changed(const std::string& before, const std::string& after, std::size_t from, std::size_t n) {
+void expect_only_changed(const std::string& before, const std::string& after, std::size_t from,
+                         std::size_t n) {
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < before.size(); ++i) {
         if (i >= from && i < from + n) continue;
@@ -169,7 +179,8 @@ TEST_F(SceneryCommandTest, RadiusTypedIsAskedAgainOutsideTheRange) {
         std::int16_t stored;  // 100: unchanged
     };
     const Case cases[] = {
-        {"type 3000\nkey ENTER\nkey Y\ntype 0\nkey ENTER\nkey Y\ntype 2999\nkey ENTER\nkey Y\n", 11715},
+        {"type 3000\nkey ENTER\nkey Y\ntype 0\nkey ENTER\nkey Y\ntype 2999\nkey ENTER\nkey Y\n",
+         11715},
         {"type 20\nkey ENTER\nkey N\n", 100},  // a refused confirmation is an empty answer
         {"type 20\nkey ESC\n", 100},
     };
@@ -233,8 +244,8 @@ TEST_F(SceneryCommandTest, CentreNeedsTwoYes) {
         std::string answers;
         bool written;
     };
-    for (const Case& c : {Case{"key Y\nkey Y\n", true}, Case{"key Y\nkey N\n", false}, Case{"key N\n", false},
-                          Case{"key ESC\n", false}}) {
+    for (const Case& c : {Case{"key Y\nkey Y\n", true}, Case{"key Y\nkey N\n", false},
+                          Case{"key N\n", false}, Case{"key ESC\n", false}}) {
         SCOPED_TRACE(c.answers);
         const std::string before = file("HOME");
         // 24 pixels north-east of the centre: 1000 map units each way.
@@ -261,8 +272,8 @@ TEST_F(SceneryCommandTest, DeleteNeedsTwoYesAndRemovesOnlyTheActiveFile) {
         std::string answers;
         bool deleted;
     };
-    for (const Case& c : {Case{"key Y\nkey Y\n", true}, Case{"key Y\nkey N\n", false}, Case{"key N\n", false},
-                          Case{"key ESC\nkey Y\n", false}}) {
+    for (const Case& c : {Case{"key Y\nkey Y\n", true}, Case{"key Y\nkey N\n", false},
+                          Case{"key N\n", false}, Case{"key ESC\nkey Y\n", false}}) {
         SCOPED_TRACE(c.answers);
         SetUp();
         auto& prog = start(c.answers);

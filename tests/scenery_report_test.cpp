@@ -34,7 +34,9 @@ const char* const k_runway_head =
 const char* const k_beacon_heads[] = {
     "      # │ NDB  │ NORTH      │ EAST       \n    ────┼──────┼────────────┼────────────\n",
     "      # │ VOR     │ NORTH      │ EAST       \n    ────┼─────────┼────────────┼────────────\n",
+    // clang-format off
     "      # │ ILS         │ NORTH      │ EAST       \n    ────┼─────────────┼────────────┼────────────\n",
+    // clang-format on
 };
 const char* const k_com_head =
     "      # │ COM     │ NORTH      │ EAST       │ TEXT\n"

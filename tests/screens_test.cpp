@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "state/menu_tree.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 #include "platform/errors.h"
 #include "platform/host.h"
-#include "output/coords.h"
 #include "render/map_driver.h"
-#include "output/stroke_font.h"
 #include "scenery/object_tables.h"
 #include "snapshot_reader.h"
+#include "state/menu_tree.h"
 #include "test_support.h"
 
 namespace {
@@ -52,8 +52,12 @@ protected:
         scenery::empty_all(p->objects);
         return *p;
     }
-    void nav(float e, float n, const std::string& text, float kind) { scenery::append_nav(p->objects, {e, n, text, kind}); }
-    void km(bool on) { p->menus.state(state::menu::display, k_km_nm) = on ? state::entry::on : state::entry::off; }
+    void nav(float e, float n, const std::string& text, float kind) {
+        scenery::append_nav(p->objects, {e, n, text, kind});
+    }
+    void km(bool on) {
+        p->menus.state(state::menu::display, k_km_nm) = on ? state::entry::on : state::entry::off;
+    }
     void variation(int v) {
         p->map.variations = {{0, 40000, static_cast<float>(v)}};
         p->menus.state(state::menu::scenery, 8) = state::entry::on;  // [U]SE CANT
@@ -106,10 +110,14 @@ struct ModeCase {
 std::ostream& operator<<(std::ostream& os, const ModeCase& c) { return os << c.what; }
 
 const ModeCase k_mode_cases[] = {
-    {"845 feet in metres", true, 845, 0, "ALTITUDE  ______  258 M", "HEADING  _______  000.00" + k_deg},
-    {"35000 feet", false, 35000, 90, "ALTITUDE  ______  35000 FT", "HEADING  _______  090.00" + k_deg},
-    {"decimals cut, not rounded", false, 0, 359.009f, "ALTITUDE  ______  0 FT", "HEADING  _______  359.00" + k_deg},
-    {"a negative heading comes into 0 to 360", false, 0, -0.5f, "ALTITUDE  ______  0 FT", "HEADING  _______  359.50" + k_deg},
+    {"845 feet in metres", true, 845, 0, "ALTITUDE  ______  258 M",
+     "HEADING  _______  000.00" + k_deg},
+    {"35000 feet", false, 35000, 90, "ALTITUDE  ______  35000 FT",
+     "HEADING  _______  090.00" + k_deg},
+    {"decimals cut, not rounded", false, 0, 359.009f, "ALTITUDE  ______  0 FT",
+     "HEADING  _______  359.00" + k_deg},
+    {"a negative heading comes into 0 to 360", false, 0, -0.5f, "ALTITUDE  ______  0 FT",
+     "HEADING  _______  359.50" + k_deg},
 };
 
 class ModeScreen : public Screens, public ::testing::WithParamInterface<ModeCase> {};
@@ -137,7 +145,13 @@ TEST_P(ModeScreen, Lines) {
     EXPECT_EQ(l[8], "EAST  __________  16001.5001");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ModeScreen, ::testing::ValuesIn(k_mode_cases), [](const ::testing::TestParamInfo<ModeCase>& i) { std::string n = i.param.what; for (char& c : n) if (!std::isalnum(static_cast<unsigned char>(c))) c = '_'; return n; });
+INSTANTIATE_TEST_SUITE_P(Cases, ModeScreen, ::testing::ValuesIn(k_mode_cases),
+                         [](const ::testing::TestParamInfo<ModeCase>& i) {
+                             std::string n = i.param.what;
+                             for (char& c : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return n;
+                         });
 
 TEST_F(Screens, NavAidAndComLines) {
     start();
@@ -166,16 +180,11 @@ TEST_F(Screens, SceneryScreenListsOnlyTheKindsPresent) {
     km(true);
     const auto l = ui::screen_lines(*p, 2, 0, k_from);
     const std::vector<std::string> want = {
-        "SCENERY FILE INFORMATION",
-        "FIELD    Test field  SIZE: 975 BYTES  RADIUS: 77 KM ",
-        "SIZE  ________  975",
-        "RADIUS  ______  76.8 KM",
-        "DY1  _________  FOUND",
-        "LABELS  ______  NOT FOUND",
-        "NDB  _________  3",
-        "ILS  _________  1",
-        "NORTH  _______  15999.5001",
-        "EAST  ________  16000.5001",
+        "SCENERY FILE INFORMATION",   "FIELD    Test field  SIZE: 975 BYTES  RADIUS: 77 KM ",
+        "SIZE  ________  975",        "RADIUS  ______  76.8 KM",
+        "DY1  _________  FOUND",      "LABELS  ______  NOT FOUND",
+        "NDB  _________  3",          "ILS  _________  1",
+        "NORTH  _______  15999.5001", "EAST  ________  16000.5001",
     };
     EXPECT_EQ(l, want);
     km(false);
@@ -203,7 +212,7 @@ TEST_F(Screens, NearestObject) {
     start();
     nav(16000, 16000, "118.10\r\nTOWER", 4);  // COM items are not nav aids
     nav(16010, 16000, "350", 1);
-    nav(15990, 16000, "351", 1);              // as near as item 2
+    nav(15990, 16000, "351", 1);  // as near as item 2
     nav(16000, 16030, "113.50", 2);
     EXPECT_EQ(ui::nearest_object(*p, 3, 16000, 16000), 2);
     EXPECT_EQ(ui::nearest_object(*p, 3, 16000, 16029), 4);
@@ -237,7 +246,8 @@ TEST_F(Screens, ComScreenShowsItsItemsOneAfterTheOther) {
     for (int i = 1; i <= 9; ++i) nav(16000, 16000, "350", 1);
     p->objects.nav[2] = {16000, 16000, "118.10\r\nTOWER", 4};
     p->objects.nav[5] = {16000, 16000, "121.50\r\nA LONG NAME OF THIRTY-ONE LETTE \r\nRS", 4};
-    EXPECT_NO_THROW(ui::show_information_screen(*p, 4, k_from));  // a third box would wait for a key the script lacks
+    EXPECT_NO_THROW(ui::show_information_screen(
+        *p, 4, k_from));  // a third box would wait for a key the script lacks
     const test::Snapshot first = test::read_snapshot(shot("first"));
     const test::Snapshot second = test::read_snapshot(shot("second"));
     ASSERT_FALSE(first.pixels.empty());
@@ -286,7 +296,8 @@ TEST_F(Screens, TheSceneryScreenShowsTheLabelHeaderAndHasTheMapRedrawn) {
     p->catalogue.records[1] = {"FIELD    Test field", 16000, 16000, 300, 975};
     p->catalogue.active = 1;
     p->view.redraw = false;
-    std::ofstream(tmp.path() / "field.LBL") << "x";  // the label file: its header lines follow LABELS
+    std::ofstream(tmp.path() / "field.LBL")
+        << "x";  // the label file: its header lines follow LABELS
     label_headers = 0;
     ui::show_information_screen(*p, 2, k_from);
     EXPECT_EQ(label_headers, 1);

@@ -15,11 +15,11 @@
 
 #include "app/key_commands.h"
 #include "frame_test_support.h"
-#include "state/menu_tree.h"
-#include "platform/host.h"
-#include "pty_support.h"
 #include "output/coords.h"
 #include "output/stroke_font.h"
+#include "platform/host.h"
+#include "pty_support.h"
+#include "state/menu_tree.h"
 #include "test_support.h"
 #include "ui/dialogs.h"
 
@@ -29,12 +29,14 @@ constexpr int k_online = 1, k_com1 = 2, k_com2 = 3, k_follow = 10;
 
 std::string le32(std::int32_t v) {
     std::string b;
-    for (int i = 0; i < 4; ++i) b += static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        b += static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
     return b;
 }
 
 // A 21-byte position message: east and north in map units, the raw altitude, the heading value.
-std::string position_message(double east, double north, std::int32_t altitude = 0, unsigned heading = 0) {
+std::string position_message(double east, double north, std::int32_t altitude = 0,
+                             unsigned heading = 0) {
     std::string m;
     m += static_cast<char>(229);
     m += '\x07';
@@ -129,7 +131,8 @@ TEST(SendText, AbcWithItsCheckByte) {
     LinkRig rig;
     for (const char* k : {"a", "b", "c", "\r"}) rig.host.keys.push_back(k);
     serial::send_text(*rig.p);
-    const std::string expected = {'\xe5', '\x02', '\x03', '\x00', 'A', 'B', 'C', static_cast<char>(164)};
+    const std::string expected = {'\xe5', '\x02', '\x03', '\x00',
+                                  'A',    'B',    'C',    static_cast<char>(164)};
     EXPECT_EQ(rig.line.received(), expected);
     EXPECT_EQ(serial::text_message("ABC"), expected);
 }
@@ -169,15 +172,16 @@ TEST(ParsePosition, Fields) {
         int expected_heading;
     };
     const Case cases[] = {
-        {0, 0x8000, 8, 178},            // round(839.8608 / 100); 2 * int(32768 * 359.99 / 131070)
+        {0, 0x8000, 8, 178},  // round(839.8608 / 100); 2 * int(32768 * 359.99 / 131070)
         {0, 0, 8, 0},
         {0, 0xFFFF, 8, 358},
-        {100000, 0x4000, 21, 88},       // round((1280 + 839.8608) / 100)
-        {-65610, 0, 0, 0},              // just below zero feet: 0.0072 hundreds
+        {100000, 0x4000, 21, 88},  // round((1280 + 839.8608) / 100)
+        {-65610, 0, 0, 0},         // just below zero feet: 0.0072 hundreds
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.altitude);
-        const serial::Position pos = serial::parse_position(position_message(16400.25, 16300.5, c.altitude, c.heading));
+        const serial::Position pos =
+            serial::parse_position(position_message(16400.25, 16300.5, c.altitude, c.heading));
         EXPECT_EQ(pos.altitude, c.expected_altitude);
         EXPECT_EQ(pos.heading, c.expected_heading);
         EXPECT_DOUBLE_EQ(pos.east, 16400.25);
@@ -210,9 +214,11 @@ const std::string k_second = position_message(16395, 16385);
 
 const StreamCase k_streams[] = {
     {"two messages give the first", k_first + k_second, true, 16390},
-    {"garbage before a message", std::string("\x01\xff\x10 garbage", 11) + k_first + k_start, true, 16390},
+    {"garbage before a message", std::string("\x01\xff\x10 garbage", 11) + k_first + k_start, true,
+     16390},
     {"a short message is dropped", k_start + "0123456789" + k_first + k_start, true, 16390},
-    {"a start byte inside the data breaks the message", with_start_inside(k_first) + k_start, false, 0},
+    {"a start byte inside the data breaks the message", with_start_inside(k_first) + k_start, false,
+     0},
     {"twenty-two bytes are no message", k_first + "x" + k_start, false, 0},
     {"a message without the next start byte is not taken yet", k_first, false, 0},
 };
@@ -268,7 +274,8 @@ TEST(Receive, SymbolWithAltitudeAndHeadingInColour10) {
 
 TEST(Receive, EastOfTheWindowNotDrawnAndTheOldSymbolErased) {
     LinkRig rig;
-    const std::vector<std::uint8_t> before(rig.host.surface.pixels(), rig.host.surface.pixels() + 640 * 480);
+    const std::vector<std::uint8_t> before(rig.host.surface.pixels(),
+                                           rig.host.surface.pixels() + 640 * 480);
     rig.receive(k_first + k_start);
     ASSERT_GT(rig.colour_count(10), 0);
     // Inside the window, but less than 1400 x zoom from its eastern edge.
@@ -281,7 +288,8 @@ TEST(Receive, EastOfTheWindowNotDrawnAndTheOldSymbolErased) {
 
 TEST(Receive, ASymbolMovesWithoutLeavingATrail) {
     LinkRig rig;
-    const std::vector<std::uint8_t> before(rig.host.surface.pixels(), rig.host.surface.pixels() + 640 * 480);
+    const std::vector<std::uint8_t> before(rig.host.surface.pixels(),
+                                           rig.host.surface.pixels() + 640 * 480);
     rig.receive(k_first + k_start);
     rig.receive(position_message(16200, 16200) + k_start);
     rig.receive(position_message(16384, 16384) + k_start);
@@ -406,7 +414,8 @@ TEST_P(AfterMenu, PortTextAndTests) {
     EXPECT_EQ(rig.line.received(c.tests ? 200 : 50), expected);
     EXPECT_EQ(rig.is_on(k_online), c.online);
 }
-INSTANTIATE_TEST_SUITE_P(Cases, AfterMenu, ::testing::ValuesIn(k_menu_cases), frame_test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, AfterMenu, ::testing::ValuesIn(k_menu_cases),
+                         frame_test::CaseName());
 
 TEST(TestLink, APortThatCannotBeOpenedTurnsOnlineOffAndSaysWhich) {
     LinkRig rig;
@@ -416,7 +425,9 @@ TEST(TestLink, APortThatCannotBeOpenedTurnsOnlineOffAndSaysWhich) {
     std::vector<std::uint8_t> band;
     answer_boxes(rig, band);
     serial::test_link(*rig.p);
-    EXPECT_EQ(band, message_band("there seems to be a problem with the serial port you SElected [COM2:9600]"));
+    EXPECT_EQ(
+        band,
+        message_band("there seems to be a problem with the serial port you SElected [COM2:9600]"));
     EXPECT_FALSE(rig.is_on(k_online));
     EXPECT_EQ(rig.host.text_.bell_count, 1);
 }
@@ -429,8 +440,9 @@ TEST(Follow, TheMapMovesOnlyWhenTheAircraftLeavesTheMiddle) {
         double de, dn;
         bool moves;
     };
-    const Case cases[] = {{0, 0, false},       {233.3332, 0, false}, {233.3334, 0, true}, {-233.3334, 0, true},
-                          {0, 174.9999, false}, {0, 175, true},       {0, -175, true}};
+    const Case cases[] = {{0, 0, false},        {233.3332, 0, false}, {233.3334, 0, true},
+                          {-233.3334, 0, true}, {0, 174.9999, false}, {0, 175, true},
+                          {0, -175, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.de << " " << c.dn);
         LinkRig rig;
@@ -472,8 +484,9 @@ TEST(GotoReceived, CentresOnThePositionOrSaysWhyNot) {
         bool online, received;
         const char* message;
     };
-    for (const Case& c : {Case{false, true, "you are not online"}, Case{true, false, "no coorddinates received yet"},
-                          Case{true, true, nullptr}}) {
+    for (const Case& c :
+         {Case{false, true, "you are not online"},
+          Case{true, false, "no coorddinates received yet"}, Case{true, true, nullptr}}) {
         LinkRig rig;
         rig.set(k_online, c.online);
         rig.p->serial.have_remote = c.received;

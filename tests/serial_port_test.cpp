@@ -50,8 +50,9 @@ TEST(SerialOptions, OpenTexts) {
 }
 
 TEST(SerialOptions, TextsThatCannotBeUsed) {
-    for (const char* t : {"COM3:9600", "COM1", "LPT1:9600", "COM1:9601", "COM1:9600,X", "COM1:9600,N,9",
-                          "COM1:9600,N,8,3", "COM1:9600,N,8,1,FAST", "COM1:9600,N,8,1,TB", "COM1:9600,N,8,1,RBx"}) {
+    for (const char* t :
+         {"COM3:9600", "COM1", "LPT1:9600", "COM1:9601", "COM1:9600,X", "COM1:9600,N,9",
+          "COM1:9600,N,8,3", "COM1:9600,N,8,1,FAST", "COM1:9600,N,8,1,TB", "COM1:9600,N,8,1,RBx"}) {
         SCOPED_TRACE(t);
         try {
             SerialOptions::parse(t);
@@ -76,8 +77,8 @@ TEST(SerialPorts, WhatIsNoSerialDeviceFailsToOpenAtOnce) {
     test::TempDir dir;
     test::write_bytes(dir.path() / "plain", "data");
     ::mkfifo((dir.str() + "/fifo").c_str(), 0600);
-    for (const std::string& path : {dir.str() + "/plain", dir.str(), dir.str() + "/missing", dir.str() + "/fifo",
-                                    std::string("/dev/null")}) {
+    for (const std::string& path : {dir.str() + "/plain", dir.str(), dir.str() + "/missing",
+                                    dir.str() + "/fifo", std::string("/dev/null")}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(open_failure(path), platform::err::device_unavailable);
     }

@@ -11,14 +11,14 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
-#include <vector>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/exit.h"
-#include "state/program.h"
 #include "settings/environ.h"
 #include "settings/settings_file.h"
+#include "state/program.h"
 #include "test_support.h"
 
 namespace {
@@ -305,8 +305,9 @@ TEST_F(SettingsFileTest, PlantedLinksAreReplacedNeverWrittenThrough) {
     }
     EXPECT_EQ(fs::file_size(scenery / "topovu.ini"), 101u);
     EXPECT_EQ(read_bytes(scenery / "COPY.SC1"), "abc");
-    EXPECT_EQ(names_in(scenery), (std::vector<std::string>{"A.SC1", "COPY.SC1", "TOPOVU.CP$",
-                                                          "topovu.in$", "topovu.ini", "topovu.tmp"}));
+    EXPECT_EQ(names_in(scenery),
+              (std::vector<std::string>{"A.SC1", "COPY.SC1", "TOPOVU.CP$", "topovu.in$",
+                                        "topovu.ini", "topovu.tmp"}));
 }
 
 TEST_F(SettingsFileTest, CopyInBlocksReplacesTheDestination) {

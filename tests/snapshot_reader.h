@@ -22,7 +22,8 @@ inline Snapshot read_snapshot(const std::string& path) {
     std::vector<unsigned char> bytes;
     if (std::FILE* fp = std::fopen(path.c_str(), "rb")) {
         unsigned char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, fp)) > 0;) bytes.insert(bytes.end(), buf, buf + n);
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, fp)) > 0;)
+            bytes.insert(bytes.end(), buf, buf + n);
         std::fclose(fp);
     }
     if (bytes.size() < 8) return s;
@@ -48,7 +49,8 @@ inline Snapshot read_snapshot(const std::string& path) {
     png_set_packing(png);
     png_read_update_info(png, info);
     s.pixels.resize(static_cast<std::size_t>(s.width) * s.height);
-    for (int y = 0; y < s.height; ++y) png_read_row(png, s.pixels.data() + static_cast<std::size_t>(y) * s.width, nullptr);
+    for (int y = 0; y < s.height; ++y)
+        png_read_row(png, s.pixels.data() + static_cast<std::size_t>(y) * s.width, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     return s;
 }

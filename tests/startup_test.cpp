@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "state/program.h"
 #include "app/startup.h"
-#include "platform/host.h"
 #include "output/coords.h"
 #include "output/stroke_font.h"
+#include "platform/host.h"
+#include "state/program.h"
 #include "test_support.h"
 
 namespace {
@@ -28,10 +28,10 @@ const std::string k_crlf = "\r\n";
 
 // What the intro screen must show, line by line, for one run.
 struct Intro {
-    std::string video_line;     // "VIDEO MODE ..." with the mouse and RAM-drive pieces
+    std::string video_line;  // "VIDEO MODE ..." with the mouse and RAM-drive pieces
     std::string directory_line;
     std::string printer_line;
-    std::string scan_text;      // what the start-up scan writes after the greeting
+    std::string scan_text;  // what the start-up scan writes after the greeting
     int mode = 12;
 };
 
@@ -167,17 +167,21 @@ TEST_F(StartupTest, OptionsReachTheIntroLines) {
         bool mouse_absent;
         Intro intro;
     } cases[] = {
-        {"-M- SD=\\FS", false,
+        {"-M- SD=\\FS",
+         false,
          {"VIDEO MODE RESOLUTION 640 X 480 ... MOUSE DISABLED ... NO RAM-DRIVE",
           "TOPOVU DIRECTORY C:\\FS\\", "PRINTER OPTIONS: EPSON/IBM HARDCOPY ",
           " 172 bytes in 2 files ... OK" + k_crlf}},
-        {"SD=\\FS", true,
+        {"SD=\\FS",
+         true,
          {"VIDEO MODE RESOLUTION 640 X 480 ... MOUSE NOT FOUND ... NO RAM-DRIVE",
           "TOPOVU DIRECTORY C:\\FS\\", "PRINTER OPTIONS: EPSON/IBM HARDCOPY ",
           " 172 bytes in 2 files ... OK" + k_crlf}},
-        {"al* SD=C:\\FS MOD=TIRANA.MOD +HP +PS +HPGL MAP=GB", false,
+        {"al* SD=C:\\FS MOD=TIRANA.MOD +HP +PS +HPGL MAP=GB",
+         false,
          {"VIDEO MODE RESOLUTION 640 X 480 ... MOUSE FOUND ... NO RAM-DRIVE",
-          "TOPOVU DIRECTORY C:\\FS\\... FILE SELECTION ARGUMENT: AL*... MODE FILE WILL BE: TIRANA.MOD",
+          "TOPOVU DIRECTORY C:\\FS\\... FILE SELECTION ARGUMENT: AL*... MODE FILE WILL BE: "
+          "TIRANA.MOD",
           "PRINTER OPTIONS: HEWLETT PACKARD PCL ... POSTSCRIPT... HPGL",
           " 72 bytes in 1 files ... OK" + k_crlf}},
     };
@@ -185,11 +189,12 @@ TEST_F(StartupTest, OptionsReachTheIntroLines) {
         SCOPED_TRACE(c.command_line);
         EXPECT_EQ(run(c.command_line, "key ESC\n", {12, 4, 9}, c.mouse_absent), 0);
         expect_intro(c.intro);
-        const bool mouse = !c.mouse_absent && std::string(c.command_line).find("-M-") == std::string::npos;
+        const bool mouse =
+            !c.mouse_absent && std::string(c.command_line).find("-M-") == std::string::npos;
         EXPECT_EQ(p->input.mouse_switch, mouse);
         // Without a mouse the two commands that need one are only shown.
-        for (const auto& [m, label] : {std::pair{state::menu::view, "[W]INDOW"},
-                                       std::pair{state::menu::scenery, "[A]REA"}})
+        for (const auto& [m, label] :
+             {std::pair{state::menu::view, "[W]INDOW"}, std::pair{state::menu::scenery, "[A]REA"}})
             for (int e = 0; e < 25; ++e) {
                 if (p->menus.label(m, e) == label) {
                     EXPECT_EQ(p->menus.state(m, e) == state::entry::info, !mouse) << label;
@@ -248,7 +253,8 @@ TEST_F(StartupTest, EmptySceneryDirectoryFallsBackToTheStartupDirectory) {
 }
 
 TEST_F(StartupTest, SelectionMatchingNothingIsDroppedAfterTheWait) {
-    for (const char* n : {"ALPHA.SC1", "GAMMA.SC1"}) fs::copy_file(tmp.path() / "FS" / n, tmp.path() / n);
+    for (const char* n : {"ALPHA.SC1", "GAMMA.SC1"})
+        fs::copy_file(tmp.path() / "FS" / n, tmp.path() / n);
     EXPECT_EQ(run("ZZ*", "key ESC\n"), 0);
     EXPECT_EQ(p->settings.file_selection, "");
     EXPECT_EQ(p->catalogue.count, 2);
@@ -300,7 +306,9 @@ namespace {
 // the run ends on the final error screen (status 1) instead of escaping from the program.
 struct FailingKeyboardHost : test::FakeHost {
     using test::FakeHost::FakeHost;
-    std::string read_key() override { throw platform::RuntimeError(platform::err::device_io, "keyboard gone"); }
+    std::string read_key() override {
+        throw platform::RuntimeError(platform::err::device_io, "keyboard gone");
+    }
 };
 
 // Closing the window at any poll ends the run as [E]XIT does: a key "u" waiting in the keyboard
@@ -322,7 +330,8 @@ TEST(StartupErrors, ClosingTheWindowEndsTheRunAsExitDoes) {
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(fs::exists(tmp.path() / "topovu.ini"));
     ASSERT_FALSE(host.text_.lines.empty());
-    EXPECT_EQ(host.text_.lines.back().text, "P.S.: You can type <TOPOVU /?> for some command line options.");
+    EXPECT_EQ(host.text_.lines.back().text,
+              "P.S.: You can type <TOPOVU /?> for some command line options.");
 }
 
 TEST(StartupErrors, ADeviceErrorAtTheIntroEndsOnTheFinalScreen) {

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <initializer_list>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
-#include "test_support.h"
 #include "output/stroke_font.h"
+#include "test_support.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ Move net_move(const std::string& g) {
         EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(n))) << g << " at " << k;
         const int d = n - '0';
         const std::map<char, std::pair<int, int>> dirs = {
-            {'U', {0, -1}}, {'D', {0, 1}},  {'L', {-1, 0}}, {'R', {1, 0}},
-            {'E', {1, -1}}, {'F', {1, 1}},  {'G', {-1, 1}}, {'H', {-1, -1}}};
+            {'U', {0, -1}}, {'D', {0, 1}}, {'L', {-1, 0}}, {'R', {1, 0}},
+            {'E', {1, -1}}, {'F', {1, 1}}, {'G', {-1, 1}}, {'H', {-1, -1}}};
         const auto it = dirs.find(c);
         EXPECT_NE(it, dirs.end()) << g << " at " << k;
         if (it == dirs.end()) return m;
@@ -57,10 +57,10 @@ Move net_move(const std::string& g) {
 }
 
 TEST_F(Font, GlyphsAreThreeCharacterCommandsWithTheirWidths) {
-    std::map<unsigned char, int> widths = {{'J', 5},  {'[', 4}, {']', 4}, {'(', 4}, {')', 4},
-                                           {' ', 4},  {248, 4}, {'#', 7}, {':', 7}, {'%', 8},
-                                           {'/', 8},  {'\\', 8}, {'}', 1}, {'{', -1},
-                                           {148, 12}, {153, 12}, {154, 12}, {142, 12}};
+    std::map<unsigned char, int> widths = {{'J', 5},  {'[', 4},  {']', 4}, {'(', 4},  {')', 4},
+                                           {' ', 4},  {248, 4},  {'#', 7}, {':', 7},  {'%', 8},
+                                           {'/', 8},  {'\\', 8}, {'}', 1}, {'{', -1}, {148, 12},
+                                           {153, 12}, {154, 12}, {142, 12}};
     int count = 0;
     for (int c = 0; c < 256; ++c) {
         const std::string& g = output::glyph(p, static_cast<unsigned char>(c));
@@ -79,7 +79,8 @@ TEST_F(Font, GlyphsAreThreeCharacterCommandsWithTheirWidths) {
 TEST_F(Font, OnlyTheListedCharactersHaveGlyphs) {
     const std::string none("az,'!?\"*<>\r\n\0\x81", 14);
     for (unsigned char c : none) EXPECT_FALSE(output::has_glyph(p, c)) << int(c);
-    for (unsigned char c : std::string("AZ09#%_-+=[]():./\\ {}")) EXPECT_TRUE(output::has_glyph(p, c));
+    for (unsigned char c : std::string("AZ09#%_-+=[]():./\\ {}"))
+        EXPECT_TRUE(output::has_glyph(p, c));
 }
 
 TEST_F(Font, SomeGlyphsByTheLetter) {

@@ -22,7 +22,9 @@ using platform::Surface;
 using Pixel = std::pair<int, int>;
 using PixelSet = std::set<Pixel>;
 
-int at(const Surface& s, int x, int y) { return s.pixels()[static_cast<std::size_t>(y) * s.width() + x]; }
+int at(const Surface& s, int x, int y) {
+    return s.pixels()[static_cast<std::size_t>(y) * s.width() + x];
+}
 
 PixelSet lit(const Surface& s) {
     PixelSet out;
@@ -44,7 +46,8 @@ PixelSet reference_line(int x1, int y1, int x2, int y2, int vx1, int vy1, int vx
         const long long minor = n == 0 ? 0 : (2 * i * m + n) / (2 * n);
         const long long x = x1 + sx * (x_major ? i : minor);
         const long long y = y1 + sy * (x_major ? minor : i);
-        if (x >= vx1 && x <= vx2 && y >= vy1 && y <= vy2) out.insert({static_cast<int>(x), static_cast<int>(y)});
+        if (x >= vx1 && x <= vx2 && y >= vy1 && y <= vy2)
+            out.insert({static_cast<int>(x), static_cast<int>(y)});
     }
     return out;
 }
@@ -101,7 +104,10 @@ TEST(SurfaceMode, ModeNotOfferedIsRefused) {
         EXPECT_EQ(e.code, platform::err::refused);
     }
     int refusals = 0;
-    s.refused_hook = [&] { ++refusals; return true; };
+    s.refused_hook = [&] {
+        ++refusals;
+        return true;
+    };
     s.set_mode(4);
     s.set_mode(7);  // not a mode of this program at all
     EXPECT_EQ(refusals, 2);
@@ -123,7 +129,10 @@ TEST(SurfaceMode, HookThatDeclinesMakesTheRefusalFatal) {
 TEST(SurfaceMode, GraphicsWithoutAModeAreRefused) {
     Surface s(std::vector<int>{});
     int refusals = 0;
-    s.refused_hook = [&] { ++refusals; return true; };
+    s.refused_hook = [&] {
+        ++refusals;
+        return true;
+    };
     s.set_mode(12);
     s.pset(1, 1, 15);
     s.line(0, 0, 10, 10, 15);
@@ -146,7 +155,10 @@ TEST(SurfaceMode, GraphicsWithoutAModeAreRefused) {
 TEST(SurfaceMode, ColourOutsideThePaletteIsRefused) {
     Surface s = mode12();
     int refusals = 0;
-    s.refused_hook = [&] { ++refusals; return true; };
+    s.refused_hook = [&] {
+        ++refusals;
+        return true;
+    };
     s.pset(5, 5, 16);
     s.line(0, 0, 9, 0, -1);
     s.set_colour(99);
@@ -181,8 +193,9 @@ TEST(SurfacePixels, PointReadsInsideAndGivesMinusOneOutsideTheViewport) {
 TEST(SurfacePixels, PointFarOutsideThePixelRangeGivesMinusOne) {
     const struct {
         double x, y;
-    } far[] = {{40000, 0}, {0, -32769}, {1e12, 5}, {-1e300, -1e300}, {std::nan(""), 0},
-               {0, std::numeric_limits<double>::infinity()}, {32767, 32767}, {-32768, 0}};
+    } far[] = {{40000, 0},       {0, -32769},       {1e12, 5},
+               {-1e300, -1e300}, {std::nan(""), 0}, {0, std::numeric_limits<double>::infinity()},
+               {32767, 32767},   {-32768, 0}};
     for (const auto& p : far) {
         Surface s = mode12();
         s.pset(0, 0, 7);
@@ -191,7 +204,7 @@ TEST(SurfacePixels, PointFarOutsideThePixelRangeGivesMinusOne) {
     Surface s = mode12();
     s.pset(1, 1, 6);
     s.set_window(0, 0, 0.001, 0.001, false);
-    EXPECT_EQ(s.point(1, 1), -1);  // a pixel near a million, nowhere on the screen
+    EXPECT_EQ(s.point(1, 1), -1);               // a pixel near a million, nowhere on the screen
     EXPECT_EQ(s.point(0.000002, 0.000002), 6);  // rounds onto the pixel drawn before
 }
 
@@ -415,7 +428,10 @@ TEST(SurfaceWindow, ViewportRemovesTheMappingAndKeepsTheCursorOnItsPixel) {
 TEST(SurfaceWindow, BadViewportsAndWindowsAreRefused) {
     Surface s = mode12();
     int refusals = 0;
-    s.refused_hook = [&] { ++refusals; return true; };
+    s.refused_hook = [&] {
+        ++refusals;
+        return true;
+    };
     s.set_viewport(0, 0, 640, 100);
     s.set_viewport(-1, 0, 100, 100);
     s.set_viewport(0, 0, 100, 480);
@@ -447,7 +463,11 @@ TEST(SurfaceOverflow, PixelsBeyondSixteenBitsThrowOverflowPastTheHook) {
         {"box", [](Surface& s) { s.box(0, 0, 70000, 5, 1); }},
         {"circle centre", [](Surface& s) { s.circle(0, 99999, 5, 1); }},
         {"circle radius", [](Surface& s) { s.circle(320, 240, 40000, 1); }},
-        {"zoomed window", [](Surface& s) { s.set_window(0, 0, 0.001, 0.001, true); s.pset(1, 1, 1); }},
+        {"zoomed window",
+         [](Surface& s) {
+             s.set_window(0, 0, 0.001, 0.001, true);
+             s.pset(1, 1, 1);
+         }},
         {"turtle", [](Surface& s) { s.draw("BR32000R9000"); }},
         {"not a number", [](Surface& s) { s.pset(std::nan(""), 0, 1); }},
     };
@@ -455,7 +475,10 @@ TEST(SurfaceOverflow, PixelsBeyondSixteenBitsThrowOverflowPastTheHook) {
         SCOPED_TRACE(c.what);
         Surface s = mode12();
         int refusals = 0;
-        s.refused_hook = [&] { ++refusals; return true; };
+        s.refused_hook = [&] {
+            ++refusals;
+            return true;
+        };
         try {
             c.op(s);
             ADD_FAILURE() << "no overflow";
@@ -595,14 +618,31 @@ TEST(SurfaceDraw, CommandsAgainstExactPixels) {
         {"BR3D1", {{103, 100}, {103, 101}}, 103, 101},
         {"B R3 D1", {{103, 100}, {103, 101}}, 103, 101},
         {"r1 d1", {{100, 100}, {101, 100}, {101, 101}}, 101, 101},
-        {"R12", {{100, 100}, {101, 100}, {102, 100}, {103, 100}, {104, 100}, {105, 100}, {106, 100},
-                 {107, 100}, {108, 100}, {109, 100}, {110, 100}, {111, 100}, {112, 100}}, 112, 100},
+        {"R12",
+         {{100, 100},
+          {101, 100},
+          {102, 100},
+          {103, 100},
+          {104, 100},
+          {105, 100},
+          {106, 100},
+          {107, 100},
+          {108, 100},
+          {109, 100},
+          {110, 100},
+          {111, 100},
+          {112, 100}},
+         112,
+         100},
         {"S8R2", {{100, 100}, {101, 100}, {102, 100}, {103, 100}, {104, 100}}, 104, 100},
         {"TA90R2", {{100, 100}, {100, 99}, {100, 98}}, 100, 98},
         {"TA180 R2", {{100, 100}, {99, 100}, {98, 100}}, 98, 100},
         {"TA-90R2", {{100, 100}, {100, 101}, {100, 102}}, 100, 102},
         {"R1 Q5 R1", {{100, 100}, {101, 100}, {102, 100}}, 102, 100},
-        {"BD3R4 BU3BR2", {{100, 103}, {101, 103}, {102, 103}, {103, 103}, {104, 103}}, 106, 100},  // "-"
+        {"BD3R4 BU3BR2",
+         {{100, 103}, {101, 103}, {102, 103}, {103, 103}, {104, 103}},
+         106,
+         100},  // "-"
         // Half-pixel steps add up in the cursor instead of being rounded one by one.
         {"S2R1R1R1R1", {{100, 100}, {101, 100}, {102, 100}}, 102, 100},
     };
@@ -653,9 +693,10 @@ TEST(SurfaceDraw, ColourScaleAndTurnPersistBetweenStrings) {
 TEST(SurfaceDraw, MovesAreScreenPixelsWhateverTheWindow) {
     Surface s = mode12();
     s.set_window(0, 0, 63.9, 47.9, true);  // ten pixels per unit, y up
-    s.set_cursor(10, 20);                 // pixel (100, 279)
+    s.set_cursor(10, 20);                  // pixel (100, 279)
     s.draw("U3R2");
-    EXPECT_EQ(lit(s), (PixelSet{{100, 279}, {100, 278}, {100, 277}, {100, 276}, {101, 276}, {102, 276}}));
+    EXPECT_EQ(lit(s),
+              (PixelSet{{100, 279}, {100, 278}, {100, 277}, {100, 276}, {101, 276}, {102, 276}}));
 }
 
 TEST(SurfaceDraw, GlyphOfAIsSixPixelsHighAndAdvancesSix) {
@@ -685,7 +726,10 @@ TEST(SurfaceDraw, BadArgumentsAreRefusedAndStopTheString) {
         SCOPED_TRACE(bad);
         Surface s = mode12();
         int refusals = 0;
-        s.refused_hook = [&] { ++refusals; return true; };
+        s.refused_hook = [&] {
+            ++refusals;
+            return true;
+        };
         s.set_cursor(100, 100);
         s.draw(bad);
         EXPECT_EQ(refusals, 1);
@@ -698,12 +742,16 @@ TEST(SurfaceDraw, BadArgumentsAreRefusedAndStopTheString) {
 // Moves read once and drawn again must leave the pixels, the cursor and the colour exactly as
 // draw() of "C n" and the string does, at any scale, turn and fractional pen, clipped or not.
 TEST(SurfaceDraw, PreparedMovesDrawWhatTheirStringDraws) {
-    const char* strings[] = {"BR1R2 F1 D5 U3 L4 D3 BU3U2 E1 BR5", "BD6E6 BR2", "R12 G7 BH30H2",
-                             "D6 BU3R4 BD3U6 BR2", "R", "BR4"};
+    const char* strings[] = {"BR1R2 F1 D5 U3 L4 D3 BU3U2 E1 BR5",
+                             "BD6E6 BR2",
+                             "R12 G7 BH30H2",
+                             "D6 BU3R4 BD3U6 BR2",
+                             "R",
+                             "BR4"};
     struct Setting {
         const char* preset;  // scale and turn left by an earlier string
         double x, y;
-    } settings[] = {{"", 100, 100}, {"", 100.5, 99.5}, {"S3", 200.25, 50.75},
+    } settings[] = {{"", 100, 100},   {"", 100.5, 99.5},  {"S3", 200.25, 50.75},
                     {"S8", 635, 470}, {"TA30", 300, 300}, {"S6TA90", 10.5, 10.5}};
     for (const char* str : strings) {
         for (const Setting& set : settings) {
@@ -764,7 +812,10 @@ TEST(SurfaceDraw, PreparedMovesRoundOnlyWhatTheyDraw) {
     // A colour outside the palette is refused before anything is drawn, like "C 16".
     Surface c = mode12();
     int refusals = 0;
-    c.refused_hook = [&] { ++refusals; return true; };
+    c.refused_hook = [&] {
+        ++refusals;
+        return true;
+    };
     c.draw_moves(16, moves.data(), moves.size());
     EXPECT_EQ(refusals, 1);
     EXPECT_TRUE(lit(c).empty());
@@ -778,8 +829,8 @@ TEST(SurfaceBlock, UnitsFollowThePlanarLayout) {
     struct Case {
         int w, h, units;
     };
-    for (Case c : {Case{1, 1, 2}, Case{8, 1, 2}, Case{9, 1, 3}, Case{16, 16, 33}, Case{71, 337, 3034},
-                   Case{640, 480, 38401}}) {
+    for (Case c : {Case{1, 1, 2}, Case{8, 1, 2}, Case{9, 1, 3}, Case{16, 16, 33},
+                   Case{71, 337, 3034}, Case{640, 480, 38401}}) {
         EXPECT_EQ(Surface::block_units(c.w, c.h), c.units) << c.w << "x" << c.h;
     }
 }
@@ -806,7 +857,8 @@ TEST(SurfaceBlock, RoundTripIsExactAndIgnoresTheViewport) {
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
             const bool in_block = x >= 9 && x <= 180 && y >= 450 && y <= 465;
-            const int want = in_block || y < 440 ? before[static_cast<std::size_t>(y) * 640 + x] : 7;
+            const int want =
+                in_block || y < 440 ? before[static_cast<std::size_t>(y) * 640 + x] : 7;
             ASSERT_EQ(at(s, x, y), want) << x << "," << y;
         }
 }
@@ -860,15 +912,26 @@ TEST(SurfaceBlock, RefusedOffScreenOrTooBig) {
         void (*op)(Surface&, BlockBuffer&);
     };
     const std::vector<Case> cases = {
-        {"get past the left edge", [](Surface& s, BlockBuffer& b) { s.get_block(-1, 0, 10, 10, b); }},
-        {"get past the right edge", [](Surface& s, BlockBuffer& b) { s.get_block(630, 0, 640, 10, b); }},
-        {"get past the last row", [](Surface& s, BlockBuffer& b) { s.get_block(0, 340, 10, 350, b); }},
-        {"get too big for its buffer", [](Surface& s, BlockBuffer& b) { s.get_block(0, 0, 639, 50, b); }},
+        {"get past the left edge",
+         [](Surface& s, BlockBuffer& b) { s.get_block(-1, 0, 10, 10, b); }},
+        {"get past the right edge",
+         [](Surface& s, BlockBuffer& b) { s.get_block(630, 0, 640, 10, b); }},
+        {"get past the last row",
+         [](Surface& s, BlockBuffer& b) { s.get_block(0, 340, 10, 350, b); }},
+        {"get too big for its buffer",
+         [](Surface& s, BlockBuffer& b) { s.get_block(0, 0, 639, 50, b); }},
         {"put past the right edge", [](Surface& s, BlockBuffer& b) { s.put_block(631, 0, b); }},
         {"put past the last row", [](Surface& s, BlockBuffer& b) { s.put_block(0, 341, b); }},
         {"put above the screen with y up",
-         [](Surface& s, BlockBuffer& b) { s.set_window(0, 0, 639, 349, true); s.put_block(0, 345, b); }},
-        {"put an empty buffer", [](Surface& s, BlockBuffer&) { BlockBuffer e(10); s.put_block(0, 0, e); }},
+         [](Surface& s, BlockBuffer& b) {
+             s.set_window(0, 0, 639, 349, true);
+             s.put_block(0, 345, b);
+         }},
+        {"put an empty buffer",
+         [](Surface& s, BlockBuffer&) {
+             BlockBuffer e(10);
+             s.put_block(0, 0, e);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -881,7 +944,10 @@ TEST(SurfaceBlock, RefusedOffScreenOrTooBig) {
         const BlockBuffer saved = buf;
 
         int refusals = 0;
-        s.refused_hook = [&] { ++refusals; return true; };
+        s.refused_hook = [&] {
+            ++refusals;
+            return true;
+        };
         c.op(s, buf);
         EXPECT_EQ(refusals, 1);
         EXPECT_TRUE(lit(s).empty());

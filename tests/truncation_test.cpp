@@ -53,9 +53,9 @@ std::vector<std::size_t> lengths(std::size_t size, std::size_t head, std::size_t
 
 struct Reader {
     const char* name;
-    std::string suffix;       // of the files under data/ it reads
-    const char* corpus;       // the fixtures of its kind
-    std::size_t head, stride; // the prefixes tried
+    std::string suffix;        // of the files under data/ it reads
+    const char* corpus;        // the fixtures of its kind
+    std::size_t head, stride;  // the prefixes tried
     std::function<void(fuzz::World&, std::string_view)> read;
 };
 
@@ -79,21 +79,24 @@ TEST_P(Truncation, EveryPrefixReadsWithoutACrash) {
 
 INSTANTIATE_TEST_SUITE_P(
     Readers, Truncation,
-    ::testing::Values(
-        Reader{"catalogue", ".SC1", "catalogue", 128, 61, fuzz::read_catalogue},
-        Reader{"map", ".MAP", "map", 2048, 9973, [](fuzz::World& w, std::string_view b) { fuzz::read_map(w, b, false); }},
-        Reader{"help", ".HLP", "help", 512, 13, [](fuzz::World& w, std::string_view b) { fuzz::read_help(w, b, 1); }},
-        Reader{"mode_file", ".MOD", "mode_file", 4096, 1, [](fuzz::World&, std::string_view b) { fuzz::read_mode_file(b); }},
-        Reader{"aircraft_file", ".sim", "aircraft_file", 4096, 31, [](fuzz::World&, std::string_view b) { fuzz::read_aircraft(b); }},
-        Reader{"labels", ".lbl", "labels", 4096, 1, fuzz::read_labels},
-        Reader{"settings", "", "settings", 4096, 1, fuzz::read_settings},
-        Reader{"input_script", ".script", "input_script", 4096, 1,
-               [](fuzz::World&, std::string_view b) {
-                   try {
-                       platform::parse_input_script(b, "input script");
-                   } catch (const platform::HostSettingError&) {
-                   }
-               }}),
+    ::testing::Values(Reader{"catalogue", ".SC1", "catalogue", 128, 61, fuzz::read_catalogue},
+                      Reader{
+                          "map", ".MAP", "map", 2048, 9973,
+                          [](fuzz::World& w, std::string_view b) { fuzz::read_map(w, b, false); }},
+                      Reader{"help", ".HLP", "help", 512, 13,
+                             [](fuzz::World& w, std::string_view b) { fuzz::read_help(w, b, 1); }},
+                      Reader{"mode_file", ".MOD", "mode_file", 4096, 1,
+                             [](fuzz::World&, std::string_view b) { fuzz::read_mode_file(b); }},
+                      Reader{"aircraft_file", ".sim", "aircraft_file", 4096, 31,
+                             [](fuzz::World&, std::string_view b) { fuzz::read_aircraft(b); }},
+                      Reader{"labels", ".lbl", "labels", 4096, 1, fuzz::read_labels},
+                      Reader{"settings", "", "settings", 4096, 1, fuzz::read_settings},
+                      Reader{"input_script", ".script", "input_script", 4096, 1,
+                             [](fuzz::World&, std::string_view b) {
+                                 try {
+                                     platform::parse_input_script(b, "input script");
+                                 } catch (const platform::HostSettingError&) {}
+                             }}),
     [](const ::testing::TestParamInfo<Reader>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -29,8 +29,8 @@ constexpr auto k_scan_texts = [] {
 }();
 constexpr std::string_view scan(int code) { return {&k_scan_texts[2 * code], 2}; }
 
-using state::menu::view, state::menu::scenery, state::menu::mode,
-    state::menu::find, state::menu::info, state::menu::comm, state::menu::output, state::menu::exit;
+using state::menu::view, state::menu::scenery, state::menu::mode, state::menu::find,
+    state::menu::info, state::menu::comm, state::menu::output, state::menu::exit;
 constexpr When late = When::after_menus, late_with_sceneries = When::after_menus_with_sceneries;
 
 constexpr CommandRow k_table[] = {

@@ -23,13 +23,17 @@ constexpr char k_enter = 13;
 
 bool key_is(const state::Program& p, const char* k) { return p.input.key == k; }
 
-void move_to_pointer(state::Program& p) { ui::pointer_map_position(p, p.view.centre_east, p.view.centre_north); }
+void move_to_pointer(state::Program& p) {
+    ui::pointer_map_position(p, p.view.centre_east, p.view.centre_north);
+}
 
 void click_translation(state::Program& p) {
     auto& in = p.input;
     ui::hide_pointer(p);
     p.view.redraw = false;
-    if ((key_is(p, "+") || key_is(p, "-")) && p.switch_on(state::menu::view, state::view::zoom) && in.y > 44) move_to_pointer(p);
+    if ((key_is(p, "+") || key_is(p, "-")) && p.switch_on(state::menu::view, state::view::zoom) &&
+        in.y > 44)
+        move_to_pointer(p);
     p.menus.chosen.clear();
     if (in.key != "$" || (in.left == 0 && in.right == 0)) return;
     if (in.y > 44) {
@@ -42,7 +46,8 @@ void click_translation(state::Program& p) {
             p.view.redraw = true;
             move_to_pointer(p);
         }
-        if (p.switch_on(state::menu::view, state::view::distance) && in.left != 0) in.key = std::string(1, k_enter);
+        if (p.switch_on(state::menu::view, state::view::distance) && in.left != 0)
+            in.key = std::string(1, k_enter);
     }
     if (in.y < 27 && in.x > 580) in.key = "H";
     if (in.y > 27 && in.y < 44) {
@@ -52,7 +57,9 @@ void click_translation(state::Program& p) {
         if (in.x > 567) in.key = "E";
         const int f = static_cast<int>(std::floor(in.x / 27)) + 1;
         if (f >= 18 && f <= 20) {
-            state::set_view_mode(p, f == 18 ? state::ViewMode::position : f == 19 ? state::ViewMode::zoom : state::ViewMode::window);
+            state::set_view_mode(p, f == 18   ? state::ViewMode::position
+                                    : f == 19 ? state::ViewMode::zoom
+                                              : state::ViewMode::window);
             if (f == 20) {
                 p.menus.chosen = "[W]INDOW";
                 p.menus.chosen_menu = state::menu::view;
@@ -103,7 +110,8 @@ bool late_row_applies(const state::Program& p, const CommandRow& row) {
 bool key_dispatch(state::Program& p) {
     for (;;) {
         for (const CommandRow& row : command_table()) {
-            if (row.menu != k_keys || row.when != When::at_once || p.input.key != row.name) continue;
+            if (row.menu != k_keys || row.when != When::at_once || p.input.key != row.name)
+                continue;
             run_row(p, row);
             if (p.view.leave_dispatch) return true;
         }
@@ -170,7 +178,8 @@ bool run_entry(state::Program& p, int m, std::string_view label) {
 }
 
 void output_file_name_input(state::Program& p) {
-    std::string name = output::trim(ui::text_input(p, "PLEASE ENTER NEW OUTPUT FILE NAME [" + p.settings.output_name + "]:", 8));
+    std::string name = output::trim(ui::text_input(
+        p, "PLEASE ENTER NEW OUTPUT FILE NAME [" + p.settings.output_name + "]:", 8));
     if (auto dot = name.find('.'); dot != std::string::npos) name.erase(dot);
     if (auto bs = name.find('\\'); bs != std::string::npos) name.erase(0, bs + 1);
     if (auto colon = name.find(':'); colon != std::string::npos) name.erase(0, colon + 1);

@@ -13,9 +13,9 @@ namespace {
 
 // The two attribution lines are kept scrambled in the program and opened at start-up.
 constexpr unsigned char k_key = 0x5A;
-constexpr std::array<unsigned char, 10> k_line1{
-    'L' ^ k_key, 'I' ^ k_key, 'N' ^ k_key, 'U' ^ k_key, 'X' ^ k_key,
-    ' ' ^ k_key, 'C' ^ k_key, 'R' ^ k_key, 'E' ^ k_key, 'W' ^ k_key};
+constexpr std::array<unsigned char, 10> k_line1{'L' ^ k_key, 'I' ^ k_key, 'N' ^ k_key, 'U' ^ k_key,
+                                                'X' ^ k_key, ' ' ^ k_key, 'C' ^ k_key, 'R' ^ k_key,
+                                                'E' ^ k_key, 'W' ^ k_key};
 constexpr std::array<unsigned char, 20> k_line2{
     'T' ^ k_key, 'O' ^ k_key, 'P' ^ k_key, 'O' ^ k_key, 'V' ^ k_key, 'U' ^ k_key, ' ' ^ k_key,
     'F' ^ k_key, 'O' ^ k_key, 'R' ^ k_key, ' ' ^ k_key, 'L' ^ k_key, 'I' ^ k_key, 'N' ^ k_key,
@@ -63,7 +63,8 @@ void fatal_error(state::Program& p, int code) {
     p.host.use_text_screen();
     t.clear();
     t.set_colour(7);
-    for (const char* line : {"", "", "Oh really ... what do we have here???", ""}) t.write_line(line);
+    for (const char* line : {"", "", "Oh really ... what do we have here???", ""})
+        t.write_line(line);
     if (p.errors.illegal_call_allowance == -1) {
         t.write_line("Look's like you're not up to date... your PC does not support");
         t.write_line("my VGA or EGA commands (and who knows what else)!");
@@ -82,8 +83,7 @@ void fatal_error(state::Program& p, int code) {
     settings::make_drive_current(p, p.settings.working_dir);
     try {
         settings::end_of_run(p);
-    } catch (const platform::EndOfRun&) {
-    }
+    } catch (const platform::EndOfRun&) {}
     throw platform::EndOfRun{1};
 }
 

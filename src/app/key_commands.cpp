@@ -71,7 +71,8 @@ void pan_north(state::Program& p) { pan(p, 0, 1); }
 void pan_south(state::Program& p) { pan(p, 0, -1); }
 
 void alt_menu_key(state::Program& p) {
-    p.input.key = std::string(1, ui::alt_menu_letter(static_cast<unsigned char>(p.input.key.back())));
+    p.input.key =
+        std::string(1, ui::alt_menu_letter(static_cast<unsigned char>(p.input.key.back())));
 }
 
 void alt_repeat_key(state::Program& p) {
@@ -121,7 +122,8 @@ void view_menu(state::Program& p) {
 void scenery_menu(state::Program& p) {
     const auto show_all = p.menus.state(state::menu::scenery, state::scenery::show_all);
     open_menu(p, state::menu::scenery);
-    if (show_all != p.menus.state(state::menu::scenery, state::scenery::show_all)) p.view.redraw = true;
+    if (show_all != p.menus.state(state::menu::scenery, state::scenery::show_all))
+        p.view.redraw = true;
     // Its commands are late rows.
     p.input.key = "$";
 }

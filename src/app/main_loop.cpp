@@ -4,14 +4,14 @@
 
 #include <cmath>
 
-#include "output/format.h"
-#include "render/background_map.h"
 #include "output/coords.h"
-#include "render/map_driver.h"
+#include "output/format.h"
 #include "output/stroke_font.h"
+#include "render/background_map.h"
+#include "render/map_driver.h"
+#include "state/menu_tree.h"
 #include "ui/menu_bar.h"
 #include "ui/mouseuse.h"
-#include "state/menu_tree.h"
 
 namespace app {
 namespace {
@@ -30,8 +30,10 @@ void aim_cross(state::Program& p) {
     s.line(320, 42, 320, 480, 7);
     s.pset(320, 240, 0);
     s.draw("C7BU4E3BG3F3BL3BU3R160G3BE3H3BR5");
-    p.view.distance_km = output::ten_thousandths(3200000.0 / 480 * p.view.zoom * state::k_km_per_unit);
-    p.view.distance_nm = output::ten_thousandths(static_cast<double>(p.view.distance_km) / 10000 / state::k_km_per_nm);
+    p.view.distance_km =
+        output::ten_thousandths(3200000.0 / 480 * p.view.zoom * state::k_km_per_unit);
+    p.view.distance_nm = output::ten_thousandths(static_cast<double>(p.view.distance_km) / 10000 /
+                                                 state::k_km_per_nm);
     p.screen.text_colour = 14;
     if (p.switch_on(state::menu::display, state::display::km_nm))
         output::write_text(p, output::number_text_fixed4(p.view.distance_km) + " KM");
@@ -56,8 +58,8 @@ void full_rebuild(state::Program& p) {
         p.view.redraw = true;
         p.screen.text_colour = 14;
         s.set_cursor(5, 2);
-        output::write_text(p, p.program_name + " " + p.version_text +
-                                  " - SCENERY FILE MAPPER BY " + p.attribution);
+        output::write_text(p, p.program_name + " " + p.version_text + " - SCENERY FILE MAPPER BY " +
+                                  p.attribution);
         s.set_cursor(595, 2);
         output::write_text(p, "[H]ELP");
         ui::draw_menu_bar(p);

@@ -9,15 +9,14 @@
 #include "app/exit.h"
 #include "app/main_loop.h"
 #include "mode/mode_commands.h"
-#include "state/menu_tree.h"
-#include "render/background_map.h"
 #include "output/coords.h"
 #include "output/stroke_font.h"
+#include "render/background_map.h"
 #include "scenery/catalogue.h"
 #include "settings/environ.h"
 #include "settings/settings_file.h"
+#include "state/menu_tree.h"
 #include "ui/mouseuse.h"
-
 
 namespace app {
 

@@ -7,9 +7,9 @@
 #include "render/background_map.h"
 #include "render/map_driver.h"
 #include "scenery/catalogue.h"
+#include "state/menu_tree.h"
 #include "ui/dialogs.h"
 #include "ui/menu_bar.h"
-#include "state/menu_tree.h"
 #include "ui/mouseuse.h"
 
 namespace app {
@@ -151,7 +151,8 @@ void distance_step(state::Program& p) {
     const double de = v.second_east - v.first_east;
     const double dn = v.second_north - v.first_north;
     v.distance_km = output::ten_thousandths(std::sqrt(de * de + dn * dn) * state::k_km_per_unit);
-    v.distance_nm = output::ten_thousandths(static_cast<double>(v.distance_km) / 10000 / state::k_km_per_nm);
+    v.distance_nm =
+        output::ten_thousandths(static_cast<double>(v.distance_km) / 10000 / state::k_km_per_nm);
     int h = 0;
     if (de != 0) {
         h = 90 - static_cast<int>(std::trunc(std::atan(dn / de) * 180 / 3.1415927));
@@ -168,11 +169,11 @@ void distance_step(state::Program& p) {
     v.heading = static_cast<std::int16_t>(h);
     const std::string degree(1, static_cast<char>(248));
     if (p.switch_on(state::menu::display, state::display::km_nm))
-        ui::message_box(p, "DISTANCE: " + output::number_text_fixed4(v.distance_km) + " KM  HDG:" +
-                               output::number_text_int(h) + degree);
+        ui::message_box(p, "DISTANCE: " + output::number_text_fixed4(v.distance_km) +
+                               " KM  HDG:" + output::number_text_int(h) + degree);
     else
-        ui::message_box(p, "DISTANCE: " + output::number_text_fixed4(v.distance_nm) + " NM  HDG:" +
-                               output::number_text_int(h) + degree);
+        ui::message_box(p, "DISTANCE: " + output::number_text_fixed4(v.distance_nm) +
+                               " NM  HDG:" + output::number_text_int(h) + degree);
     output::set_map_view(p);
     p.host.surface.line(v.second_east, v.second_north, v.first_east, v.first_north, 11);
     ui::draw_menu_bar(p);

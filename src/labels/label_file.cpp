@@ -26,7 +26,8 @@ bool digit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::string label_file_name(const std::string& current_scenery) {
-    std::string base = current_scenery.substr(0, current_scenery.size() < 4 ? 0 : current_scenery.size() - 4);
+    std::string base =
+        current_scenery.substr(0, current_scenery.size() < 4 ? 0 : current_scenery.size() - 4);
     // The names come from directory listings and the map name; should one ever carry a path,
     // only its last part names the file.
     const std::size_t cut = base.find_last_of("\\/:");
@@ -153,7 +154,8 @@ bool parse_label(const std::string& item, Label& label) {
     }
     if (label.north + label.east == 0) return false;
     std::string text = item.substr(q);
-    text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
+    text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size()
+                                                                   : text.find_first_not_of(' '));
     label.text = output::upper_case(text);
     return true;
 }

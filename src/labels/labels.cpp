@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "labels/label_file.h"
+#include "output/coords.h"
 #include "output/format.h"
 #include "output/plot.h"
-#include "output/coords.h"
 #include "output/stroke_font.h"
 #include "settings/environ.h"
 #include "ui/dialogs.h"
@@ -29,7 +29,8 @@ constexpr char k_end_of_text = 0x1A;
 
 // The label file's new contents go to a fresh file beside it, which then takes its name: a
 // full disk or a refused write leaves the old file exactly as it was.
-void write_whole(state::Program& p, const std::string& file, const std::string& tail, bool keep_old) {
+void write_whole(state::Program& p, const std::string& file, const std::string& tail,
+                 bool keep_old) {
     platform::Drives& d = p.host.drives;
     platform::ReplacementFile r(d, file);
     platform::File& t = r.file();
@@ -52,7 +53,8 @@ void write_whole(state::Program& p, const std::string& file, const std::string& 
             const std::size_t want = static_cast<std::size_t>(
                 std::min<std::int64_t>(static_cast<std::int64_t>(block.size()), keep - length));
             const std::size_t got = s.read_at(length, block.data(), want);
-            if (got == 0) throw platform::RuntimeError(platform::err::device_io, "label file shrank");
+            if (got == 0)
+                throw platform::RuntimeError(platform::err::device_io, "label file shrank");
             t.write_at(length, block.data(), got);
             length += static_cast<std::int64_t>(got);
         }
@@ -61,7 +63,8 @@ void write_whole(state::Program& p, const std::string& file, const std::string& 
     // The new line goes out in one piece after everything the file held.
     t.write_at(length, out.data(), out.size());
     length += static_cast<std::int64_t>(out.size());
-    if (t.length() != length) throw platform::RuntimeError(platform::err::disk_full, "label file incomplete");
+    if (t.length() != length)
+        throw platform::RuntimeError(platform::err::disk_full, "label file incomplete");
     r.commit();
 }
 
@@ -144,7 +147,8 @@ void draw_labels(state::Program& p, int mode) {
         if (item.empty() || item[0] != '@') continue;
         Label label;
         if (parse_label(item, label) && fits_single(label.east) && fits_single(label.north)) {
-            const float east = static_cast<float>(label.east), north = static_cast<float>(label.north);
+            const float east = static_cast<float>(label.east),
+                        north = static_cast<float>(label.north);
             if (output::strictly_inside(p, east, north))
                 output::text(p, east, north, label.text, k_label_colour, 0, -1);
         }

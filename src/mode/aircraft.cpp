@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "mode/aircraft_file.h"
-#include "output/format.h"
 #include "output/coords.h"
+#include "output/format.h"
 #include "output/stroke_font.h"
 #include "settings/environ.h"
 #include "ui/dialogs.h"
@@ -26,7 +26,8 @@ struct Button {
     const char* label;
     char key;
 };
-constexpr Button k_buttons[] = {{429, 48, "[S]HOW", 'S'}, {489, 42, "[U]SE", 'U'}, {544, 42, "[E]SC", '\x1b'}};
+constexpr Button k_buttons[] = {
+    {429, 48, "[S]HOW", 'S'}, {489, 42, "[U]SE", 'U'}, {544, 42, "[E]SC", '\x1b'}};
 constexpr double k_button_top = 450, k_button_height = 15;
 
 struct Screen {
@@ -38,7 +39,8 @@ void draw_name(state::Program& p, const Screen& s, int k, int colour) {
     if (k < 1 || k > static_cast<int>(s.entries.size())) return;
     const int column = (k - 1) / k_per_column + 1;
     const int row = k - (column - 1) * k_per_column;
-    ui::write_at(p, (column - 1) * 60 + 10, (row - 1) * 14 + 70, colour, s.entries[static_cast<std::size_t>(k - 1)].substr(0, 8));
+    ui::write_at(p, (column - 1) * 60 + 10, (row - 1) * 14 + 70, colour,
+                 s.entries[static_cast<std::size_t>(k - 1)].substr(0, 8));
 }
 
 void draw_screen(state::Program& p, const Screen& s) {
@@ -49,7 +51,8 @@ void draw_screen(state::Program& p, const Screen& s) {
     ui::write_at(p, 10, 50, 15, "SELECT THE PLANE FOR THE .MOD FILE:\r\n");
     p.screen.text_colour = 14;
     output::write_text(p, "        CURSOR KEYS TO MOVE  [ESC]=ABORT");
-    for (int k = 1; k <= static_cast<int>(s.entries.size()); ++k) draw_name(p, s, k, k == s.highlight ? 14 : 7);
+    for (int k = 1; k <= static_cast<int>(s.entries.size()); ++k)
+        draw_name(p, s, k, k == s.highlight ? 14 : 7);
     for (const Button& b : k_buttons) {
         surface.fill_box(b.x, k_button_top, b.x + b.width, k_button_top + k_button_height, 7);
         surface.box(b.x, k_button_top, b.x + b.width, k_button_top + k_button_height, 8);
@@ -64,15 +67,15 @@ std::vector<std::string> build_list(state::Program& p) {
     platform::Drives& d = p.host.drives;
     try {
         for (const std::string& found : d.find("*.sim")) {
-            const std::string base = output::trim_right(found.substr(0, found.find('.')).substr(0, 8));
+            const std::string base =
+                output::trim_right(found.substr(0, found.find('.')).substr(0, 8));
             std::string bytes(k_list_bytes, '\0');
             platform::File f(d, found, platform::File::Mode::raw_read);
             bytes.resize(f.read_at(0, bytes.data(), bytes.size()));
             f.close();
             entries.push_back(aircraft_entry(base, bytes));
         }
-    } catch (const platform::RuntimeError&) {
-    }
+    } catch (const platform::RuntimeError&) {}
     sort_entries(entries);
     return entries;
 }
@@ -106,9 +109,12 @@ bool draw_outline(state::Program& p, const std::string& file) {
     if (!outline_frame(segments, frame)) return true;
     surface.set_window(frame.left, frame.bottom, frame.right, frame.top, true);
     for (const OutlineSegment& s : segments) {
-        const int c = s.colour_code >= 0 && s.colour_code <= 15 ? p.scenery_colours[static_cast<std::size_t>(s.colour_code)] : 15;
+        const int c = s.colour_code >= 0 && s.colour_code <= 15
+                          ? p.scenery_colours[static_cast<std::size_t>(s.colour_code)]
+                          : 15;
         try {
-            surface.line(s.x1 - frame.min_x, s.y1 - frame.min_y, s.x2 - frame.min_x, s.y2 - frame.min_y, c);
+            surface.line(s.x1 - frame.min_x, s.y1 - frame.min_y, s.x2 - frame.min_x,
+                         s.y2 - frame.min_y, c);
         } catch (const platform::RuntimeError&) {
             // A point far above a narrow figure lies beyond the pixel range: that line is left out.
         }
@@ -118,8 +124,8 @@ bool draw_outline(state::Program& p, const std::string& file) {
 
 bool left_click_on(const state::Program& p, const Button& b) {
     const state::Input& in = p.input;
-    return in.key == "$" && in.left != 0 && in.x >= b.x && in.x <= b.x + b.width && in.y >= k_button_top &&
-           in.y <= k_button_top + k_button_height;
+    return in.key == "$" && in.left != 0 && in.x >= b.x && in.x <= b.x + b.width &&
+           in.y >= k_button_top && in.y <= k_button_top + k_button_height;
 }
 
 }  // namespace
@@ -169,7 +175,8 @@ void select_aircraft(state::Program& p) {
         if (in.key.empty()) continue;
         const int old = s.highlight;
         const bool click = in.key == "$" && (in.left != 0 || in.right != 0);
-        s.highlight = moved_highlight(old, static_cast<int>(s.entries.size()), in.key, click, in.x, in.y);
+        s.highlight =
+            moved_highlight(old, static_cast<int>(s.entries.size()), in.key, click, in.x, in.y);
         if (s.highlight == old) continue;
         draw_name(p, s, old, 7);
         draw_name(p, s, s.highlight, 14);

@@ -21,11 +21,16 @@ struct Builtin {
 };
 // The simulator's own aircraft; SIM3 and SIM6 describe themselves.
 constexpr Builtin k_builtin[] = {
-    {"SIM1", "Cessna R182"},           {"SIM2", "Gates Learjet 25G"},
-    {"SIM4", "Sopwith Camel"},         {"SIM5", "Experimental aircraft"},
-    {"SIM7", "Experimental jet aircraft"}, {"SIM8", "Experimental sailplane"},
-    {"SIM9", "Boeing 747-400"},        {"SIMA", "Beechcraft Starship"},
-    {"SIMB", "Piper Cherokee Archer II"}, {"SIMC", "Cessna 182 seaplane"},
+    {"SIM1", "Cessna R182"},
+    {"SIM2", "Gates Learjet 25G"},
+    {"SIM4", "Sopwith Camel"},
+    {"SIM5", "Experimental aircraft"},
+    {"SIM7", "Experimental jet aircraft"},
+    {"SIM8", "Experimental sailplane"},
+    {"SIM9", "Boeing 747-400"},
+    {"SIMA", "Beechcraft Starship"},
+    {"SIMB", "Piper Cherokee Archer II"},
+    {"SIMC", "Cessna 182 seaplane"},
 };
 
 // The file read at 1-based positions, as the scan counts them; a position past either end
@@ -45,7 +50,8 @@ public:
         return static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | hi << 8));
     }
     float single(std::int64_t pos) {
-        const std::uint32_t u = static_cast<std::uint32_t>(at(pos)) | static_cast<std::uint32_t>(at(pos + 1)) << 8 |
+        const std::uint32_t u = static_cast<std::uint32_t>(at(pos)) |
+                                static_cast<std::uint32_t>(at(pos + 1)) << 8 |
                                 static_cast<std::uint32_t>(at(pos + 2)) << 16 |
                                 static_cast<std::uint32_t>(at(pos + 3)) << 24;
         float f = 0;
@@ -68,7 +74,9 @@ struct Point {
 constexpr Point k_last_point{-740, -130};
 
 // A record's point: y at offset 3, x at offset 5.
-Point record_point(Bytes& b, std::int64_t code_at) { return {b.word(code_at + 5), b.word(code_at + 3)}; }
+Point record_point(Bytes& b, std::int64_t code_at) {
+    return {b.word(code_at + 5), b.word(code_at + 3)};
+}
 
 }  // namespace
 
@@ -92,7 +100,8 @@ std::string aircraft_entry(const std::string& name, std::string_view file_bytes)
 
 void sort_entries(std::vector<std::string>& entries) { std::sort(entries.begin(), entries.end()); }
 
-int moved_highlight(int highlight, int count, const std::string& key, bool click, double x, double y) {
+int moved_highlight(int highlight, int count, const std::string& key, bool click, double x,
+                    double y) {
     int h = highlight;
     const int column_start = (highlight - 1) / k_per_column * k_per_column;
     if (click) {
@@ -104,14 +113,14 @@ int moved_highlight(int highlight, int count, const std::string& key, bool click
         }
     } else if (key.size() == 2 && key[0] == '\0') {
         switch (static_cast<unsigned char>(key[1])) {
-            case 75: h -= k_per_column; break;  // Left
-            case 77: h += k_per_column; break;  // Right
-            case 72: h -= 1; break;             // Up
-            case 80: h += 1; break;             // Down
-            case 71: h = 1; break;              // Home
-            case 79: h = count; break;          // End
-            case 73: h = column_start + 1; break;            // Page Up
-            case 81: h = column_start + k_per_column; break; // Page Down
+            case 75: h -= k_per_column; break;                // Left
+            case 77: h += k_per_column; break;                // Right
+            case 72: h -= 1; break;                           // Up
+            case 80: h += 1; break;                           // Down
+            case 71: h = 1; break;                            // Home
+            case 79: h = count; break;                        // End
+            case 73: h = column_start + 1; break;             // Page Up
+            case 81: h = column_start + k_per_column; break;  // Page Down
             default: break;
         }
     }

@@ -20,7 +20,8 @@ void sort_entries(std::vector<std::string>& entries);
 // Where the highlight goes after an input, entries numbered from 1, 0 for none. key is the
 // input key (an extended key is character 0 and the scan code); a click is given by click
 // with the pointer in the 640 x 480 frame.
-int moved_highlight(int highlight, int count, const std::string& key, bool click, double x, double y);
+int moved_highlight(int highlight, int count, const std::string& key, bool click, double x,
+                    double y);
 
 struct OutlineSegment {
     std::int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "mode/mode_file.h"
-#include "output/format.h"
 #include "output/coords.h"
+#include "output/format.h"
 #include "scenery/catalogue.h"
 #include "settings/environ.h"
 #include "state/menu_tree.h"
@@ -16,10 +16,11 @@ namespace mode {
 
 namespace {
 
-using state::entry::on;
 using state::entry::off;
-constexpr int k_pause = state::mode::pause, k_slew = state::mode::slew, k_ground = state::mode::ground,
-              k_air = state::mode::air, k_first_line = state::mode::first_display_line;
+using state::entry::on;
+constexpr int k_pause = state::mode::pause, k_slew = state::mode::slew,
+              k_ground = state::mode::ground, k_air = state::mode::air,
+              k_first_line = state::mode::first_display_line;
 constexpr const char* k_cf_fs4 = "cf.fs4";
 
 // A directory text and a name joined; a root taken at start-up ends in two backslashes.
@@ -52,7 +53,8 @@ std::vector<std::uint8_t> existing_bytes(state::Program& p, const std::string& p
 }
 
 // A user's file is written whole beside the old one and takes its place only when complete.
-void write_whole(state::Program& p, const std::string& path, const std::vector<std::uint8_t>& bytes) {
+void write_whole(state::Program& p, const std::string& path,
+                 const std::vector<std::uint8_t>& bytes) {
     platform::ReplacementFile f(p.host.drives, path);
     f.file().write_at(0, bytes.data(), bytes.size());
     f.commit();
@@ -106,7 +108,8 @@ void load_mode_file(state::Program& p) {
     const std::string path = in_scenery_dir(p, name);
     if (!settings::file_exists(p, path)) return;
     const std::vector<std::uint8_t> bytes = read_whole(p, path);
-    const ModeFields m = read_mode_fields({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    const ModeFields m =
+        read_mode_fields({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     p.view.centre_east = m.east;
     p.view.centre_north = m.north;
     p.mode.heading = m.heading;
@@ -145,8 +148,9 @@ void refresh_mode_lines(state::Program& p) {
 
 void altitude_input(state::Program& p) {
     double v = 0;
-    if (!ask_number(p, "ENTER NEW ALTITUDE [" + output::fixed(p.mode.altitude, 5, 0, true) + "]: ", 5,
-                    true, [](double x) { return x > -1 && x < 99999; }, false, v))
+    if (!ask_number(
+            p, "ENTER NEW ALTITUDE [" + output::fixed(p.mode.altitude, 5, 0, true) + "]: ", 5, true,
+            [](double x) { return x > -1 && x < 99999; }, false, v))
         return;
     p.mode.altitude = static_cast<std::int32_t>(std::nearbyint(v));
     p.view.redraw = true;
@@ -154,8 +158,9 @@ void altitude_input(state::Program& p) {
 
 void heading_input(state::Program& p) {
     double v = 0;
-    if (!ask_number(p, "ENTER NEW HEADING [" + output::fixed(p.mode.heading, 3, 2, true) + "]: ", 5,
-                    true, [](double x) { return x >= 0 && x <= 360; }, true, v))
+    if (!ask_number(
+            p, "ENTER NEW HEADING [" + output::fixed(p.mode.heading, 3, 2, true) + "]: ", 5, true,
+            [](double x) { return x >= 0 && x <= 360; }, true, v))
         return;
     p.mode.heading = static_cast<float>(v);
     p.view.redraw = true;
@@ -163,9 +168,11 @@ void heading_input(state::Program& p) {
 
 void throttle_input(state::Program& p) {
     double v = 0;
-    if (!ask_number(p,
-                    "ENTER NEW THROTTLE SETTING IN % [" + output::fixed(p.mode.throttle, 3, 0, true) + "%]: ",
-                    3, false, [](double x) { return x > -1 && x < 101; }, false, v))
+    if (!ask_number(
+            p,
+            "ENTER NEW THROTTLE SETTING IN % [" + output::fixed(p.mode.throttle, 3, 0, true) +
+                "%]: ",
+            3, false, [](double x) { return x > -1 && x < 101; }, false, v))
         return;
     // An answer just below 101 would round to a throttle beyond the file's full 16383.
     p.mode.throttle = static_cast<std::int16_t>(std::fmin(100.0, std::nearbyint(v)));
@@ -173,8 +180,8 @@ void throttle_input(state::Program& p) {
 }
 
 void name_input(state::Program& p) {
-    std::string name =
-        ui::text_input(p, "PLEASE ENTER NEW MODE FILE NAME [" + p.settings.mode_file_name + "]:", 8);
+    std::string name = ui::text_input(
+        p, "PLEASE ENTER NEW MODE FILE NAME [" + p.settings.mode_file_name + "]:", 8);
     if (auto dot = name.find('.'); dot != std::string::npos) name.erase(dot);
     // A directory in the answer would put the mode file outside the scenery directory.
     if (auto sep = name.find_last_of("\\/:"); sep != std::string::npos) name.erase(0, sep + 1);
@@ -225,7 +232,8 @@ void save_mode_file(state::Program& p) {
         try {
             scenery::file_order_swap(p, 1, c.active);
         } catch (const platform::RuntimeError&) {
-            file_problem(p, scenery::record_file_name(c.records[static_cast<std::size_t>(c.active)]));
+            file_problem(p,
+                         scenery::record_file_name(c.records[static_cast<std::size_t>(c.active)]));
             return;
         }
     }

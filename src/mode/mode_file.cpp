@@ -76,7 +76,8 @@ double position_from(std::string_view b, std::size_t i) {
 }
 
 void put(std::vector<std::uint8_t>& b, std::size_t i, std::uint32_t v, int width) {
-    for (int k = 0; k < width; ++k) b[i + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (8 * k));
+    for (int k = 0; k < width; ++k)
+        b[i + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (8 * k));
 }
 
 void put_text(std::vector<std::uint8_t>& b, std::size_t i, std::string s, std::size_t n) {
@@ -106,8 +107,8 @@ std::int32_t altitude_value(std::int32_t feet) {
 }
 
 std::int32_t altitude_feet(std::int32_t value) {
-    return static_cast<std::int32_t>(whole((static_cast<double>(value) + 65536.0) * 0.0128,
-                                           -2147483648.0, 2147483647.0));
+    return static_cast<std::int32_t>(
+        whole((static_cast<double>(value) + 65536.0) * 0.0128, -2147483648.0, 2147483647.0));
 }
 
 std::int16_t throttle_value(std::int32_t percent) {

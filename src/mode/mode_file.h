@@ -17,13 +17,13 @@ const std::array<std::uint8_t, k_mode_file_size>& default_image();
 
 // What a load takes from a file; bytes beyond the end of a short file read as zero.
 struct ModeFields {
-    double east = 16384, north = 16384;   // map units
+    double east = 16384, north = 16384;  // map units
     std::int32_t altitude_ft = 0;
-    float heading = 0;                    // degrees, as the file holds it (no variation)
-    std::int16_t throttle = 0;            // percent
+    float heading = 0;          // degrees, as the file holds it (no variation)
+    std::int16_t throttle = 0;  // percent
     bool pause = false, slew = false, ground = true;
-    std::string aircraft;                 // 8 bytes
-    std::string description;              // 30 bytes
+    std::string aircraft;     // 8 bytes
+    std::string description;  // 30 bytes
 };
 ModeFields read_mode_fields(std::string_view bytes);
 

@@ -1,8 +1,8 @@
 // The ASCII export: every visible line segment and text of the map in view, in map units, as a
 // plain list with quoted section comments.
 #pragma once
-#include "state/program.h"
 #include "output/export_file.h"
+#include "state/program.h"
 
 namespace output {
 

@@ -29,7 +29,9 @@ Viewport map_viewport(const state::Program& p, bool with_header) {
     return {with_header ? top : 0, bottom};
 }
 
-bool header_on(const state::Program& p) { return p.switch_on(state::menu::display, state::display::header); }
+bool header_on(const state::Program& p) {
+    return p.switch_on(state::menu::display, state::display::header);
+}
 
 }  // namespace
 
@@ -57,8 +59,7 @@ void set_map_viewport_with_header(state::Program& p) {
 }
 
 void set_text_frame(state::Program& p) {
-    p.host.surface.set_window(0, 0, p.screen.logical_width - 1, p.screen.logical_height - 1,
-                              false);
+    p.host.surface.set_window(0, 0, p.screen.logical_width - 1, p.screen.logical_height - 1, false);
 }
 
 void set_screen_frame(state::Program& p) {

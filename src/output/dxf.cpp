@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string_view>
 
+#include "output/coords.h"
 #include "output/format.h"
 #include "output/plot.h"
 #include "platform/errors.h"
-#include "output/coords.h"
 
 namespace output {
 namespace {
@@ -39,11 +39,18 @@ std::string header(const state::Program& p) {
     i.pair(9, "$LIMMIN").code(10).value(v.east_min).code(20).value(v.north_min);
     i.pair(9, "$LIMMAX").code(10).value(v.east_max).code(20).value(v.north_max);
     i.pair(9, "$VIEWCTR").code(10).value(v.centre_east).code(20).value(v.centre_north);
-    i.pair(9, "$VIEWSIZE").code(40).text(apply_template("######.0", {std::fabs(v.east_max - v.east_min) / 2}));
+    i.pair(9, "$VIEWSIZE")
+        .code(40)
+        .text(apply_template("######.0", {std::fabs(v.east_max - v.east_min) / 2}));
     i.pair(0, "ENDSEC");
     i.pair(0, "SECTION").pair(2, "TABLES");
     i.pair(0, "TABLE").pair(2, "LTYPE").pair(70, 1);
-    i.pair(0, "LTYPE").pair(2, "CONTINUOUS").pair(70, 0).pair(3, "Solid line").pair(72, 65).pair(73, 0);
+    i.pair(0, "LTYPE")
+        .pair(2, "CONTINUOUS")
+        .pair(70, 0)
+        .pair(3, "Solid line")
+        .pair(72, 65)
+        .pair(73, 0);
     i.pair(40, "0.0").pair(0, "ENDTAB");
     i.pair(0, "TABLE").pair(2, "LAYER").pair(70, 10);
     for (const char* layer : k_layers)
@@ -102,7 +109,8 @@ void write_dxf(state::Program& p, const MapDrawing& drawing) {
         if (e.written == e.dxf_block_mark) {
             // The last block header has no entities yet: a dot closes it.
             output::set_map_view(p);
-            line(p, p.view.centre_east, p.view.centre_north, p.view.centre_east, p.view.centre_north, 0);
+            line(p, p.view.centre_east, p.view.centre_north, p.view.centre_east,
+                 p.view.centre_north, 0);
             dxf_block_end(p);
         }
         e.dxf = false;

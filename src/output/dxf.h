@@ -1,8 +1,8 @@
 // The DXF writer: the map in view as a drawing exchange file for CAD programs, every group of
 // elements in a block of its own and the ENTITIES section made of their INSERTs.
 #pragma once
-#include "state/program.h"
 #include "output/export_file.h"
+#include "state/program.h"
 
 namespace output {
 

@@ -2,14 +2,13 @@
 // before the elements the map drawing writes with the EPS flag on, and the trailer.
 #include "output/eps.h"
 
+#include "output/coords.h"
 #include "output/format.h"
 #include "platform/errors.h"
 #include "state/menu_tree.h"
-#include "output/coords.h"
 
 namespace output {
 namespace {
-
 
 // Lines 1 to 17. The bounding box is the page area the drawing fills, so that importers place
 // it; the structuring convention's first line is matched by readers letter for letter.
@@ -22,7 +21,8 @@ std::string header(const state::Program& p) {
     for (const std::string& line :
          {std::string("%!PS-Adobe-2.0 EPSF-1.2"),
           apply_template("%%BoundingBox: ###### ###### ###### ######", {0, 0, 600, 800}),
-          "%% Creator: " + p.program_name + " " + p.version_text + " by " + p.attribution.substr(0, 20),
+          "%% Creator: " + p.program_name + " " + p.version_text + " by " +
+              p.attribution.substr(0, 20),
           std::string("%% Pages: 1"), std::string("%%EndComments"), std::string("/m {moveto} def"),
           std::string("/l {lineto} def"), std::string("/rm {rmoveto} def"),
           std::string("/rl {rlineto} def"), std::string("/s {stroke} def"),
@@ -44,13 +44,15 @@ void write_eps(state::Program& p, const MapDrawing& drawing) {
     const bool printer_chosen = p.switch_on(state::menu::output, state::output::to_printer);
     if (printer_chosen && !p.settings.postscript) {
         p.host.text().bell();
-        drawing.message(p, "OUTPUT TO " + name +
-                               " - USE [+PS] command line option to enable POSTSCRIPT PRINTER OUTPUT");
+        drawing.message(p,
+                        "OUTPUT TO " + name +
+                            " - USE [+PS] command line option to enable POSTSCRIPT PRINTER OUTPUT");
         p.input.key.clear();
     }
     const bool to_printer = printer_chosen && p.settings.postscript;
     try {
-        ExportTarget target = to_printer ? ExportTarget::to_printer(p) : ExportTarget::to_file(p, name);
+        ExportTarget target =
+            to_printer ? ExportTarget::to_printer(p) : ExportTarget::to_file(p, name);
         export_write(p, header(p));
         p.exports.eps = true;
         drawing.background(p);
@@ -58,10 +60,12 @@ void write_eps(state::Program& p, const MapDrawing& drawing) {
         p.exports.eps = false;
         export_write(p, "s\nshowpage\n");
         target.finish();
-        drawing.message(p, to_printer ? "POSTSCRIPT OUTPUT SENT TO PRN" : "POSTSCRIPT OUTPUT WRITTEN TO " + name);
+        drawing.message(p, to_printer ? "POSTSCRIPT OUTPUT SENT TO PRN"
+                                      : "POSTSCRIPT OUTPUT WRITTEN TO " + name);
     } catch (const platform::RuntimeError&) {
         p.exports.eps = false;
-        drawing.message(p, to_printer ? "PLEASE CHECK THE PRINTER" : "PROBLEM WITH FILE HANDLING FOR " + name);
+        drawing.message(
+            p, to_printer ? "PLEASE CHECK THE PRINTER" : "PROBLEM WITH FILE HANDLING FOR " + name);
     }
     p.view.redraw = true;
 }

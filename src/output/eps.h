@@ -1,8 +1,8 @@
 // The EPS writer: the map in view as Encapsulated PostScript, a quarter turn so that the 4 : 3
 // map fills a tall page area of 600 by 800 points, to a file or to the printer.
 #pragma once
-#include "state/program.h"
 #include "output/export_file.h"
+#include "state/program.h"
 
 namespace output {
 

@@ -28,7 +28,8 @@ void require_finite(double v) {
 // rounds exactly as printf's %e does, at a fraction of its cost: exports format every number.
 Decimal to_decimal(double v, int sig) {
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, sig - 1);
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, sig - 1);
     *r.ptr = '\0';
     Decimal d;
     d.digits.reserve(static_cast<std::size_t>(sig));
@@ -95,7 +96,8 @@ std::string field_from_decimal(Decimal dec, bool negative, int i, int d, bool wi
 bool small_field(std::string& out, double v, int sig, int i, int d, bool with_point) {
     if (!(std::fabs(v) < 1e15) || d > 16 || i > 24) return false;
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, sig - 1);
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, sig - 1);
     char dig[32];
     int n = 0;
     const char* c = buf;
@@ -180,7 +182,8 @@ std::string plain_real(double v, int sig, char exp_letter, bool trailing_blank) 
             s += dec.digits.substr(0, 1);
             if (n > 1) s += '.' + dec.digits.substr(1);
             char exp[16];
-            std::snprintf(exp, sizeof exp, "%c%c%02d", exp_letter, e < 0 ? '-' : '+', e < 0 ? -e : e);
+            std::snprintf(exp, sizeof exp, "%c%c%02d", exp_letter, e < 0 ? '-' : '+',
+                          e < 0 ? -e : e);
             s += exp;
         }
     }
@@ -206,8 +209,7 @@ std::vector<Field> parse_template(std::string_view t) {
     std::size_t k = 0;
     while (k < t.size()) {
         const char c = t[k];
-        const bool starts_number =
-            c == '#' || (c == '.' && k + 1 < t.size() && t[k + 1] == '#');
+        const bool starts_number = c == '#' || (c == '.' && k + 1 < t.size() && t[k + 1] == '#');
         if (starts_number) {
             Field f;
             f.kind = Field::Kind::number;
@@ -277,11 +279,11 @@ std::string apply_template(std::string_view templ, const std::vector<Item>& valu
             const Item& item = values[next++];
             if (f.kind == Field::Kind::number) {
                 if (item.is_text) throw std::invalid_argument("text for a number field");
-                out += item.single ? number_field_single(static_cast<float>(item.number),
-                                                         f.integer_positions, f.decimals,
-                                                         f.with_point)
-                                   : number_field(item.number, f.integer_positions, f.decimals,
-                                                  f.with_point);
+                out +=
+                    item.single
+                        ? number_field_single(static_cast<float>(item.number), f.integer_positions,
+                                              f.decimals, f.with_point)
+                        : number_field(item.number, f.integer_positions, f.decimals, f.with_point);
             } else {
                 if (!item.is_text) throw std::invalid_argument("number for a text field");
                 std::string t = item.text.substr(0, static_cast<std::size_t>(f.text_width));
@@ -317,8 +319,8 @@ long long ten_thousandths(double v) {
 }
 
 std::string number_text_fixed4(long long t) {
-    const unsigned long long u = t < 0 ? 0ULL - static_cast<unsigned long long>(t)
-                                       : static_cast<unsigned long long>(t);
+    const unsigned long long u =
+        t < 0 ? 0ULL - static_cast<unsigned long long>(t) : static_cast<unsigned long long>(t);
     if (u == 0) return " 0";
     std::string s = t < 0 ? "-" : " ";
     if (u >= 10000) s += std::to_string(u / 10000);

@@ -12,9 +12,9 @@ namespace output {
 struct Item {
     Item(double v) : number(v) {}  // NOLINT: implicit on purpose, templates take mixed lists
     Item(int v) : number(v) {}     // NOLINT
-    Item(long long v) : number(static_cast<double>(v)) {}  // NOLINT
-    Item(float v) : number(v), single(true) {}  // NOLINT
-    Item(const char* t) : is_text(true), text(t) {}  // NOLINT
+    Item(long long v) : number(static_cast<double>(v)) {}       // NOLINT
+    Item(float v) : number(v), single(true) {}                  // NOLINT
+    Item(const char* t) : is_text(true), text(t) {}             // NOLINT
     Item(std::string t) : is_text(true), text(std::move(t)) {}  // NOLINT
     double number = 0;
     bool single = false;  // a 4-byte real: its decimal value has 7 significant digits

@@ -2,15 +2,19 @@
 // the HPGL flag on, and the PCL commands around them for a PCL 5 printer.
 #include "output/hpgl.h"
 
+#include "output/coords.h"
 #include "platform/errors.h"
 #include "state/menu_tree.h"
-#include "output/coords.h"
 
 namespace output {
 namespace {
 
-constexpr const char* k_pcl_enter = "\x1b" "E\r\n\x1b%0B\r\n";  // reset, into HP-GL/2
-constexpr const char* k_pcl_leave = "\x1b%0A\r\n\x1b" "E\r\n";  // back to PCL, reset
+constexpr const char* k_pcl_enter =
+    "\x1b"
+    "E\r\n\x1b%0B\r\n";  // reset, into HP-GL/2
+constexpr const char* k_pcl_leave =
+    "\x1b%0A\r\n\x1b"
+    "E\r\n";  // back to PCL, reset
 
 std::string scaling(const state::View& v) {
     auto n = [](double x) { return output::fixed(x, 5, 4, false); };
@@ -35,7 +39,8 @@ void write_hpgl(state::Program& p, const MapDrawing& drawing) {
     const bool to_printer = printer_chosen && p.settings.hpgl;
     const bool pcl = to_printer && p.settings.pcl_printer;
     try {
-        ExportTarget target = to_printer ? ExportTarget::to_printer(p) : ExportTarget::to_file(p, name);
+        ExportTarget target =
+            to_printer ? ExportTarget::to_printer(p) : ExportTarget::to_file(p, name);
         if (pcl) export_write(p, k_pcl_enter);
         export_write(p, scaling(p.view));
         p.exports.hpgl = true;
@@ -44,10 +49,12 @@ void write_hpgl(state::Program& p, const MapDrawing& drawing) {
         p.exports.hpgl = false;
         if (pcl) export_write(p, k_pcl_leave);
         target.finish();
-        drawing.message(p, to_printer ? "HPGL OUTPUT SENT TO PRN" : "HPGL OUTPUT WRITTEN TO " + name);
+        drawing.message(p,
+                        to_printer ? "HPGL OUTPUT SENT TO PRN" : "HPGL OUTPUT WRITTEN TO " + name);
     } catch (const platform::RuntimeError&) {
         p.exports.hpgl = false;
-        drawing.message(p, to_printer ? "PLEASE CHECK THE PRINTER" : "PROBLEM WITH FILE HANDLING FOR " + name);
+        drawing.message(
+            p, to_printer ? "PLEASE CHECK THE PRINTER" : "PROBLEM WITH FILE HANDLING FOR " + name);
     }
     p.view.redraw = true;
 }

@@ -1,8 +1,8 @@
 // The HPGL writer: the map in view as an HP-GL/2 plot, scaled isotropically onto the device with
 // a quarter turn, to a file or to the printer (wrapped for a PCL 5 printer with +HP).
 #pragma once
-#include "state/program.h"
 #include "output/export_file.h"
+#include "state/program.h"
 
 namespace output {
 

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <utility>
 
+#include "output/coords.h"
 #include "output/export_file.h"
 #include "output/format.h"
-#include "platform/errors.h"
-#include "output/coords.h"
 #include "output/stroke_font.h"
+#include "platform/errors.h"
 
 namespace output {
 namespace {
@@ -215,7 +215,8 @@ void line(state::Program& p, double x1, double y1, double x2, double y2, float c
         out += " LINE\r\n";
     }
     if (p.exports.hpgl) {
-        out += "PU", f(y1), out += " , ", f(x1), out += ";PD", f(y2), out += " , ", f(x2), out += ';';
+        out += "PU", f(y1), out += " , ", f(x1), out += ";PD", f(y2), out += " , ", f(x2),
+            out += ';';
     }
     try {
         emit(p, out);
@@ -332,7 +333,8 @@ void text(state::Program& p, float x, float y, const std::string& text, float co
     }
     if (p.exports.ascii)
         out += apply_template("@ ######.####, ######.#### : \\                             \\",
-                              {x, y, text}) + k_crlf;
+                              {x, y, text}) +
+               k_crlf;
     const double unit = z * 41;
     if (p.exports.eps) {
         out += apply_template("######.#### ######.#### m", {y, x}) + "\n";
@@ -394,8 +396,7 @@ void ils_symbol(state::Program& p, float x, float y, float course, const std::st
     text(p, static_cast<float>(tip.e), static_cast<float>(tip.n), label, 12, 0, -1);
 }
 
-void runway_outline(state::Program& p, float x, float y, float length, float width,
-                    float heading) {
+void runway_outline(state::Program& p, float x, float y, float length, float width, float heading) {
     output::set_map_view(p);
     for (double h : {static_cast<double>(heading), heading - 180.0}) {
         const double ae = x + length / 2 * std::sin(rad(h)) + width / 2 * std::sin(rad(h - 90));

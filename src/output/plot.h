@@ -25,8 +25,7 @@ void vor_symbol(state::Program& p, float x, float y);
 // Approach feather in colour 12 for the course in degrees, with the label at its end.
 void ils_symbol(state::Program& p, float x, float y, float course, const std::string& label);
 // Rectangle in colour 7 of length and width centred on (x, y) along the heading in degrees.
-void runway_outline(state::Program& p, float x, float y, float length, float width,
-                    float heading);
+void runway_outline(state::Program& p, float x, float y, float length, float width, float heading);
 
 // DXF block brackets around a group of elements; the drawing code calls them only while the
 // DXF flag is on, after it has named the group's layer. They belong to the DXF writer (dxf.cpp):

@@ -65,20 +65,20 @@ std::string shown(const std::string& host) { return host.empty() ? "/" : host; }
 
 int detail::code_for_errno(int e, int missing) {
     switch (e) {
-    case ENOENT: return missing;
-    case ENOTDIR: return err::path_not_found;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case ETXTBSY: return err::permission_denied;
-    case EISDIR: return err::path_access;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return err::disk_full;
-    case ENAMETOOLONG:
-    case EINVAL: return err::bad_file_name;
-    case EEXIST: return err::file_exists;
-    default: return err::device_io;
+        case ENOENT: return missing;
+        case ENOTDIR: return err::path_not_found;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case ETXTBSY: return err::permission_denied;
+        case EISDIR: return err::path_access;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return err::disk_full;
+        case ENAMETOOLONG:
+        case EINVAL: return err::bad_file_name;
+        case EEXIST: return err::file_exists;
+        default: return err::device_io;
     }
 }
 
@@ -108,7 +108,8 @@ std::string eleven(std::string_view name) {
     std::string out(11, ' ');
     std::size_t dot = name.find('.');
     std::string_view base = name.substr(0, dot);
-    std::string_view ext = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+    std::string_view ext =
+        dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
     auto fill = [&](std::string_view part, std::size_t at, std::size_t width) {
         for (std::size_t i = 0; i < width && i < part.size(); ++i) {
             if (part[i] == '*') {
@@ -171,14 +172,15 @@ Drives::Drives(std::string_view map) {
         std::string letter_text = eq == std::string::npos ? entry : entry.substr(0, eq);
         while (!letter_text.empty() && letter_text.back() == ' ') letter_text.pop_back();
         while (!letter_text.empty() && letter_text.front() == ' ') letter_text.erase(0, 1);
-        if (eq == std::string::npos || letter_text.size() != 1 ||
-            upper(letter_text[0]) < 'A' || upper(letter_text[0]) > 'Z' || eq + 1 >= entry.size())
+        if (eq == std::string::npos || letter_text.size() != 1 || upper(letter_text[0]) < 'A' ||
+            upper(letter_text[0]) > 'Z' || eq + 1 >= entry.size())
             throw HostSettingError("drive map entry \"" + entry +
                                    "\" is not of the form letter=directory");
         std::error_code ec;
         std::filesystem::path dir = std::filesystem::absolute(entry.substr(eq + 1), ec);
-        if (ec) throw HostSettingError("drive map directory \"" + entry.substr(eq + 1) + "\": " +
-                                       ec.message());
+        if (ec)
+            throw HostSettingError("drive map directory \"" + entry.substr(eq + 1) +
+                                   "\": " + ec.message());
         std::string root = dir.lexically_normal().string();
         while (!root.empty() && root.back() == '/') root.pop_back();
         drives_[upper(letter_text[0])] = Drive{root, "\\", {}};
@@ -308,8 +310,8 @@ std::optional<std::string> Drives::match_entry(const std::string& dir, const std
         // A spelling with small letters comes from the user, not from the program's upper-case
         // texts: where it exists as written it is meant. An upper-case one names the directory
         // entered before under that name, if any.
-        const bool has_small = std::any_of(name.begin(), name.end(),
-                                           [](char c) { return c >= 'a' && c <= 'z'; });
+        const bool has_small =
+            std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
         if (!(has_small && fits(name))) {
             auto it = spelled_.find(join_host(dir, upper(name)));
             if (it != spelled_.end() && fits(it->second)) return it->second;
@@ -346,7 +348,8 @@ std::string Drives::resolve_dir(const std::string& root, const std::vector<std::
                                 std::vector<std::string>* real_parts) const {
     std::string host = root;
     for (std::size_t i = 0; i < n; ++i) {
-        if (check_names && has_wildcard(parts[i])) fail(err::bad_file_name, "bad file name " + parts[i]);
+        if (check_names && has_wildcard(parts[i]))
+            fail(err::bad_file_name, "bad file name " + parts[i]);
         std::optional<std::string> real = match_entry(host, parts[i], true);
         if (!real) fail(err::path_not_found, "path not found: " + parts[i]);
         host = join_host(host, *real);
@@ -494,7 +497,8 @@ void DirectorySearch::open_dir(Dir& d, const std::string& host, std::string_view
         if (e.found && (names_.empty() || names_.back() != e.upper)) names_.push_back(e.upper);
 }
 
-std::int64_t DirectorySearch::read_head(std::size_t i, void* data, std::size_t n, std::size_t& got) {
+std::int64_t DirectorySearch::read_head(std::size_t i, void* data, std::size_t n,
+                                        std::size_t& got) {
     got = 0;
     const std::string& name = names_.at(i);
     if (!opened_) {
@@ -502,7 +506,8 @@ std::int64_t DirectorySearch::read_head(std::size_t i, void* data, std::size_t n
         // mostly the one just listed.
         Drives::Parsed p = drives_.parse(name);
         p.parts.pop_back();
-        const std::string host = drives_.resolve_dir(p.drive->host_root, p.parts, p.parts.size(), true);
+        const std::string host =
+            drives_.resolve_dir(p.drive->host_root, p.parts, p.parts.size(), true);
         if (listed_.handle && host == listed_.host) {
             opened_ = &listed_;
         } else {
@@ -518,10 +523,9 @@ std::int64_t DirectorySearch::read_head(std::size_t i, void* data, std::size_t n
     auto path = [&] { return join_host(opened_->host, host_name); };
     // Non-blocking, so that a FIFO put in a file's place never holds the open; a regular
     // file reads the same either way.
-    const int fd = opened_->handle
-                       ? ::openat(::dirfd(static_cast<DIR*>(opened_->handle)), host_name.c_str(),
-                                  O_RDONLY | O_NONBLOCK | O_CLOEXEC)
-                       : ::open(path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = opened_->handle ? ::openat(::dirfd(static_cast<DIR*>(opened_->handle)),
+                                              host_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                                   : ::open(path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) fail_errno(errno, err::file_not_found, "cannot open " + path());
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
@@ -531,7 +535,8 @@ std::int64_t DirectorySearch::read_head(std::size_t i, void* data, std::size_t n
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        fail(err::path_access, (S_ISDIR(st.st_mode) ? "not a file: " : "not a regular file: ") + path());
+        fail(err::path_access,
+             (S_ISDIR(st.st_mode) ? "not a file: " : "not a regular file: ") + path());
     }
     auto* bytes = static_cast<unsigned char*>(data);
     while (st.st_size > 0 && got < n) {
@@ -552,7 +557,8 @@ std::int64_t DirectorySearch::read_head(std::size_t i, void* data, std::size_t n
 std::int64_t Drives::length(std::string_view path) const {
     const std::string host = host_path(path);
     struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) fail_errno(errno, err::file_not_found, "cannot find " + host);
+    if (::stat(host.c_str(), &st) != 0)
+        fail_errno(errno, err::file_not_found, "cannot find " + host);
     if (S_ISDIR(st.st_mode)) fail(err::file_not_found, "not a file: " + host);
     return static_cast<std::int64_t>(st.st_size);
 }
@@ -560,16 +566,19 @@ std::int64_t Drives::length(std::string_view path) const {
 void Drives::remove(std::string_view path) {
     const std::string host = host_path(path);
     struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) fail_errno(errno, err::file_not_found, "cannot find " + host);
+    if (::stat(host.c_str(), &st) != 0)
+        fail_errno(errno, err::file_not_found, "cannot find " + host);
     if (S_ISDIR(st.st_mode)) fail(err::file_not_found, "not a file: " + host);
-    if (::unlink(host.c_str()) != 0) fail_errno(errno, err::file_not_found, "cannot delete " + host);
+    if (::unlink(host.c_str()) != 0)
+        fail_errno(errno, err::file_not_found, "cannot delete " + host);
 }
 
 void Drives::rename(std::string_view from, std::string_view to) {
     const std::string source = host_path(from);
     const std::string target = host_path(to);
     struct stat st {};
-    if (::stat(source.c_str(), &st) != 0) fail_errno(errno, err::file_not_found, "cannot find " + source);
+    if (::stat(source.c_str(), &st) != 0)
+        fail_errno(errno, err::file_not_found, "cannot find " + source);
     if (exists(target)) fail(err::file_exists, "file exists: " + target);
     if (::rename(source.c_str(), target.c_str()) != 0)
         fail_errno(errno, err::file_not_found, "cannot rename " + source);
@@ -579,7 +588,8 @@ void Drives::replace(std::string_view from, std::string_view to) {
     const std::string source = host_path(from);
     const std::string target = host_path(to);
     struct stat st {};
-    if (::stat(source.c_str(), &st) != 0) fail_errno(errno, err::file_not_found, "cannot find " + source);
+    if (::stat(source.c_str(), &st) != 0)
+        fail_errno(errno, err::file_not_found, "cannot find " + source);
     if (::rename(source.c_str(), target.c_str()) != 0)
         fail_errno(errno, err::path_access, "cannot replace " + target);
 }
@@ -607,12 +617,24 @@ File::File(const Drives& drives, std::string_view path, Mode mode)
     int flags = O_CLOEXEC;
     const char* fmode = "rb";
     switch (mode) {
-    case Mode::input: flags |= O_RDONLY; break;
-    case Mode::output: flags |= O_WRONLY | O_CREAT | O_TRUNC; fmode = "wb"; break;
-    case Mode::append: flags |= O_WRONLY | O_CREAT | O_APPEND; fmode = "ab"; break;
-    case Mode::binary: flags |= O_RDWR | O_CREAT; fmode = "r+b"; break;
-    case Mode::raw_read: flags |= O_RDONLY; break;
-    case Mode::update: flags |= O_RDWR | O_NOFOLLOW; fmode = "r+b"; break;
+        case Mode::input: flags |= O_RDONLY; break;
+        case Mode::output:
+            flags |= O_WRONLY | O_CREAT | O_TRUNC;
+            fmode = "wb";
+            break;
+        case Mode::append:
+            flags |= O_WRONLY | O_CREAT | O_APPEND;
+            fmode = "ab";
+            break;
+        case Mode::binary:
+            flags |= O_RDWR | O_CREAT;
+            fmode = "r+b";
+            break;
+        case Mode::raw_read: flags |= O_RDONLY; break;
+        case Mode::update:
+            flags |= O_RDWR | O_NOFOLLOW;
+            fmode = "r+b";
+            break;
     }
     // O_NONBLOCK keeps a FIFO from holding the open until its other end comes; the file is
     // made blocking again once it is known for what it is.
@@ -656,8 +678,11 @@ File::~File() {
 }
 
 File::File(File&& other) noexcept
-    : fp_(other.fp_), host_path_(std::move(other.host_path_)), mode_(other.mode_),
-      read_only_(other.read_only_), at_end_(other.at_end_) {
+    : fp_(other.fp_),
+      host_path_(std::move(other.host_path_)),
+      mode_(other.mode_),
+      read_only_(other.read_only_),
+      at_end_(other.at_end_) {
     other.fp_ = nullptr;
 }
 
@@ -759,7 +784,8 @@ std::int64_t File::length() {
     if (mode_ != Mode::input && std::fflush(fp_) != 0)
         fail_errno(errno, err::device_io, "cannot write " + host_path_);
     struct stat st {};
-    if (::fstat(::fileno(fp_), &st) != 0) fail_errno(errno, err::device_io, "cannot stat " + host_path_);
+    if (::fstat(::fileno(fp_), &st) != 0)
+        fail_errno(errno, err::device_io, "cannot stat " + host_path_);
     return static_cast<std::int64_t>(st.st_size);
 }
 
@@ -772,8 +798,10 @@ void File::close() {
     int flush_errno = errno;
     int closed = std::fclose(fp);
     int close_errno = errno;
-    if (flushed != 0) fail_errno(flush_errno ? flush_errno : EIO, err::device_io, "cannot write " + host_path_);
-    if (closed != 0) fail_errno(close_errno ? close_errno : EIO, err::device_io, "cannot close " + host_path_);
+    if (flushed != 0)
+        fail_errno(flush_errno ? flush_errno : EIO, err::device_io, "cannot write " + host_path_);
+    if (closed != 0)
+        fail_errno(close_errno ? close_errno : EIO, err::device_io, "cannot close " + host_path_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -785,7 +813,8 @@ ReplacementFile::ReplacementFile(const Drives& drives, std::string_view target)
     std::string name = target_host_.substr(0, slash + 1) + "topovu-XXXXXX";
     // mkostemp creates with O_EXCL: an existing name, a link among them, is never opened.
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) fail_errno(errno, err::path_not_found, "cannot create a file beside " + target_host_);
+    if (fd < 0)
+        fail_errno(errno, err::path_not_found, "cannot create a file beside " + target_host_);
     temp_host_ = name;
     file_.fp_ = ::fdopen(fd, "r+b");
     if (!file_.fp_) {

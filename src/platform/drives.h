@@ -63,8 +63,8 @@ public:
     // '*' and '?' within the 8-character base and the 3-character extension), as 8.3 names in
     // upper case, in name order; host names that are not 8.3 names are skipped.
     std::vector<std::string> find(std::string_view pattern) const;
-    std::int64_t length(std::string_view path) const;  // err::file_not_found when missing
-    void remove(std::string_view path);                 // KILL
+    std::int64_t length(std::string_view path) const;         // err::file_not_found when missing
+    void remove(std::string_view path);                       // KILL
     void rename(std::string_view from, std::string_view to);  // NAME ... AS ...
     // Put a complete new file in place of an existing one in one step: the old file is there
     // until the new one has its name, so nothing is lost if the run stops in between.
@@ -74,8 +74,8 @@ public:
 
 private:
     struct Drive {
-        std::string host_root;   // without trailing '/'
-        std::string current;     // "\" or "\A\B"
+        std::string host_root;  // without trailing '/'
+        std::string current;    // "\" or "\A\B"
         // The host's own names of the current directory's components, as they were found
         // when it was entered: relative paths go on from exactly that directory, even where
         // a sibling differs from it only in case.
@@ -140,7 +140,9 @@ private:
     struct Entry {
         std::string upper, host;
         bool found;  // a regular file the search finds
-        bool operator<(const Entry& o) const { return upper != o.upper ? upper < o.upper : host < o.host; }
+        bool operator<(const Entry& o) const {
+            return upper != o.upper ? upper < o.upper : host < o.host;
+        }
     };
     struct Dir {
         void* handle = nullptr;  // the open directory (a DIR)
@@ -180,8 +182,8 @@ public:
     File& operator=(const File&) = delete;
 
     bool is_open() const { return fp_ != nullptr; }
-    bool eof();                                  // input: no more bytes to read
-    std::string read_line();                     // input: one line without its end
+    bool eof();                                   // input: no more bytes to read
+    std::string read_line();                      // input: one line without its end
     void write(std::string_view bytes) override;  // output, append, binary (at the end)
     std::size_t read_at(std::int64_t pos, void* data, std::size_t n);  // binary, update
     void write_at(std::int64_t pos, const void* data, std::size_t n);  // binary, update

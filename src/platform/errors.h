@@ -8,10 +8,10 @@ namespace platform {
 
 // The run-time error codes the program knows (the classic BASIC numbering).
 namespace err {
-constexpr int refused = 5;            // illegal function call: an operation refused in this state
+constexpr int refused = 5;  // illegal function call: an operation refused in this state
 constexpr int overflow = 6;
 constexpr int out_of_memory = 7;
-constexpr int internal = 51;           // a fault of the program itself
+constexpr int internal = 51;  // a fault of the program itself
 constexpr int device_timeout = 24;
 constexpr int device_fault = 25;
 constexpr int out_of_paper = 27;

@@ -16,7 +16,8 @@ public:
     HeadlessHost(const HostSettings& settings, std::ostream& terminal, bool tty)
         : HostBase(settings, terminal, tty),
           clock_(settings.fixed_date.empty() ? today_text() : settings.fixed_date),
-          real_clock_(settings.fixed_date), real_(settings.real_clock) {}
+          real_clock_(settings.fixed_date),
+          real_(settings.real_clock) {}
     ~HeadlessHost() override { release_host(); }
     Clock& clock() override { return real_ ? static_cast<Clock&>(real_clock_) : clock_; }
 
@@ -29,8 +30,10 @@ protected:
     // A wait with a time limit must end even when nothing else moves the clock; on the real
     // clock a turn gives the machine a little time back.
     void rest(bool has_time_limit) override {
-        if (real_) sleep_seconds(k_real_turn_s);
-        else if (has_time_limit) clock_.advance(k_timed_turn_s);
+        if (real_)
+            sleep_seconds(k_real_turn_s);
+        else if (has_time_limit)
+            clock_.advance(k_timed_turn_s);
     }
     // Nobody sits at a headless run's terminal: the shell gets no input and ends at once.
     bool run_shell_interactive() const override { return false; }

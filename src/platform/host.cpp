@@ -44,37 +44,33 @@ std::string HostBase::read_key() {
 
 void HostBase::inject(const ScriptCommand& c) {
     switch (c.kind) {
-    case ScriptCommand::Kind::key:
-    case ScriptCommand::Kind::type:
-        // A typist's second key comes after the program has taken the first: the rest wait
-        // for the program's next waits, one each.
-        for (std::size_t i = 0; i < c.keys.size(); ++i)
-            (i == 0 ? keys_ : typing_).push_back(c.keys[i]);
-        break;
-    case ScriptCommand::Kind::click:
-        mouse_.move_logical(c.x, c.y);
-        pointer_placed();
-        if (mouse_.installed()) mouse_.latch(c.buttons);
-        unread_click_turns_ = 0;
-        break;
-    case ScriptCommand::Kind::move:
-        mouse_.move_logical(c.x, c.y);
-        pointer_placed();
-        break;
-    case ScriptCommand::Kind::wait:
-        if (real_time())
-            hold_until_ = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double>(c.seconds));
-        else
-            pass_time(c.seconds);
-        break;
-    case ScriptCommand::Kind::snapshot:
-        snapshot(c.path);
-        break;
-    case ScriptCommand::Kind::after:
-        script_.schedule(c);
-        break;
+        case ScriptCommand::Kind::key:
+        case ScriptCommand::Kind::type:
+            // A typist's second key comes after the program has taken the first: the rest wait
+            // for the program's next waits, one each.
+            for (std::size_t i = 0; i < c.keys.size(); ++i)
+                (i == 0 ? keys_ : typing_).push_back(c.keys[i]);
+            break;
+        case ScriptCommand::Kind::click:
+            mouse_.move_logical(c.x, c.y);
+            pointer_placed();
+            if (mouse_.installed()) mouse_.latch(c.buttons);
+            unread_click_turns_ = 0;
+            break;
+        case ScriptCommand::Kind::move:
+            mouse_.move_logical(c.x, c.y);
+            pointer_placed();
+            break;
+        case ScriptCommand::Kind::wait:
+            if (real_time())
+                hold_until_ = std::chrono::steady_clock::now() +
+                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(c.seconds));
+            else
+                pass_time(c.seconds);
+            break;
+        case ScriptCommand::Kind::snapshot: snapshot(c.path); break;
+        case ScriptCommand::Kind::after: script_.schedule(c); break;
     }
 }
 

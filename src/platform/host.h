@@ -97,9 +97,9 @@ public:
 // sizes, CSn, DSn, CDn how many milliseconds to wait for the remote's CTS, DSR and carrier
 // lines (CTS and DSR 1000 ms by default, 0 with RS; carrier 0).
 struct SerialOptions {
-    int port = 1;                 // 1 or 2
+    int port = 1;  // 1 or 2
     int speed = 300;
-    char parity = 'E';            // N, E or O
+    char parity = 'E';  // N, E or O
     int data_bits = 7, stop_bits = 1;
     bool binary = true, raise_rts = true;
     int transmit_buffer = 512, receive_buffer = 512;
@@ -164,8 +164,8 @@ class RecordingPrinter : public Printer {
 public:
     enum class Failure { none, open, write, close };
     Failure failure = Failure::none;
-    std::vector<std::string> jobs;   // the bytes of each job closed without failure
-    std::string pending;             // the bytes of the job still open (or failed)
+    std::vector<std::string> jobs;  // the bytes of each job closed without failure
+    std::string pending;            // the bytes of the job still open (or failed)
     int opened = 0;
     std::unique_ptr<PrinterJob> open_job() override;
 };

@@ -92,7 +92,8 @@ private:
 // The text screen on the terminal stream: ANSI colours on a TTY, plain lines otherwise.
 class TerminalScreen : public TextScreen {
 public:
-    TerminalScreen(HostBase& host, std::ostream& out, bool tty) : host_(host), out_(out), tty_(tty) {}
+    TerminalScreen(HostBase& host, std::ostream& out, bool tty)
+        : host_(host), out_(out), tty_(tty) {}
     void clear() override;
     void set_colour(int colour) override { colour_ = colour == 15 ? 15 : 7; }
     void write_line(const std::string& text) override;
@@ -157,7 +158,7 @@ protected:
     // waits lets it. Otherwise the wait moves the virtual clock at once.
     virtual bool real_time() const { return false; }
     virtual void pass_time(double s) { (void)s; }  // the script's wait on the virtual clock
-    virtual void rest(bool has_time_limit) = 0;   // one turn of a wait loop
+    virtual void rest(bool has_time_limit) = 0;    // one turn of a wait loop
     virtual void close_display() {}
     virtual bool terminal_keyboard() const { return false; }
     virtual bool run_shell_interactive() const { return true; }

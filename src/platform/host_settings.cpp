@@ -124,9 +124,12 @@ HostSettings HostSettings::from_environment(const std::map<std::string, std::str
     if (const std::string* v = value_of(env, "TOPOVU_DISPLAY")) {
         std::string d = lower(trimmed(*v));
         s.display_explicit = true;
-        if (d == "window") s.display = Display::window;
-        else if (d == "headless") s.display = Display::headless;
-        else unusable("TOPOVU_DISPLAY", *v, "use window or headless");
+        if (d == "window")
+            s.display = Display::window;
+        else if (d == "headless")
+            s.display = Display::headless;
+        else
+            unusable("TOPOVU_DISPLAY", *v, "use window or headless");
     } else {
         bool reachable = value_of(env, "DISPLAY") || value_of(env, "WAYLAND_DISPLAY");
         s.display = reachable ? Display::window : Display::headless;
@@ -144,9 +147,12 @@ HostSettings HostSettings::from_environment(const std::map<std::string, std::str
     }
     if (const std::string* v = value_of(env, "TOPOVU_MOUSE")) {
         std::string m = lower(trimmed(*v));
-        if (m == "absent") s.mouse_absent = true;
-        else if (m == "present") s.mouse_absent = false;
-        else unusable("TOPOVU_MOUSE", *v, "use absent (or present)");
+        if (m == "absent")
+            s.mouse_absent = true;
+        else if (m == "present")
+            s.mouse_absent = false;
+        else
+            unusable("TOPOVU_MOUSE", *v, "use absent (or present)");
     }
     if (const std::string* v = value_of(env, "TOPOVU_SNAPSHOT")) {
         check_file_to_write("TOPOVU_SNAPSHOT", *v);
@@ -164,9 +170,12 @@ HostSettings HostSettings::from_environment(const std::map<std::string, std::str
     }
     if (const std::string* v = value_of(env, "TOPOVU_CLOCK")) {
         std::string c = lower(trimmed(*v));
-        if (c == "real") s.real_clock = true;
-        else if (c == "virtual") s.real_clock = false;
-        else unusable("TOPOVU_CLOCK", *v, "use real or virtual");
+        if (c == "real")
+            s.real_clock = true;
+        else if (c == "virtual")
+            s.real_clock = false;
+        else
+            unusable("TOPOVU_CLOCK", *v, "use real or virtual");
     }
     if (const std::string* v = value_of(env, "TOPOVU_DATE")) {
         std::string d = trimmed(*v);

@@ -83,10 +83,14 @@ ScriptCommand parse_pointer(ScriptCommand::Kind kind, std::string_view rest, int
         c.buttons = 1;
         if (!only_comment(rest)) {
             std::string b = upper(take_word(rest));
-            if (b == "LEFT") c.buttons = 1;
-            else if (b == "RIGHT") c.buttons = 2;
-            else if (b == "MIDDLE") c.buttons = 4;
-            else throw LineError{"click button must be left, right or middle"};
+            if (b == "LEFT")
+                c.buttons = 1;
+            else if (b == "RIGHT")
+                c.buttons = 2;
+            else if (b == "MIDDLE")
+                c.buttons = 4;
+            else
+                throw LineError{"click button must be left, right or middle"};
         }
     }
     if (!only_comment(rest)) throw LineError{std::string("unexpected text after ") + name};
@@ -161,13 +165,14 @@ std::string key_text_for_name(std::string_view name) {
         bool ext;
     };
     static const Named k_named[] = {
-        {"ENTER", 13, false}, {"ESC", 27, false},  {"TAB", 9, false},   {"BACKSPACE", 8, false},
-        {"SPACE", 32, false}, {"UP", 72, true},    {"DOWN", 80, true},  {"LEFT", 75, true},
-        {"RIGHT", 77, true},  {"HOME", 71, true},  {"END", 79, true},   {"PGUP", 73, true},
+        {"ENTER", 13, false}, {"ESC", 27, false}, {"TAB", 9, false},  {"BACKSPACE", 8, false},
+        {"SPACE", 32, false}, {"UP", 72, true},   {"DOWN", 80, true}, {"LEFT", 75, true},
+        {"RIGHT", 77, true},  {"HOME", 71, true}, {"END", 79, true},  {"PGUP", 73, true},
         {"PGDN", 81, true},
     };
     for (const Named& k : k_named)
-        if (n == k.name) return k.ext ? extended(k.code) : std::string(1, static_cast<char>(k.code));
+        if (n == k.name)
+            return k.ext ? extended(k.code) : std::string(1, static_cast<char>(k.code));
     if (n.size() == 5 && n.compare(0, 4, "ALT+") == 0 && n[4] >= 'A' && n[4] <= 'Z')
         return extended(k_letter_scan[n[4] - 'A']);
     return "";

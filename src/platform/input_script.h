@@ -11,14 +11,14 @@ namespace platform {
 struct ScriptCommand {
     enum class Kind { key, type, click, move, wait, snapshot, after };
     Kind kind = Kind::key;
-    int line = 0;                      // line number in the script, from 1
-    std::vector<std::string> keys;     // key, type: the key texts, one per key
-    int x = 0, y = 0;                  // click, move: logical 640 x 480 screen
-    int buttons = 0;                   // click: bit 0 left, bit 1 right, bit 2 middle
-    double seconds = 0;                // wait
-    std::string path;                  // snapshot
-    int polls = 0;                     // after: the command comes at this poll from here
-    std::vector<ScriptCommand> then;   // after: the one command it schedules
+    int line = 0;                     // line number in the script, from 1
+    std::vector<std::string> keys;    // key, type: the key texts, one per key
+    int x = 0, y = 0;                 // click, move: logical 640 x 480 screen
+    int buttons = 0;                  // click: bit 0 left, bit 1 right, bit 2 middle
+    double seconds = 0;               // wait
+    std::string path;                 // snapshot
+    int polls = 0;                    // after: the command comes at this poll from here
+    std::vector<ScriptCommand> then;  // after: the one command it schedules
 };
 
 // The key text for a script key name: a printable character as it is, or ENTER ESC TAB

@@ -32,7 +32,8 @@ private:
 }  // namespace
 
 std::unique_ptr<PrinterJob> RecordingPrinter::open_job() {
-    if (failure == Failure::open) throw RuntimeError(err::device_timeout, "recording printer: absent");
+    if (failure == Failure::open)
+        throw RuntimeError(err::device_timeout, "recording printer: absent");
     ++opened;
     pending.clear();
     return std::make_unique<RecordingJob>(*this);

@@ -26,7 +26,8 @@ namespace {
 // Every byte to fd, across short writes and interruptions. A reader that went away gives
 // EPIPE instead of ending the program.
 void write_all(int fd, std::string_view bytes, const std::string& what) {
-    struct sigaction ignore {}, old {};
+    struct sigaction ignore {
+    }, old{};
     ignore.sa_handler = SIG_IGN;
     ::sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGPIPE, &ignore, &old);
@@ -50,7 +51,8 @@ public:
         // A plain file is made when missing; a device that is not there (an unplugged USB
         // printer) must not turn into a plain file among the devices.
         const bool device = path.rfind("/dev/", 0) == 0;
-        fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | (device ? 0 : O_CREAT), 0666);
+        fd_ = ::open(path.c_str(),
+                     O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | (device ? 0 : O_CREAT), 0666);
         if (fd_ < 0) fail_errno(errno, err::device_unavailable, "cannot open the printer " + path);
     }
     ~DeviceJob() override {

@@ -40,22 +40,22 @@ std::string extended(int scan_code) { return std::string(1, '\0') + static_cast<
 // The key text of a key that does not type a character; empty for the others.
 std::string key_text(const SDL_Keysym& k) {
     switch (k.sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return "\r";
-    case SDLK_ESCAPE: return "\x1b";
-    case SDLK_TAB: return "\t";
-    case SDLK_BACKSPACE: return "\b";
-    case SDLK_UP: return extended(72);
-    case SDLK_DOWN: return extended(80);
-    case SDLK_LEFT: return extended(75);
-    case SDLK_RIGHT: return extended(77);
-    case SDLK_HOME: return extended(71);
-    case SDLK_END: return extended(79);
-    case SDLK_PAGEUP: return extended(73);
-    case SDLK_PAGEDOWN: return extended(81);
-    case SDLK_INSERT: return extended(82);
-    case SDLK_DELETE: return extended(83);
-    default: break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return "\r";
+        case SDLK_ESCAPE: return "\x1b";
+        case SDLK_TAB: return "\t";
+        case SDLK_BACKSPACE: return "\b";
+        case SDLK_UP: return extended(72);
+        case SDLK_DOWN: return extended(80);
+        case SDLK_LEFT: return extended(75);
+        case SDLK_RIGHT: return extended(77);
+        case SDLK_HOME: return extended(71);
+        case SDLK_END: return extended(79);
+        case SDLK_PAGEUP: return extended(73);
+        case SDLK_PAGEDOWN: return extended(81);
+        case SDLK_INSERT: return extended(82);
+        case SDLK_DELETE: return extended(83);
+        default: break;
     }
     // Left Alt only: the right one is AltGr on many keyboards and types characters.
     if ((k.mod & KMOD_LALT) && !(k.mod & KMOD_CTRL) && k.sym >= SDLK_a && k.sym <= SDLK_z) {
@@ -68,10 +68,10 @@ std::string key_text(const SDL_Keysym& k) {
 
 int button_bit(Uint8 button) {
     switch (button) {
-    case SDL_BUTTON_LEFT: return 1;
-    case SDL_BUTTON_RIGHT: return 2;
-    case SDL_BUTTON_MIDDLE: return 4;
-    default: return 0;
+        case SDL_BUTTON_LEFT: return 1;
+        case SDL_BUTTON_RIGHT: return 2;
+        case SDL_BUTTON_MIDDLE: return 4;
+        default: return 0;
     }
 }
 
@@ -174,17 +174,18 @@ private:
         std::string name = driver ? driver : "";
         if (name.empty() || name == "offscreen" || name == "dummy") {
             SDL_Quit();
-            throw HostSettingError("TOPOVU_DISPLAY=window: no display can be reached" +
-                                   (name.empty() ? std::string() : " (SDL offers only " + name + ")") +
-                                   "; TOPOVU_DISPLAY=headless runs without one");
+            throw HostSettingError(
+                "TOPOVU_DISPLAY=window: no display can be reached" +
+                (name.empty() ? std::string() : " (SDL offers only " + name + ")") +
+                "; TOPOVU_DISPLAY=headless runs without one");
         }
         int scale = 2;
         SDL_DisplayMode desktop;
         if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && (desktop.w < 1280 || desktop.h < 1040))
             scale = 1;
-        window_ = SDL_CreateWindow("TOPOVU", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   Surface::k_width * scale, 480 * scale,
-                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window_ = SDL_CreateWindow(
+            "TOPOVU", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Surface::k_width * scale,
+            480 * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
             std::string why = SDL_GetError();
             SDL_Quit();
@@ -201,41 +202,43 @@ private:
 
     void handle(const SDL_Event& e) {
         switch (e.type) {
-        case SDL_QUIT: request_close(); break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) request_close();
-            else exposed_ = true;
-            break;
-        case SDL_TEXTINPUT:
-            // The key down of an Alt combination already gave its key text.
-            if (drop_text_) {
-                drop_text_ = false;
+            case SDL_QUIT: request_close(); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                    request_close();
+                else
+                    exposed_ = true;
+                break;
+            case SDL_TEXTINPUT:
+                // The key down of an Alt combination already gave its key text.
+                if (drop_text_) {
+                    drop_text_ = false;
+                    break;
+                }
+                for (const char* c = e.text.text; *c; ++c) {
+                    unsigned char u = static_cast<unsigned char>(*c);
+                    if (u >= 32 && u < 127) push_key(std::string(1, *c));
+                }
+                break;
+            case SDL_KEYDOWN: {
+                std::string k = key_text(e.key.keysym);
+                drop_text_ = !k.empty() && k[0] == '\0' && (e.key.keysym.mod & KMOD_LALT);
+                if (!k.empty()) push_key(k);
                 break;
             }
-            for (const char* c = e.text.text; *c; ++c) {
-                unsigned char u = static_cast<unsigned char>(*c);
-                if (u >= 32 && u < 127) push_key(std::string(1, *c));
-            }
-            break;
-        case SDL_KEYDOWN: {
-            std::string k = key_text(e.key.keysym);
-            drop_text_ = !k.empty() && k[0] == '\0' && (e.key.keysym.mod & KMOD_LALT);
-            if (!k.empty()) push_key(k);
-            break;
-        }
-        case SDL_MOUSEMOTION:
-            if (e.motion.x == warp_x_ && e.motion.y == warp_y_) {
-                warp_x_ = warp_y_ = -1;  // our own warp: the driver is already there
+            case SDL_MOUSEMOTION:
+                if (e.motion.x == warp_x_ && e.motion.y == warp_y_) {
+                    warp_x_ = warp_y_ = -1;  // our own warp: the driver is already there
+                    break;
+                }
+                pointer_from_window(e.motion.x, e.motion.y);
                 break;
-            }
-            pointer_from_window(e.motion.x, e.motion.y);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            pointer_from_window(e.button.x, e.button.y);
-            mouse_.press(button_bit(e.button.button));
-            break;
-        case SDL_MOUSEBUTTONUP: mouse_.release(button_bit(e.button.button)); break;
-        default: break;
+            case SDL_MOUSEBUTTONDOWN:
+                pointer_from_window(e.button.x, e.button.y);
+                mouse_.press(button_bit(e.button.button));
+                break;
+            case SDL_MOUSEBUTTONUP: mouse_.release(button_bit(e.button.button)); break;
+            default: break;
         }
     }
 
@@ -244,7 +247,8 @@ private:
         warp_pending_ = false;
         if (!shown_) return;
         // Only a window the user is working in takes the real pointer along.
-        if (SDL_GetMouseFocus() != window_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS))
+        if (SDL_GetMouseFocus() != window_ &&
+            !(SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS))
             return;
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
@@ -293,7 +297,8 @@ private:
         const std::uint8_t* px = surface.pixels();
         auto* base = static_cast<std::uint8_t*>(win->pixels);
         for (int y = 0; y < win->h; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(base + static_cast<std::ptrdiff_t>(y) * win->pitch);
+            auto* row =
+                reinterpret_cast<Uint32*>(base + static_cast<std::ptrdiff_t>(y) * win->pitch);
             if (y < r.y || y >= r.y + r.h) {
                 std::fill(row, row + win->w, black);
                 continue;
@@ -302,7 +307,8 @@ private:
             const std::uint8_t* src = px + static_cast<std::ptrdiff_t>(sy) * Surface::k_width;
             std::fill(row, row + r.x, black);
             Uint32* out = row + r.x;
-            for (int x = 0; x < r.w; ++x) out[x] = colours[src[columns_[static_cast<std::size_t>(x)]] & 15];
+            for (int x = 0; x < r.w; ++x)
+                out[x] = colours[src[columns_[static_cast<std::size_t>(x)]] & 15];
             std::fill(row + r.x + r.w, row + win->w, black);
         }
         if (SDL_MUSTLOCK(win)) SDL_UnlockSurface(win);
@@ -312,11 +318,13 @@ private:
     // A window whose pixels are not 32 bits wide: through SDL's own scaling.
     void draw_picture_blit(SDL_Surface* win, const PictureRect& r, Uint32 black) {
         const int h = surface.height();
-        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, Surface::k_width, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* src =
+            SDL_CreateRGBSurfaceWithFormat(0, Surface::k_width, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!src) return;
         const std::uint8_t* px = surface.pixels();
         for (int y = 0; y < h; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(src->pixels) + y * src->pitch);
+            auto* row =
+                reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(src->pixels) + y * src->pitch);
             for (int x = 0; x < Surface::k_width; ++x) {
                 const std::uint8_t* c = k_palette[px[y * Surface::k_width + x] & 15];
                 row[x] = 0xFF000000u | (Uint32{c[0]} << 16) | (Uint32{c[1]} << 8) | c[2];

@@ -69,8 +69,10 @@ constexpr int k_line_poll_ms = 10;
 class TermiosPort : public SerialPort {
 public:
     TermiosPort(int fd, const SerialOptions& o, std::string path)
-        : fd_(fd), receive_capacity_(static_cast<std::size_t>(o.receive_buffer)),
-          transmit_capacity_(static_cast<std::size_t>(o.transmit_buffer)), path_(std::move(path)) {}
+        : fd_(fd),
+          receive_capacity_(static_cast<std::size_t>(o.receive_buffer)),
+          transmit_capacity_(static_cast<std::size_t>(o.transmit_buffer)),
+          path_(std::move(path)) {}
     ~TermiosPort() override {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -187,8 +189,8 @@ private:
     static void configure(int fd, const SerialOptions& o, const std::string& path) {
         termios t{};
         if (::tcgetattr(fd, &t) != 0) fail(err::device_unavailable, path + " is no serial device");
-        t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
-                                            IXON | IXOFF | IXANY | INPCK);
+        t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                            ICRNL | IXON | IXOFF | IXANY | INPCK);
         t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
         t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
         t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
@@ -197,8 +199,10 @@ private:
         if (o.parity != 'N') t.c_cflag |= PARENB | (o.parity == 'O' ? PARODD : 0);
         if (o.stop_bits == 2) t.c_cflag |= CSTOPB;
         // Without a carrier to wait for, the line does not hang up when the remote drops it.
-        if (o.carrier_wait_ms == 0) t.c_cflag |= CLOCAL;
-        else t.c_cflag &= ~static_cast<tcflag_t>(CLOCAL);
+        if (o.carrier_wait_ms == 0)
+            t.c_cflag |= CLOCAL;
+        else
+            t.c_cflag &= ~static_cast<tcflag_t>(CLOCAL);
         // With at least one byte to wait for, an empty line reads as "try again" on the
         // non-blocking descriptor, and a read of nothing means the line hung up.
         t.c_cc[VMIN] = 1;
@@ -220,12 +224,14 @@ private:
         if (down != 0) ::ioctl(fd, TIOCMBIC, &down);
         const struct {
             int line, wait_ms;
-        } wanted[] = {{TIOCM_CTS, o.cts_wait_ms}, {TIOCM_DSR, o.dsr_wait_ms}, {TIOCM_CD, o.carrier_wait_ms}};
+        } wanted[] = {
+            {TIOCM_CTS, o.cts_wait_ms}, {TIOCM_DSR, o.dsr_wait_ms}, {TIOCM_CD, o.carrier_wait_ms}};
         for (const auto& w : wanted) {
             for (int waited = 0; w.wait_ms > 0; waited += k_line_poll_ms) {
                 if (::ioctl(fd, TIOCMGET, &lines) != 0) return;
                 if ((lines & w.line) != 0) break;
-                if (waited >= w.wait_ms) fail(err::device_timeout, "no answer from the remote on " + path);
+                if (waited >= w.wait_ms)
+                    fail(err::device_timeout, "no answer from the remote on " + path);
                 ::usleep(k_line_poll_ms * 1000);
             }
         }
@@ -244,7 +250,9 @@ public:
 
 class NullPorts : public SerialPorts {
 public:
-    std::unique_ptr<SerialPort> open(const SerialOptions&) override { return std::make_unique<NullPort>(); }
+    std::unique_ptr<SerialPort> open(const SerialOptions&) override {
+        return std::make_unique<NullPort>();
+    }
 };
 
 }  // namespace
@@ -257,12 +265,14 @@ SerialOptions SerialOptions::parse(std::string_view open_text) {
     SerialOptions o;
     const std::size_t colon = text.find(':');
     const std::string name = trimmed(std::string_view(text).substr(0, colon));
-    if (colon == std::string::npos || (name != "COM1" && name != "COM2")) bad("the port is COM1 or COM2");
+    if (colon == std::string::npos || (name != "COM1" && name != "COM2"))
+        bad("the port is COM1 or COM2");
     o.port = name == "COM2" ? 2 : 1;
     std::vector<std::string> fields;
     for (std::size_t at = colon + 1;;) {
         const std::size_t comma = text.find(',', at);
-        fields.push_back(trimmed(std::string_view(text).substr(at, comma == std::string::npos ? std::string::npos : comma - at)));
+        fields.push_back(trimmed(std::string_view(text).substr(
+            at, comma == std::string::npos ? std::string::npos : comma - at)));
         if (comma == std::string::npos) break;
         at = comma + 1;
     }
@@ -292,17 +302,27 @@ SerialOptions SerialOptions::parse(std::string_view open_text) {
             if (v < 0) bad("no number in " + f);
             return v;
         };
-        if (f == "BIN") o.binary = true;
-        else if (f == "ASC") o.binary = false;
-        else if (f == "RS") o.raise_rts = false;
+        if (f == "BIN")
+            o.binary = true;
+        else if (f == "ASC")
+            o.binary = false;
+        else if (f == "RS")
+            o.raise_rts = false;
         else if (f == "LF" || f == "PE") {
-        } else if (f.rfind("TB", 0) == 0) o.transmit_buffer = value(2);
-        else if (f.rfind("RB", 0) == 0) o.receive_buffer = value(2);
-        else if (f.rfind("CS", 0) == 0) o.cts_wait_ms = value(2), cts_given = true;
-        else if (f.rfind("DS", 0) == 0) o.dsr_wait_ms = value(2), dsr_given = true;
-        else if (f.rfind("CD", 0) == 0) o.carrier_wait_ms = value(2);
-        else if (f.rfind("OP", 0) == 0) value(2);
-        else bad("unknown option " + f);
+        } else if (f.rfind("TB", 0) == 0)
+            o.transmit_buffer = value(2);
+        else if (f.rfind("RB", 0) == 0)
+            o.receive_buffer = value(2);
+        else if (f.rfind("CS", 0) == 0)
+            o.cts_wait_ms = value(2), cts_given = true;
+        else if (f.rfind("DS", 0) == 0)
+            o.dsr_wait_ms = value(2), dsr_given = true;
+        else if (f.rfind("CD", 0) == 0)
+            o.carrier_wait_ms = value(2);
+        else if (f.rfind("OP", 0) == 0)
+            value(2);
+        else
+            bad("unknown option " + f);
     }
     // With RTS left down the remote is not asked to answer on its lines.
     if (!o.raise_rts) {

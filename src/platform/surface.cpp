@@ -185,7 +185,8 @@ void Surface::hline(int x1, int x2, int y, int c) {
     x1 = std::max(x1, vx1_);
     x2 = std::min(x2, vx2_);
     if (x1 > x2) return;
-    std::memset(&fb_[static_cast<std::size_t>(y) * k_width + x1], c, static_cast<std::size_t>(x2 - x1 + 1));
+    std::memset(&fb_[static_cast<std::size_t>(y) * k_width + x1], c,
+                static_cast<std::size_t>(x2 - x1 + 1));
     touch();
 }
 
@@ -195,7 +196,8 @@ void Surface::vline(int x, int y1, int y2, int c) {
     y1 = std::max(y1, vy1_);
     y2 = std::min(y2, vy2_);
     if (y1 > y2) return;
-    for (int y = y1; y <= y2; ++y) fb_[static_cast<std::size_t>(y) * k_width + x] = static_cast<std::uint8_t>(c);
+    for (int y = y1; y <= y2; ++y)
+        fb_[static_cast<std::size_t>(y) * k_width + x] = static_cast<std::uint8_t>(c);
     touch();
 }
 
@@ -224,7 +226,9 @@ void Surface::raw_line(int x1, int y1, int x2, int y2, int c) {
     const int sa = a2 >= a1 ? 1 : -1, sb = b2 >= b1 ? 1 : -1;
     const std::int64_t n = aM;
 
-    const auto inside = [&](int x, int y) { return x >= vx1_ && x <= vx2_ && y >= vy1_ && y <= vy2_; };
+    const auto inside = [&](int x, int y) {
+        return x >= vx1_ && x <= vx2_ && y >= vy1_ && y <= vy2_;
+    };
     if (inside(x1, y1) && inside(x2, y2)) {
         // The common case of short strokes: the whole walk is visible.
         walk(a1, b1, x_major, sa, sb, aM, am, 0, n, 0, aM, c);
@@ -386,7 +390,8 @@ void Surface::circle(double x, double y, double r, int colour) {
         return static_cast<std::int64_t>(std::floor(da * std::sqrt(std::max(0.0, t)) + 0.5));
     };
     // Last column of the flat part: where the slope reaches 1.
-    const auto x_flat = static_cast<std::int64_t>(std::floor(da * da / std::sqrt(da * da + db * db)));
+    const auto x_flat =
+        static_cast<std::int64_t>(std::floor(da * da / std::sqrt(da * da + db * db)));
     const std::int64_t y_flat = row_of(x_flat);  // lowest row of the flat part
     // First column in [0, x_flat] whose row is at most dy (row_of never grows with the column).
     auto first_col_at_most = [&](std::int64_t dy) {
@@ -420,8 +425,9 @@ void Surface::circle(double x, double y, double r, int colour) {
             s1 = std::max<std::int64_t>(s1, vx1_);
             s2 = std::min<std::int64_t>(s2, vx2_);
             if (s1 > s2) return;
-            std::memset(&fb_[static_cast<std::size_t>(row) * k_width + static_cast<std::size_t>(s1)], colour,
-                        static_cast<std::size_t>(s2 - s1 + 1));
+            std::memset(
+                &fb_[static_cast<std::size_t>(row) * k_width + static_cast<std::size_t>(s1)],
+                colour, static_cast<std::size_t>(s2 - s1 + 1));
             drawn = true;
         };
         span(left1, left2);
@@ -470,10 +476,22 @@ void Surface::draw(std::string_view commands) {
             case 'D': dy = 1; break;
             case 'L': dx = -1; break;
             case 'R': dx = 1; break;
-            case 'E': dx = 1; dy = -1; break;
-            case 'F': dx = 1; dy = 1; break;
-            case 'G': dx = -1; dy = 1; break;
-            case 'H': dx = -1; dy = -1; break;
+            case 'E':
+                dx = 1;
+                dy = -1;
+                break;
+            case 'F':
+                dx = 1;
+                dy = 1;
+                break;
+            case 'G':
+                dx = -1;
+                dy = 1;
+                break;
+            case 'H':
+                dx = -1;
+                dy = -1;
+                break;
             case 'B': blank_move = true; continue;
             case 'C': {
                 long v = 0;
@@ -562,10 +580,22 @@ bool Surface::read_moves(std::string_view commands, std::vector<TurtleMove>& out
             case 'D': m.dy = 1; break;
             case 'L': m.dx = -1; break;
             case 'R': m.dx = 1; break;
-            case 'E': m.dx = 1; m.dy = -1; break;
-            case 'F': m.dx = 1; m.dy = 1; break;
-            case 'G': m.dx = -1; m.dy = 1; break;
-            case 'H': m.dx = -1; m.dy = -1; break;
+            case 'E':
+                m.dx = 1;
+                m.dy = -1;
+                break;
+            case 'F':
+                m.dx = 1;
+                m.dy = 1;
+                break;
+            case 'G':
+                m.dx = -1;
+                m.dy = 1;
+                break;
+            case 'H':
+                m.dx = -1;
+                m.dy = -1;
+                break;
             case 'B': blank_move = true; continue;
             default: return false;
         }
@@ -577,7 +607,8 @@ bool Surface::read_moves(std::string_view commands, std::vector<TurtleMove>& out
                 ++i;
             }
             m.length = static_cast<std::int32_t>(len);
-        } else if (i < n && commands[i] != ' ' && !std::isalpha(static_cast<unsigned char>(commands[i]))) {
+        } else if (i < n && commands[i] != ' ' &&
+                   !std::isalpha(static_cast<unsigned char>(commands[i]))) {
             return false;
         } else {
             // A blank may stand between a move and its number; such strings go through draw().
@@ -634,7 +665,8 @@ void Surface::draw_moves(long colour, const TurtleMove* moves, std::size_t count
 void Surface::clear_viewport() {
     if (!graphics_ready()) return;
     for (int y = vy1_; y <= vy2_; ++y)
-        std::memset(&fb_[static_cast<std::size_t>(y) * k_width + vx1_], 0, static_cast<std::size_t>(vx2_ - vx1_ + 1));
+        std::memset(&fb_[static_cast<std::size_t>(y) * k_width + vx1_], 0,
+                    static_cast<std::size_t>(vx2_ - vx1_ + 1));
     touch();
 }
 
@@ -675,13 +707,15 @@ void Surface::get_block(double x1, double y1, double x2, double y2, BlockBuffer&
     buf.pixels.resize(static_cast<std::size_t>(w) * h);
     for (int row = 0; row < h; ++row)
         std::memcpy(&buf.pixels[static_cast<std::size_t>(row) * w],
-                    &fb_[static_cast<std::size_t>(ay + row) * k_width + ax], static_cast<std::size_t>(w));
+                    &fb_[static_cast<std::size_t>(ay + row) * k_width + ax],
+                    static_cast<std::size_t>(w));
 }
 
 void Surface::put_block(double x, double y, const BlockBuffer& buf) {
     if (!graphics_ready()) return;
     const int h = buf.height_px;
-    if (buf.width_px <= 0 || h <= 0 || buf.pixels.size() != static_cast<std::size_t>(buf.width_px) * h) {
+    if (buf.width_px <= 0 || h <= 0 ||
+        buf.pixels.size() != static_cast<std::size_t>(buf.width_px) * h) {
         refuse("block buffer holds no block");
         return;
     }

@@ -83,14 +83,17 @@ public:
 
     // The graphics cursor shared by all operations, in world coordinates.
     void cursor(double& wx, double& wy) const;
-    void set_cursor(double wx, double wy);       // moves the cursor, draws nothing
-    void cursor_px(double& px, double& py) const { px = cx_; py = cy_; }
+    void set_cursor(double wx, double wy);  // moves the cursor, draws nothing
+    void cursor_px(double& px, double& py) const {
+        px = cx_;
+        py = cy_;
+    }
 
-    void pset(double x, double y, int colour);    // also moves the cursor there
+    void pset(double x, double y, int colour);  // also moves the cursor there
     void pset(double x, double y) { pset(x, y, colour_); }
-    int point(double x, double y) const;          // colour at a point; -1 outside the viewport
+    int point(double x, double y) const;  // colour at a point; -1 outside the viewport
     void line(double x1, double y1, double x2, double y2, int colour);  // both ends drawn
-    void line_to(double x2, double y2, int colour);  // from the cursor
+    void line_to(double x2, double y2, int colour);                     // from the cursor
     void box(double x1, double y1, double x2, double y2, int colour);
     void fill_box(double x1, double y1, double x2, double y2, int colour);
     // Radius in world units measured along x; the vertical radius follows the screen aspect of
@@ -123,10 +126,10 @@ public:
 
 private:
     void refuse(const char* what) const;
-    bool graphics_ready() const;   // false (after the refusal) while no graphics mode is set
-    bool colour_ok(int c) const;   // false (after the refusal) for a colour outside 0-15
-    double aspect() const;         // vertical over horizontal circle radius in this mode
-    int px_int(double p) const;  // round a physical coordinate, overflow outside 16 bits
+    bool graphics_ready() const;  // false (after the refusal) while no graphics mode is set
+    bool colour_ok(int c) const;  // false (after the refusal) for a colour outside 0-15
+    double aspect() const;        // vertical over horizontal circle radius in this mode
+    int px_int(double p) const;   // round a physical coordinate, overflow outside 16 bits
     void plot(int x, int y, int c);
     void hline(int x1, int x2, int y, int c);
     void vline(int x, int y1, int y2, int c);

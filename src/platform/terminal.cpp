@@ -50,7 +50,7 @@ void restore_and_die(int sig) {
 }
 
 void install(int sig, void (*handler)(int), struct sigaction* old) {
-    struct sigaction a{};
+    struct sigaction a {};
     a.sa_handler = handler;
     sigemptyset(&a.sa_mask);
     a.sa_flags = SA_RESTART;
@@ -159,7 +159,8 @@ int run_command_interpreter(bool interactive) {
     if (!shell || !*shell) shell = "/bin/sh";
     restore_terminal();
     // Like system(): while the user is in the shell, ^C belongs to the shell, not to us.
-    struct sigaction ignore{}, old_int{}, old_quit{};
+    struct sigaction ignore {
+    }, old_int{}, old_quit{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGINT, &ignore, &old_int);
@@ -194,8 +195,7 @@ void sleep_seconds(double s) {
     timespec ts{};
     ts.tv_sec = static_cast<time_t>(s);
     ts.tv_nsec = static_cast<long>((s - static_cast<double>(ts.tv_sec)) * 1e9);
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {}
 }
 
 }  // namespace platform::detail

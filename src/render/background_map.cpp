@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "output/coords.h"
 #include "output/plot.h"
 #include "platform/drives.h"
 #include "platform/errors.h"
-#include "output/coords.h"
+#include "state/menu_tree.h"
 #include "ui/menu_bar.h"
 #include "ui/mouseuse.h"
-#include "state/menu_tree.h"
 
 namespace render {
 namespace {
@@ -23,10 +23,9 @@ namespace {
 constexpr std::size_t k_record_bytes = 16;
 
 float le_single(const unsigned char* b) {
-    const std::uint32_t u = static_cast<std::uint32_t>(b[0]) |
-                            static_cast<std::uint32_t>(b[1]) << 8 |
-                            static_cast<std::uint32_t>(b[2]) << 16 |
-                            static_cast<std::uint32_t>(b[3]) << 24;
+    const std::uint32_t u =
+        static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+        static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
     return std::bit_cast<float>(u);
 }
 

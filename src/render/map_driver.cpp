@@ -4,17 +4,17 @@
 #include <cmath>
 
 #include "labels/labels.h"
+#include "output/coords.h"
 #include "output/format.h"
 #include "output/plot.h"
-#include "output/coords.h"
-#include "render/object_drawing.h"
 #include "output/stroke_font.h"
+#include "render/object_drawing.h"
 #include "scenery/objects.h"
 #include "settings/environ.h"
 #include "settings/settings_file.h"
+#include "state/menu_tree.h"
 #include "ui/menu_bar.h"
 #include "ui/mouseuse.h"
-#include "state/menu_tree.h"
 
 namespace render {
 namespace {

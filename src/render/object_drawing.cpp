@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "output/coords.h"
 #include "output/format.h"
 #include "output/plot.h"
-#include "output/coords.h"
 #include "output/stroke_font.h"
 #include "scenery/objects.h"
 #include "state/menu_tree.h"
@@ -56,7 +56,9 @@ struct Drawing : scenery::SectionSink {
     }
     void point(float east, float north, scenery::PointKind kind) override {
         const bool tower = kind == scenery::PointKind::tower;
-        if (!on(p, tower ? display::tower : display::fuel) || !output::strictly_inside(p, east, north)) return;
+        if (!on(p, tower ? display::tower : display::fuel) ||
+            !output::strictly_inside(p, east, north))
+            return;
         output::text(p, east, north, tower ? "TWR" : "FUEL", tower ? 7 : 14, 0, -1);
     }
     void block_begin() override { render::block_begin(p); }
@@ -98,7 +100,8 @@ void draw_runways(state::Program& p) {
         const state::RunwayEntry& r = t.runways[static_cast<std::size_t>(q)];
         block_begin(p);
         output::runway_outline(p, r.east, r.north, r.length / 256, r.width / 256, r.heading);
-        if (on(p, display::runway)) output::text(p, r.east, r.north, output::trim(r.designator) + "\r", 14, 0, -1);
+        if (on(p, display::runway))
+            output::text(p, r.east, r.north, output::trim(r.designator) + "\r", 14, 0, -1);
         const bool stop = key_buttons(p);
         block_end(p);
         if (stop) return;
@@ -113,7 +116,8 @@ void draw_ndb(state::Program& p, float east, float north, const std::string& tex
         return;
     }
     output::ndb_symbol(p, east, north);
-    output::text(p, static_cast<float>(east - 300 * z), static_cast<float>(north + 1100 * z), text, 13, 0, -1);
+    output::text(p, static_cast<float>(east - 300 * z), static_cast<float>(north + 1100 * z), text,
+                 13, 0, -1);
 }
 
 void draw_vor(state::Program& p, float east, float north, const std::string& text) {
@@ -123,7 +127,8 @@ void draw_vor(state::Program& p, float east, float north, const std::string& tex
         return;
     }
     output::vor_symbol(p, east, north);
-    output::text(p, static_cast<float>(east - 660 * z), static_cast<float>(north - 1000 * z), text, 11, 0, -1);
+    output::text(p, static_cast<float>(east - 660 * z), static_cast<float>(north - 1000 * z), text,
+                 11, 0, -1);
 }
 
 // The course of an ILS text: what stands between the 6-character frequency and the degree sign.
@@ -139,7 +144,8 @@ void draw_nav_items(state::Program& p) {
     for (int i = 1; i <= t.nav_count; ++i) {
         const state::NavEntry& e = t.nav[static_cast<std::size_t>(i)];
         const int kind = static_cast<int>(e.kind);
-        if (kind >= 1 && kind <= 4 && on(p, k_switch[kind]) && output::strictly_inside(p, e.east, e.north)) {
+        if (kind >= 1 && kind <= 4 && on(p, k_switch[kind]) &&
+            output::strictly_inside(p, e.east, e.north)) {
             block_begin(p);
             if (kind == 3) {
                 if (p.view.zoom > 0.01)
@@ -178,7 +184,9 @@ void draw_map_beacons(state::Program& p) {
     }
 }
 
-std::string signed_whole(double v) { return output::number_text_int(static_cast<long long>(std::nearbyint(v))); }
+std::string signed_whole(double v) {
+    return output::number_text_int(static_cast<long long>(std::nearbyint(v)));
+}
 
 void draw_aircraft(state::Program& p) {
     const float east = p.view.saved_east, north = p.view.saved_north;

@@ -21,9 +21,9 @@ constexpr std::size_t k_east_at = 26, k_north_at = 30, k_radius_at = 34, k_desc_
 constexpr std::size_t k_desc_size = 30;
 
 std::int32_t le32(const unsigned char* b) {
-    const std::uint32_t u = static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-                            static_cast<std::uint32_t>(b[2]) << 16 |
-                            static_cast<std::uint32_t>(b[3]) << 24;
+    const std::uint32_t u =
+        static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+        static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
     return static_cast<std::int32_t>(u);
 }
 
@@ -147,8 +147,8 @@ void startup_scan(state::Program& p, ScanReport report) {
         say(std::string("there are none in the local directory") + state::Program::k_crlf);
     }
     if (c.count > 0)
-        say(output::number_text_int(c.total_bytes) + " bytes in" + output::number_text_int(c.count) +
-            " files ... OK" + state::Program::k_crlf);
+        say(output::number_text_int(c.total_bytes) + " bytes in" +
+            output::number_text_int(c.count) + " files ... OK" + state::Program::k_crlf);
 }
 
 void exchange_records(state::Program& p, int a, int b) {

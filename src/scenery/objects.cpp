@@ -26,7 +26,9 @@ struct FileBytes {
     // -1 outside the file: a pattern byte there matches nothing.
     int byte(std::int64_t at) const { return in(at) ? b[static_cast<std::size_t>(at)] : -1; }
     // Value bytes before the start of the file read as 0; the callers stop before the end.
-    unsigned value_byte(std::int64_t at) const { return in(at) ? b[static_cast<std::size_t>(at)] : 0; }
+    unsigned value_byte(std::int64_t at) const {
+        return in(at) ? b[static_cast<std::size_t>(at)] : 0;
+    }
     unsigned u16(std::int64_t at) const { return value_byte(at) | value_byte(at + 1) << 8; }
     std::int16_t s16(std::int64_t at) const { return static_cast<std::int16_t>(u16(at)); }
     std::int32_t s32(std::int64_t at) const {
@@ -45,7 +47,9 @@ int bcd(unsigned v) {
     return static_cast<int>(hi * 10 + lo);
 }
 
-std::string signed_text(long long v) { return (v < 0 ? "-" : " ") + std::to_string(v < 0 ? -v : v); }
+std::string signed_text(long long v) {
+    return (v < 0 ? "-" : " ") + std::to_string(v < 0 ? -v : v);
+}
 
 // 100 + high + low / 100 with 3 integer digits and 2 decimals: 113.50.
 std::string mhz_text(int high, int low) {
@@ -70,7 +74,8 @@ bool upper_has_glyph(const std::array<std::string, 256>& glyphs, std::uint8_t c)
     return !glyphs[c].empty();
 }
 
-void navigation_scan(state::ObjectTables& t, const FileBytes& f, const std::array<std::string, 256>& glyphs) {
+void navigation_scan(state::ObjectTables& t, const FileBytes& f,
+                     const std::array<std::string, 256>& glyphs) {
     const std::int64_t last = f.word(10) - 1;
     for (std::int64_t q = f.word(8) - 1; q <= last && q < f.size();) {
         const int x = f.byte(q);
@@ -88,7 +93,8 @@ void navigation_scan(state::ObjectTables& t, const FileBytes& f, const std::arra
                     e.text = mhz_text(high, low);
                     e.kind = 2;
                     if (k == 0x4F) {
-                        const auto course = static_cast<long long>(std::nearbyint(f.s16(q + 20) / 3.0));
+                        const auto course =
+                            static_cast<long long>(std::nearbyint(f.s16(q + 20) / 3.0));
                         e.text += signed_text(course) + static_cast<char>(248);
                         e.kind = 3;
                     }
@@ -170,18 +176,24 @@ struct Frame {
         origin = {f.position(p + 2), f.position(p + 10)};
     }
     Point at(const FileBytes& f, std::int64_t east_at, std::int64_t north_at) const {
-        return {origin.east + f.s16(east_at) * scale / 256, origin.north + f.s16(north_at) * scale / 256};
+        return {origin.east + f.s16(east_at) * scale / 256,
+                origin.north + f.s16(north_at) * scale / 256};
     }
 };
 
 // Record lengths by opcode; 1 for every opcode not listed.
 int record_length(int o) {
     switch (o) {
-        case 0x24: case 0x2A: case 0x2B: return 14;
+        case 0x24:
+        case 0x2A:
+        case 0x2B: return 14;
         case 0x23: return 7;
-        case 0x25: case 0x41: case 0x40: return 5;
+        case 0x25:
+        case 0x41:
+        case 0x40: return 5;
         case 0x0B: return 3;
-        case 0x12: case 0x50: return 2;
+        case 0x12:
+        case 0x50: return 2;
         default: return 1;
     }
 }
@@ -200,7 +212,8 @@ void load_objects(state::Program& p) {
     t.file.clear();
     const std::string& name = p.driver.current_scenery;
     if (name.empty() || name == ".SC1") return;
-    const std::string path = p.settings.ram_drive.empty() ? name : p.settings.ram_drive + "TOPOVU.SC1";
+    const std::string path =
+        p.settings.ram_drive.empty() ? name : p.settings.ram_drive + "TOPOVU.SC1";
     platform::File in(p.host.drives, path, platform::File::Mode::raw_read);
     const std::int64_t length = in.length();
     t.file.resize(static_cast<std::size_t>(length > 0 ? length : 0));
@@ -308,14 +321,17 @@ bool parse_mountains(state::ObjectTables& t, SectionSink& sink) {
             const int b = f.byte(r);
             if (b == 0x5A) {
                 const std::int16_t colour = colour_of(f.value_byte(r - 1));
-                const std::size_t corner[3] = {f.value_byte(r + 7), f.value_byte(r + 8), f.value_byte(r + 9)};
+                const std::size_t corner[3] = {f.value_byte(r + 7), f.value_byte(r + 8),
+                                               f.value_byte(r + 9)};
                 if (!f.in(r + 9)) {
                     sink.block_end();
                     return true;
                 }
-                if (corner[0] < points.size() && corner[1] < points.size() && corner[2] < points.size())
+                if (corner[0] < points.size() && corner[1] < points.size() &&
+                    corner[2] < points.size())
                     for (int s = 0; s < 3; ++s) {
-                        const state::Segment seg = segment(points[corner[s]], points[corner[(s + 1) % 3]], colour);
+                        const state::Segment seg =
+                            segment(points[corner[s]], points[corner[(s + 1) % 3]], colour);
                         append_segment(t, k_mountain, seg);
                         sink.segment(seg);
                     }

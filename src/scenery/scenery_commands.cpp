@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "output/coords.h"
 #include "output/format.h"
 #include "output/plot.h"
-#include "output/coords.h"
 #include "output/stroke_font.h"
 #include "scenery/catalogue.h"
 #include "state/menu_tree.h"
@@ -32,14 +32,18 @@ bool have_active(const state::Program& p) {
     return c.count > 0 && c.active >= 1 && c.active <= c.count;
 }
 
-bool in_km(const state::Program& p) { return p.switch_on(state::menu::display, state::display::km_nm); }
+bool in_km(const state::Program& p) {
+    return p.switch_on(state::menu::display, state::display::km_nm);
+}
 
 // Bytes written in place into the active scenery's file, which must already hold them: a file
 // shorter than the header is not made longer.
 void patch(state::Program& p, std::int64_t at, const unsigned char* bytes, std::size_t n) {
-    platform::File f(p.host.drives, record_file_name(active_record(p)), platform::File::Mode::update);
+    platform::File f(p.host.drives, record_file_name(active_record(p)),
+                     platform::File::Mode::update);
     if (f.length() < at + static_cast<std::int64_t>(n))
-        throw platform::RuntimeError(platform::err::input_past_end, "header too short in " + f.host_path());
+        throw platform::RuntimeError(platform::err::input_past_end,
+                                     "header too short in " + f.host_path());
     f.write_at(at, bytes, n);
     f.close();
 }
@@ -121,9 +125,10 @@ std::string pick_radius(state::Program& p) {
     const long long km = output::ten_thousandths(candidate * k_km_per_unit);
     const long long nm = output::ten_thousandths(static_cast<double>(km) / 10000 / k_km_per_nm);
     const long long shown = in_km(p) ? km : nm;
-    const std::string question = "new RADIUS IS " +
-                                 output::number_text_int(std::llround(static_cast<double>(shown) / 10000)) +
-                                 (in_km(p) ? " KM " : " NM ") + "... CONFIRM [Y/N]: ";
+    const std::string question =
+        "new RADIUS IS " +
+        output::number_text_int(std::llround(static_cast<double>(shown) / 10000)) +
+        (in_km(p) ? " KM " : " NM ") + "... CONFIRM [Y/N]: ";
     if (ui::yes_no(p, question) != "Y") return "";
     return output::number_text_fixed4(shown);
 }
@@ -159,7 +164,8 @@ void centre_command(state::Program& p) {
     p.view.redraw = true;
     if (picked.empty()) return;
     try {
-        write_centre(p, ui::numeric_value(picked.substr(0, 12)), ui::numeric_value(picked.substr(12)));
+        write_centre(p, ui::numeric_value(picked.substr(0, 12)),
+                     ui::numeric_value(picked.substr(12)));
     } catch (const platform::RuntimeError&) {
         file_problem(p, record_file_name(active_record(p)));
     }

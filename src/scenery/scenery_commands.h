@@ -18,10 +18,10 @@ void write_centre(state::Program& p, double east, double north);
 // refused confirmation. The input that closed the caller's message is the first one taken.
 std::string pick_radius(state::Program& p);
 
-void radius_command(state::Program& p);   // [R]ADIUS
-void centre_command(state::Program& p);   // [C]ENTER
-void delete_command(state::Program& p);   // [D]ELETE
-void area_command(state::Program& p);     // [A]REA
-void all_command(state::Program& p);      // A[L]L
+void radius_command(state::Program& p);  // [R]ADIUS
+void centre_command(state::Program& p);  // [C]ENTER
+void delete_command(state::Program& p);  // [D]ELETE
+void area_command(state::Program& p);    // [A]REA
+void all_command(state::Program& p);     // A[L]L
 
 }  // namespace scenery

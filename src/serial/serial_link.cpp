@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "output/format.h"
 #include "output/coords.h"
+#include "output/format.h"
 #include "output/stroke_font.h"
 #include "ui/dialogs.h"
 #include "ui/menu_bar.h"
@@ -34,7 +34,9 @@ constexpr const char* k_test_options = ",N,8,1,BIN,RS,TB128,RB128";
 constexpr const char* k_receive_options = ",N,8,1";
 
 bool online(const state::Program& p) { return p.switch_on(state::menu::comm, k_online); }
-void go_offline(state::Program& p) { p.menus.state(state::menu::comm, k_online) = state::entry::off; }
+void go_offline(state::Program& p) {
+    p.menus.state(state::menu::comm, k_online) = state::entry::off;
+}
 
 std::unique_ptr<platform::SerialPort> open_port(state::Program& p, const char* options) {
     return p.host.serial().open(platform::SerialOptions::parse(p.serial.port_text + options));
@@ -42,7 +44,8 @@ std::unique_ptr<platform::SerialPort> open_port(state::Program& p, const char* o
 
 std::int32_t little_endian32(std::string_view m, std::size_t at) {
     std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(m[at + static_cast<std::size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(m[at + static_cast<std::size_t>(i)]);
     return static_cast<std::int32_t>(v);
 }
 
@@ -69,23 +72,26 @@ void draw_symbol(state::Program& p) {
     output::set_map_view(p);
     ui::hide_pointer(p);
     const double z = p.view.zoom;
-    if (link.symbol_east > 0 && output::strictly_inside(p, link.symbol_east + 1400 * z, link.symbol_north))
+    if (link.symbol_east > 0 &&
+        output::strictly_inside(p, link.symbol_east + 1400 * z, link.symbol_north))
         ignoring_block_errors(s, [&] {
-            s.put_block(link.symbol_east - 400 * z, link.symbol_north - 500 * z, p.screen.save_under2);
+            s.put_block(link.symbol_east - 400 * z, link.symbol_north - 500 * z,
+                        p.screen.save_under2);
         });
     const double east = link.remote_east, north = link.remote_north;
     if (output::strictly_inside(p, east + 1400 * z, north)) {
         const int heading = link.remote_heading - output::variation_lookup(p, east);
         ignoring_block_errors(s, [&] {
-            s.get_block(east - 400 * z, north - 500 * z, east + 2700 * z, north + 500 * z, p.screen.save_under2);
+            s.get_block(east - 400 * z, north - 500 * z, east + 2700 * z, north + 500 * z,
+                        p.screen.save_under2);
         });
         s.set_cursor(east, north);
         s.set_colour(k_symbol_colour);
         s.draw("TA" + std::to_string(360 - std::abs(heading)));
         s.draw("BD5 BL2 R4 BL2 U9 BD4 BR4 L8");
         s.draw("TA0");
-        const std::string label = " " + output::number_text_int(link.remote_altitude) +
-                                  output::number_text_int(heading);
+        const std::string label =
+            " " + output::number_text_int(link.remote_altitude) + output::number_text_int(heading);
         p.screen.text_colour = k_symbol_colour;
         output::write_text(p, label);
         link.symbol_east = static_cast<float>(east);
@@ -120,18 +126,24 @@ std::string text_message(std::string_view text) {
 
 Position parse_position(std::string_view m) {
     Position pos;
-    pos.east = static_cast<double>(output::ten_thousandths(little_endian32(m, 2) / 65536.0 + 16384)) / 10000;
-    pos.north = static_cast<double>(output::ten_thousandths(little_endian32(m, 10) / 65536.0 + 16384)) / 10000;
+    pos.east =
+        static_cast<double>(output::ten_thousandths(little_endian32(m, 2) / 65536.0 + 16384)) /
+        10000;
+    pos.north =
+        static_cast<double>(output::ten_thousandths(little_endian32(m, 10) / 65536.0 + 16384)) /
+        10000;
     // The constants are singles, and so is the sum.
     const float feet = static_cast<float>(little_endian32(m, 6)) * 0.0128f + 839.8608f;
     pos.altitude = static_cast<std::int32_t>(std::nearbyint(feet / 100));
-    const unsigned value = static_cast<unsigned char>(m[19]) * 256u + static_cast<unsigned char>(m[20]);
-    pos.heading = static_cast<std::int16_t>(2 * static_cast<int>(static_cast<float>(value) * 359.99f / 131070.0f));
+    const unsigned value =
+        static_cast<unsigned char>(m[19]) * 256u + static_cast<unsigned char>(m[20]);
+    pos.heading = static_cast<std::int16_t>(
+        2 * static_cast<int>(static_cast<float>(value) * 359.99f / 131070.0f));
     return pos;
 }
 
 void rebuild_port_text(state::Program& p) {
-    std::string port = p.switch_on(state::menu::comm, k_com1) ? "COM1:"
+    std::string port = p.switch_on(state::menu::comm, k_com1)   ? "COM1:"
                        : p.switch_on(state::menu::comm, k_com2) ? "COM2:"
                                                                 : "";
     for (int e = 0; e < 5; ++e)
@@ -159,7 +171,8 @@ void send_text(state::Program& p) {
         ui::message_box(p, "YOU ARE NOT ONLINE");
         return;
     }
-    const std::string text = output::upper_case(ui::text_input(p, "ENTER TEXT TO SEND TO REMOTE: ", 40));
+    const std::string text =
+        output::upper_case(ui::text_input(p, "ENTER TEXT TO SEND TO REMOTE: ", 40));
     if (text.empty()) return;
     std::unique_ptr<platform::SerialPort> port;
     try {
@@ -172,8 +185,7 @@ void send_text(state::Program& p) {
         if (port) {
             try {
                 port->close();
-            } catch (const platform::RuntimeError&) {
-            }
+            } catch (const platform::RuntimeError&) {}
         }
     }
 }
@@ -184,9 +196,12 @@ bool idle_step(state::Program& p) {
         const double z = p.view.zoom;
         // Compared as counts of ten-thousandths: fixed-point numbers with four decimals.
         using output::ten_thousandths;
-        const long long a = ten_thousandths(7000 * z * 320 / 480), b = ten_thousandths(7000 * z * 240 / 480);
-        const long long cx = ten_thousandths(p.view.centre_east), cy = ten_thousandths(p.view.centre_north);
-        const long long e = ten_thousandths(link.remote_east), n = ten_thousandths(link.remote_north);
+        const long long a = ten_thousandths(7000 * z * 320 / 480),
+                        b = ten_thousandths(7000 * z * 240 / 480);
+        const long long cx = ten_thousandths(p.view.centre_east),
+                        cy = ten_thousandths(p.view.centre_north);
+        const long long e = ten_thousandths(link.remote_east),
+                        n = ten_thousandths(link.remote_north);
         const bool inside = cx - a < e && e < cx + a && cy - b < n && n < cy + b;
         if (!inside) {
             p.view.centre_east = link.remote_east;
@@ -207,7 +222,8 @@ void receive_and_draw(state::Program& p) {
     try {
         port = open_port(p, k_receive_options);
         // Only the newest byte of what waited counts: the messages before it are old.
-        if (const int waiting = port->bytes_waiting(); waiting > 1) port->read(static_cast<std::size_t>(waiting - 1));
+        if (const int waiting = port->bytes_waiting(); waiting > 1)
+            port->read(static_cast<std::size_t>(waiting - 1));
         std::string buffer;
         for (bool received = false; !received;) {
             bool got_byte = false;
@@ -250,8 +266,7 @@ void receive_and_draw(state::Program& p) {
         if (port) {
             try {
                 port->close();
-            } catch (const platform::RuntimeError&) {
-            }
+            } catch (const platform::RuntimeError&) {}
         }
         no_contact(p);
     }

@@ -66,23 +66,24 @@ void page_one(state::Program& p, bool help) {
                  " [<filename>][.SC1] [SD=<drive>:\\<directory>] [RD=<drive>] ...");
     t.write_line("   ... [MOD=<filename>][.MOD] [-M-] [+HP] [+PS] [+HPGL]");
     t.write_line("");
-    write_lines(p, {
-        {"<filename> ", 15},
-        {"     - can be a single file or a selection of SC1-files (wildcards)", 7},
-        {"     - this must stand at the beginning of the command line", 7},
-        {"     - e.g. TOPOVU AB*.SC1", 7},
-        {"            TOPOVU ??ALY", 7},
-        {"[SD=<drive>:\\<directory>]", 15},
-        {"     - scenery directory", 7},
-        {"     - you can create batch files which start TOPOVU as needed", 7},
-        {"     - e.g. TOPOVU SD=G:\\FS\\EUROPE\\FRANCE\\PARIS\\ORLY", 7},
-        {"            TOPOVU SD=\\DOWNLOAD", 7},
-        {"[RD=<drive>:\\<directory>]", 15},
-        {"     - optional ramdrive (not yet fully supported) min.size. ca. 70 KB", 7},
-        {"     - e.g. TOPOVU RD=J", 7},
-        {"", 15},
-        {"press a key ...", 15},
-    });
+    write_lines(p,
+                {
+                    {"<filename> ", 15},
+                    {"     - can be a single file or a selection of SC1-files (wildcards)", 7},
+                    {"     - this must stand at the beginning of the command line", 7},
+                    {"     - e.g. TOPOVU AB*.SC1", 7},
+                    {"            TOPOVU ??ALY", 7},
+                    {"[SD=<drive>:\\<directory>]", 15},
+                    {"     - scenery directory", 7},
+                    {"     - you can create batch files which start TOPOVU as needed", 7},
+                    {"     - e.g. TOPOVU SD=G:\\FS\\EUROPE\\FRANCE\\PARIS\\ORLY", 7},
+                    {"            TOPOVU SD=\\DOWNLOAD", 7},
+                    {"[RD=<drive>:\\<directory>]", 15},
+                    {"     - optional ramdrive (not yet fully supported) min.size. ca. 70 KB", 7},
+                    {"     - e.g. TOPOVU RD=J", 7},
+                    {"", 15},
+                    {"press a key ...", 15},
+                });
     t.set_colour(7);
     t.wait_key(k_page_wait_s);
     t.clear();
@@ -95,28 +96,29 @@ void page_two(state::Program& p, bool help) {
     t.set_colour(15);
     t.write_line(title(p, " COMMAND LINE OPTIONS <continued...>"));
     t.write_line("");
-    write_lines(p, {
-        {"[MOD=<filename>]", 15},
-        {"     - optional mode file your position is loaded from/saved to", 7},
-        {"     - e.g. TOPOVU MOD=TIRANA (- TOPOVU.MOD is default)", 7},
-        {"[-M-]", 15},
-        {"     - disables mouse support if you should encounter problems with it.", 7},
-        {"     - e.g. TOPOVU -M-", 7},
-        {"[MAP=XXX]", 15},
-        {"     - loads the map background file XXX.MAP, use NO.MAP for none", 7},
-        {"     - e.g. TOPOVU MAP=EUR, TOPOVU MAP=GB, TOPOVU MAP=NO", 7},
-        {"[+HP]", 15},
-        {"     - informs TOPOVU that a Hewlett Packard (PCL) printer is connected", 7},
-        {"     - if +HP is not selected, TOPOVU assumes output will be sent to an", 7},
-        {"       Epson or IBM-compatible graphics printer", 7},
-        {"[+HPGL]", 15},
-        {"     - enables HPGL output to Printer (PCL 5 if +HP is selected/plain if not)", 7},
-        {"[+PS]", 15},
-        {"     - enables PostScript output to printer", 7},
-        {"", 7},
-        {"Note: Obviously, TOPOVU can be loaded without any options", 7},
-        {"", 7},
-    });
+    write_lines(
+        p, {
+               {"[MOD=<filename>]", 15},
+               {"     - optional mode file your position is loaded from/saved to", 7},
+               {"     - e.g. TOPOVU MOD=TIRANA (- TOPOVU.MOD is default)", 7},
+               {"[-M-]", 15},
+               {"     - disables mouse support if you should encounter problems with it.", 7},
+               {"     - e.g. TOPOVU -M-", 7},
+               {"[MAP=XXX]", 15},
+               {"     - loads the map background file XXX.MAP, use NO.MAP for none", 7},
+               {"     - e.g. TOPOVU MAP=EUR, TOPOVU MAP=GB, TOPOVU MAP=NO", 7},
+               {"[+HP]", 15},
+               {"     - informs TOPOVU that a Hewlett Packard (PCL) printer is connected", 7},
+               {"     - if +HP is not selected, TOPOVU assumes output will be sent to an", 7},
+               {"       Epson or IBM-compatible graphics printer", 7},
+               {"[+HPGL]", 15},
+               {"     - enables HPGL output to Printer (PCL 5 if +HP is selected/plain if not)", 7},
+               {"[+PS]", 15},
+               {"     - enables PostScript output to printer", 7},
+               {"", 7},
+               {"Note: Obviously, TOPOVU can be loaded without any options", 7},
+               {"", 7},
+           });
     if (!help) end_of_run(p);
     t.set_colour(15);
     t.write_line("press a key ...");
@@ -134,21 +136,21 @@ void page_two(state::Program& p, bool help) {
     t.write_line("");
     t.write_line("SET " + p.program_name + " = <drive>:\\<directory>");
     write_lines(p, {
-        {"     - defines TOPOVU working directory", 7},
-        {"     - TOPOVU.EXE, .MAP-files and TOPOVU.HLP should be there", 7},
-        {"     - e.g. SET TOPOVU = C:\\TOPOVU", 7},
-        {"SET OUTDXF = <drive>:\\<directory>", 15},
-        {"     - e.g. SET OUTDXF = C:\\ACAD\\DXF", 7},
-        {"SET OUTHPGL = <drive>:\\<directory>", 15},
-        {"     - e.g. SET OUTHPGL = C:\\LJ", 7},
-        {"SET OUTEPS = <drive>:\\<directory>", 15},
-        {"     - e.g. SET OUTEPS = C:\\CDRAW", 7},
-        {"SET OUTREPORT = <drive>:\\<directory>", 15},
-        {"     - e.g. SET OUTREPORT = C:\\TOPOVU\\REPORTS", 7},
-        {"SET LBL = <drive>:\\<directory>", 15},
-        {"     - e.g. SET LBL = C:\\LABELS", 7},
-        {"", 7},
-    });
+                       {"     - defines TOPOVU working directory", 7},
+                       {"     - TOPOVU.EXE, .MAP-files and TOPOVU.HLP should be there", 7},
+                       {"     - e.g. SET TOPOVU = C:\\TOPOVU", 7},
+                       {"SET OUTDXF = <drive>:\\<directory>", 15},
+                       {"     - e.g. SET OUTDXF = C:\\ACAD\\DXF", 7},
+                       {"SET OUTHPGL = <drive>:\\<directory>", 15},
+                       {"     - e.g. SET OUTHPGL = C:\\LJ", 7},
+                       {"SET OUTEPS = <drive>:\\<directory>", 15},
+                       {"     - e.g. SET OUTEPS = C:\\CDRAW", 7},
+                       {"SET OUTREPORT = <drive>:\\<directory>", 15},
+                       {"     - e.g. SET OUTREPORT = C:\\TOPOVU\\REPORTS", 7},
+                       {"SET LBL = <drive>:\\<directory>", 15},
+                       {"     - e.g. SET LBL = C:\\LABELS", 7},
+                       {"", 7},
+                   });
     end_of_run(p);
 }
 
@@ -196,7 +198,7 @@ void read_environment_variables(state::Program& p) {
         s.working_dir = s.startup_dir;
     s.dxf_dir = s.eps_dir = s.hpgl_dir = s.report_dir = s.label_dir = s.working_dir;
     const std::pair<const char*, std::string*> outputs[] = {
-        {"OUTDXF", &s.dxf_dir}, {"OUTEPS", &s.eps_dir},      {"OUTHPGL", &s.hpgl_dir},
+        {"OUTDXF", &s.dxf_dir},       {"OUTEPS", &s.eps_dir}, {"OUTHPGL", &s.hpgl_dir},
         {"OUTREPORT", &s.report_dir}, {"LBL", &s.label_dir},
     };
     for (const auto& [name, dir] : outputs)

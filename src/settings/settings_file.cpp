@@ -20,9 +20,7 @@ constexpr std::size_t k_zoom_at = 88;     // 0-based: byte 89
 constexpr std::size_t k_version_at = 97;  // 0-based: byte 98
 constexpr std::size_t k_block = 10000;
 
-float numeric_version(const state::Program& p) {
-    return std::stof(p.version_text.substr(1));
-}
+float numeric_version(const state::Program& p) { return std::stof(p.version_text.substr(1)); }
 
 template <typename T>
 T get(const std::array<unsigned char, k_ini_size>& bytes, std::size_t at) {
@@ -79,8 +77,7 @@ void read_settings(state::Program& p) {
     if (version != numeric_version(p)) {
         try {
             p.host.drives.remove(k_ini);
-        } catch (const platform::RuntimeError&) {
-        }
+        } catch (const platform::RuntimeError&) {}
     }
 }
 
@@ -124,7 +121,8 @@ void copy_file(state::Program& p, const std::string& source, const std::string& 
     const std::int64_t length = s.length();
     std::vector<unsigned char> buffer(k_block);
     for (std::int64_t pos = 0; pos < length;) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(k_block, length - pos));
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::int64_t>(k_block, length - pos));
         if (s.read_at(pos, buffer.data(), n) != n)
             throw platform::RuntimeError(platform::err::device_io, "short read " + source);
         t.file().write_at(pos, buffer.data(), n);

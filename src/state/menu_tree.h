@@ -6,10 +6,9 @@ namespace state {
 
 // The entries that code tests, by menu: their numbers in the tables that build_menu_tables fills.
 namespace display {
-constexpr int scenery = 1, filename = 2, mode = 3, label = 4, detail = 5, ndb = 6, vor = 7,
-              ils = 8, com = 9, runway = 10, scn_data = 11, polygon = 12, river = 13, road = 14,
-              line = 15, mountain = 16, tower = 17, fuel = 18, km_nm = 19, cant = 20, aim = 21,
-              header = 22;
+constexpr int scenery = 1, filename = 2, mode = 3, label = 4, detail = 5, ndb = 6, vor = 7, ils = 8,
+              com = 9, runway = 10, scn_data = 11, polygon = 12, river = 13, road = 14, line = 15,
+              mountain = 16, tower = 17, fuel = 18, km_nm = 19, cant = 20, aim = 21, header = 22;
 constexpr int saved_switches = 22;  // entries 1 to 22 are what the settings file keeps
 }  // namespace display
 namespace view {

@@ -28,33 +28,33 @@ constexpr std::int16_t on = -1, off = 0, command = 2, info = 3;
 }
 
 struct Screen {
-    float mode = 12;                 // video mode number: 12, 4 or 9
-    std::string resolution_text;     // "RESOLUTION 640 X 480" ...
+    float mode = 12;              // video mode number: 12, 4 or 9
+    std::string resolution_text;  // "RESOLUTION 640 X 480" ...
     float logical_width = 640, logical_height = 480;
-    float text_colour = 0;           // colour of the graphic-text writer
+    float text_colour = 0;                    // colour of the graphic-text writer
     platform::BlockBuffer save_under{7001};   // under one dialog box or pull-down menu
     platform::BlockBuffer save_under2{2501};  // under the remote aircraft symbol
 };
 
 struct Input {
-    std::string key;                 // upper-cased key text, "$" for a click, empty for none
-    float x = 0, y = 0;              // pointer in the logical screen
+    std::string key;     // upper-cased key text, "$" for a click, empty for none
+    float x = 0, y = 0;  // pointer in the logical screen
     std::int16_t left = 0, right = 0, middle = 0;
-    float last_poll = 0;             // seconds since midnight of the last mouse read
-    bool mouse_switch = true;        // off with -M- or when no mouse is found
+    float last_poll = 0;       // seconds since midnight of the last mouse read
+    bool mouse_switch = true;  // off with -M- or when no mouse is found
     bool presence_decided = false;
     bool mouse_present = false;
 };
 
 struct View {
     double centre_east = k_plane_centre, centre_north = k_plane_centre;  // map units
-    double zoom = 1;                 // world window is 20000 x zoom map units high
+    double zoom = 1;  // world window is 20000 x zoom map units high
     double previous_zoom = 0;
     double east_min = 0, east_max = 0, north_min = 0, north_max = 0;  // world window
-    bool redraw = false;             // redraw request
-    bool bar_refresh = false;        // bar refresh request
-    bool leave_dispatch = false;     // the screen was rebuilt: the loop top follows at once
-    double first_east = 0, first_north = 0;    // first distance point; 0, 0 = none
+    bool redraw = false;                                              // redraw request
+    bool bar_refresh = false;                                         // bar refresh request
+    bool leave_dispatch = false;             // the screen was rebuilt: the loop top follows at once
+    double first_east = 0, first_north = 0;  // first distance point; 0, 0 = none
     double second_east = 0, second_north = 0;
     // Held with four decimals: counts of ten-thousandths of a km and of a NM.
     std::int64_t distance_km = 0, distance_nm = 0;
@@ -69,8 +69,8 @@ struct Menus {
     // Indexed [menu 0..11][entry 0..24]; ".." ends a menu.
     std::array<std::array<std::string, 25>, 12> labels{};
     std::array<std::array<std::int16_t, 25>, 12> states{};
-    std::string chosen;              // label of the entry chosen last, empty when none
-    int chosen_menu = 0;             // the menu of that entry
+    std::string chosen;   // label of the entry chosen last, empty when none
+    int chosen_menu = 0;  // the menu of that entry
     bool queued = false;
     std::string queued_key;
     std::int16_t& state(int m, int e) { return states[m][e]; }
@@ -83,9 +83,9 @@ struct RunSettings {
     std::string startup_dir, working_dir, scenery_dir, ram_drive;
     std::string dxf_dir, eps_dir, hpgl_dir, report_dir, label_dir;
     std::string file_selection;
-    std::string command_line;        // upper-cased, options removed
+    std::string command_line;  // upper-cased, options removed
     std::string map_name = "EUR";
-    std::string mode_file_name;      // empty: the default TOPOVU.MOD
+    std::string mode_file_name;  // empty: the default TOPOVU.MOD
     bool hpgl = false, pcl_printer = false, postscript = false, square_circles = false;
     std::string output_name = "OUT";
 };
@@ -97,7 +97,7 @@ struct ErrorState {
 };
 
 struct CatalogueRecord {
-    std::string name;                // 8-character base name, a blank, the description
+    std::string name;  // 8-character base name, a blank, the description
     float east = 0, north = 0;
     std::int16_t radius = 0;
     float size = 0;
@@ -115,12 +115,12 @@ struct Catalogue {
 struct NavEntry {
     float east = 0, north = 0;
     std::string text;
-    float kind = 0;                  // 1 NDB, 2 VOR, 3 ILS, 4 COM
+    float kind = 0;  // 1 NDB, 2 VOR, 3 ILS, 4 COM
 };
 
 struct RunwayEntry {
     float east = 0, north = 0;
-    std::string designator;          // three blanks, then e.g. 9L/27R
+    std::string designator;  // three blanks, then e.g. 9L/27R
     float width = 0, length = 0, heading = 0, altitude = 0;
 };
 
@@ -130,11 +130,11 @@ struct Segment {
 };
 
 struct ObjectTables {
-    std::vector<NavEntry> nav = std::vector<NavEntry>(2);        // from index 1
+    std::vector<NavEntry> nav = std::vector<NavEntry>(2);  // from index 1
     std::int16_t nav_count = 0;
     std::vector<RunwayEntry> runways = std::vector<RunwayEntry>(2);
     std::int16_t runway_count = 0;
-    std::array<std::vector<Segment>, 6> caches;                  // classes 1..5
+    std::array<std::vector<Segment>, 6> caches;  // classes 1..5
     std::array<std::int16_t, 6> cache_counts{};
     std::vector<std::uint8_t> file;  // the loaded scenery's SC1 bytes, read once per load
 };
@@ -151,42 +151,42 @@ struct VariationZone {
 };
 
 struct BackgroundMap {
-    std::vector<MapSegment> segments;      // [0] is the extent record
+    std::vector<MapSegment> segments;  // [0] is the extent record
     std::vector<MapBeacon> beacons;
     std::vector<VariationZone> variations;
     float current_variation = 0;
 };
 
 struct DriverState {
-    std::string shown_status;        // status line text last written
-    std::string shown_active;        // active-scenery line text last written
-    std::string current_scenery;     // base name + ".SC1" of the scenery whose objects load
+    std::string shown_status;     // status line text last written
+    std::string shown_active;     // active-scenery line text last written
+    std::string current_scenery;  // base name + ".SC1" of the scenery whose objects load
 };
 
 struct Exports {
     bool dxf = false, eps = false, ascii = false, hpgl = false;
     platform::ByteSink* file = nullptr;  // the open export file (or printer job) of the writer
-    std::int64_t written = 0;        // bytes written to it so far
-    bool failed = false;             // a write to it failed, even one a primitive went past
+    std::int64_t written = 0;            // bytes written to it so far
+    bool failed = false;                 // a write to it failed, even one a primitive went past
     std::string dxf_layer;
-    std::int16_t dxf_blocks = 0;     // block counter
-    std::int64_t dxf_block_mark = 0; // bytes written when the last block header was complete
-    std::string dxf_inserts;         // the INSERTs of the ENTITIES section, collected meanwhile
+    std::int16_t dxf_blocks = 0;      // block counter
+    std::int64_t dxf_block_mark = 0;  // bytes written when the last block header was complete
+    std::string dxf_inserts;          // the INSERTs of the ENTITIES section, collected meanwhile
 };
 
 // What the next save of the mode file writes besides the view centre. Pause, slew and ground
 // or air are the states of their [M]ODE menu entries; the saved position is in View.
 struct ModeRecord {
-    std::int32_t altitude = 0;       // feet
-    float heading = 0;               // degrees as shown: the file's heading minus the variation
-    std::int16_t throttle = 0;       // percent
-    std::string aircraft;            // 8 characters, blank padded; empty before a file is read
+    std::int32_t altitude = 0;  // feet
+    float heading = 0;          // degrees as shown: the file's heading minus the variation
+    std::int16_t throttle = 0;  // percent
+    std::string aircraft;       // 8 characters, blank padded; empty before a file is read
     std::string description = std::string(30, ' ');
 };
 
 struct SerialLink {
     std::string port_text = "COM1:9600";
-    bool have_remote = false;        // a position message was parsed (cleared by a failure)
+    bool have_remote = false;  // a position message was parsed (cleared by a failure)
     double remote_east = 0, remote_north = 0;  // four decimals
     std::int32_t remote_altitude = 0;          // hundreds of feet
     std::int16_t remote_heading = 0;           // degrees
@@ -223,7 +223,8 @@ struct Program {
     SerialLink serial;
 
     // Screen colour for an SC1 colour index, and DXF colour for a screen colour.
-    static constexpr std::array<std::int16_t, 17> scenery_colours{7, 2, 9, 3, 12, 7, 9, 11, 6, 14, 7, 10, 4, 14, 15, 15, 0};
+    static constexpr std::array<std::int16_t, 17> scenery_colours{7,  2, 9,  3, 12, 7,  9,  11, 6,
+                                                                  14, 7, 10, 4, 14, 15, 15, 0};
     std::array<std::int16_t, 17> export_colours{7, 5, 3, 5, 1, 6, 7, 7, 7, 5, 3, 4, 1, 6, 2, 7, 0};
 
     bool switch_on(int m, int e) const { return menus.state(m, e) == entry::on; }

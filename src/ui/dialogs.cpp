@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "output/format.h"
 #include "output/coords.h"
+#include "output/format.h"
 #include "output/stroke_font.h"
 #include "ui/menu_bar.h"
 #include "ui/mouseuse.h"
@@ -20,7 +20,9 @@ constexpr char k_esc = 27;
 constexpr char k_enter = 13;
 constexpr char k_backspace = 8;
 
-bool is_key(const state::Program& p, char c) { return p.input.key.size() == 1 && p.input.key[0] == c; }
+bool is_key(const state::Program& p, char c) {
+    return p.input.key.size() == 1 && p.input.key[0] == c;
+}
 bool left_click(const state::Program& p) { return p.input.key == "$" && p.input.left != 0; }
 
 // Poll until something is pending; the program is waiting for the user here.
@@ -81,9 +83,13 @@ double numeric_value(std::string_view text) {
             ++i;
             continue;
         }
-        if (std::isdigit(static_cast<unsigned char>(c))) number += c;
-        else if (c == '.' && !point) { number += c; point = true; }
-        else break;
+        if (std::isdigit(static_cast<unsigned char>(c)))
+            number += c;
+        else if (c == '.' && !point) {
+            number += c;
+            point = true;
+        } else
+            break;
         ++i;
     }
     return std::strtod(number.c_str(), nullptr);
@@ -136,7 +142,8 @@ std::string number_input(state::Program& p, const std::string& prompt, int digit
     std::string s;
     std::size_t k = 0;
     output::set_screen_frame(p);
-    const double w = 6.0 * static_cast<double>(prompt.size() + static_cast<std::size_t>(digits)) + 6;
+    const double w =
+        6.0 * static_cast<double>(prompt.size() + static_cast<std::size_t>(digits)) + 6;
     open_box(p, 9, 450, w, 15);
     write_at(p, 15, 454, 0, prompt);
     const double xs = 15 + 6.0 * static_cast<double>(prompt.size());
@@ -168,7 +175,8 @@ std::string number_input(state::Program& p, const std::string& prompt, int digit
 std::string text_input(state::Program& p, const std::string& prompt, int max_length) {
     std::string s;
     output::set_screen_frame(p);
-    const double w = 6.0 * static_cast<double>(prompt.size() + static_cast<std::size_t>(max_length)) + 6;
+    const double w =
+        6.0 * static_cast<double>(prompt.size() + static_cast<std::size_t>(max_length)) + 6;
     open_box(p, 9, 450, w, 15);
     // The carriage return brings the pen back to the line start for the next rewrite.
     auto show = [&](int colour) { write_at(p, 15, 454, colour, prompt + s + "_\r"); };
@@ -186,7 +194,8 @@ std::string text_input(state::Program& p, const std::string& prompt, int max_len
             show(7);
             s.pop_back();
             show(0);
-        } else if (static_cast<int>(s.size()) < max_length && output::has_glyph(p, static_cast<unsigned char>(c))) {
+        } else if (static_cast<int>(s.size()) < max_length &&
+                   output::has_glyph(p, static_cast<unsigned char>(c))) {
             show(7);
             s += c;
             show(0);
@@ -206,15 +215,17 @@ Rectangle rectangle_selection(state::Program& p) {
     double first_east = 0, first_north = 0, first_x = 0, first_y = 0;
     bool band = false;
     double xa = 0, ya = 0, xb = 0, yb = 0;
-    std::array<platform::BlockBuffer, 4> strips{platform::BlockBuffer(platform::Surface::block_units(640, 1)),
-                                                platform::BlockBuffer(platform::Surface::block_units(1, 480)),
-                                                platform::BlockBuffer(platform::Surface::block_units(640, 1)),
-                                                platform::BlockBuffer(platform::Surface::block_units(1, 480))};
+    std::array<platform::BlockBuffer, 4> strips{
+        platform::BlockBuffer(platform::Surface::block_units(640, 1)),
+        platform::BlockBuffer(platform::Surface::block_units(1, 480)),
+        platform::BlockBuffer(platform::Surface::block_units(640, 1)),
+        platform::BlockBuffer(platform::Surface::block_units(1, 480))};
     for (;;) {
         while (p.input.key.empty()) {
             const double rx = p.input.x, ry = p.input.y;
             if (full_poll(p)) draw_menu_bar(p);
-            if (first_east != 0 && first_north != 0 && p.input.y > 44 && p.input.x != rx && p.input.y != ry) {
+            if (first_east != 0 && first_north != 0 && p.input.y > 44 && p.input.x != rx &&
+                p.input.y != ry) {
                 hide_pointer(p);
                 // The band follows the pointer on the screen, whatever viewport is in force.
                 output::set_screen_frame(p);

@@ -1,8 +1,8 @@
 #include "ui/help.h"
 
-#include "platform/drives.h"
 #include "output/coords.h"
 #include "output/stroke_font.h"
+#include "platform/drives.h"
 #include "settings/environ.h"
 #include "ui/dialogs.h"
 #include "ui/mouseuse.h"

@@ -3,8 +3,8 @@
 
 #include "output/coords.h"
 #include "output/stroke_font.h"
-#include "ui/mouseuse.h"
 #include "state/menu_tree.h"
+#include "ui/mouseuse.h"
 
 namespace ui {
 namespace {
@@ -15,7 +15,7 @@ struct BarItem {
 };
 
 constexpr BarItem k_bar[] = {
-    {" [D]ISPLAY", 1}, {" [V]IEW", 3},  {" [S]CENERY", 5}, {" [M]ODE", 7},      {" [F]IND", 9},
+    {" [D]ISPLAY", 1}, {" [V]IEW", 3},  {" [S]CENERY", 5}, {" [M]ODE", 7},       {" [F]IND", 9},
     {" [I]NFO", 11},   {" [C]OMM", 13}, {" [O]UTPUT", 15}, {" [E]XIT/SAVE", 22},
 };
 

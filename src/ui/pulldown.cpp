@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "state/menu_tree.h"
 #include "output/coords.h"
 #include "output/stroke_font.h"
+#include "state/menu_tree.h"
 #include "ui/dialogs.h"
 #include "ui/help.h"
 #include "ui/menu_bar.h"
@@ -25,7 +25,9 @@ int entry_colour(std::int16_t state) {
     }
 }
 
-bool is_switch(std::int16_t state) { return state == state::entry::on || state == state::entry::off; }
+bool is_switch(std::int16_t state) {
+    return state == state::entry::on || state == state::entry::off;
+}
 
 void draw_entries(state::Program& p, int m, int n, double x0) {
     p.host.surface.set_cursor(x0 + 1, 45);
@@ -56,15 +58,20 @@ void apply_switch_rules(state::Program& p, int m, int i) {
             p.view.redraw = !(i == display::aim && st[display::aim] == state::entry::on);
             break;
         case state::menu::mode:
-            if (i == mode::ground) st[mode::air] = st[mode::ground] == state::entry::on ? state::entry::off : state::entry::on;
-            if (i == mode::air) st[mode::ground] = st[mode::air] == state::entry::on ? state::entry::off : state::entry::on;
+            if (i == mode::ground)
+                st[mode::air] =
+                    st[mode::ground] == state::entry::on ? state::entry::off : state::entry::on;
+            if (i == mode::air)
+                st[mode::ground] =
+                    st[mode::air] == state::entry::on ? state::entry::off : state::entry::on;
             break;
         case state::menu::view:
             if (in(view::position, view::distance)) radio(p, m, view::position, view::distance, i);
             break;
         case state::menu::comm:
             if (in(comm::com1, comm::com2)) radio(p, m, comm::com1, comm::com2, i);
-            if (in(comm::speed_300, comm::speed_9600)) radio(p, m, comm::speed_300, comm::speed_9600, i);
+            if (in(comm::speed_300, comm::speed_9600))
+                radio(p, m, comm::speed_300, comm::speed_9600, i);
             break;
         case state::menu::output:
             if (in(out::to_file, out::to_printer)) radio(p, m, out::to_file, out::to_printer, i);
@@ -76,8 +83,11 @@ void apply_switch_rules(state::Program& p, int m, int i) {
 }  // namespace
 
 char alt_menu_letter(unsigned char scan) {
-    static constexpr struct { unsigned char scan; char letter; } k_alt[] = {
-        {32, 'D'}, {47, 'V'}, {31, 'S'}, {50, 'M'}, {33, 'F'}, {23, 'I'}, {46, 'C'}, {24, 'O'}, {18, 'E'}};
+    static constexpr struct {
+        unsigned char scan;
+        char letter;
+    } k_alt[] = {{32, 'D'}, {47, 'V'}, {31, 'S'}, {50, 'M'}, {33, 'F'},
+                 {23, 'I'}, {46, 'C'}, {24, 'O'}, {18, 'E'}};
     for (const auto& a : k_alt)
         if (scan == a.scan) return a.letter;
     return 0;
@@ -140,7 +150,8 @@ void pull_down_menu(state::Program& p, int n, int m) {
             }
         }
         in_question = matched ? matched : clicked;
-        // [W]INDOW is a view-mode switch that also starts the window command: the menu closes on it.
+        // [W]INDOW is a view-mode switch that also starts the window command: the menu closes on
+        // it.
         const bool starts_window = m == state::menu::view && in_question == state::view::window;
         if (in_question > 0 && is_switch(p.menus.state(m, in_question)) && !starts_window) {
             hide_pointer(p);
@@ -170,7 +181,8 @@ void pull_down_menu(state::Program& p, int n, int m) {
     if (!key.empty() && key[0] == 0) {
         std::string queued = "$";
         if (key.size() == 2) {
-            if (const char letter = alt_menu_letter(static_cast<unsigned char>(key[1]))) queued = std::string(1, letter);
+            if (const char letter = alt_menu_letter(static_cast<unsigned char>(key[1])))
+                queued = std::string(1, letter);
         }
         p.input.key = queued;
         p.menus.queued = true;

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "output/format.h"
-#include "platform/drives.h"
 #include "output/coords.h"
+#include "output/format.h"
 #include "output/stroke_font.h"
+#include "platform/drives.h"
 #include "settings/environ.h"
 #include "state/menu_tree.h"
 #include "ui/dialogs.h"
@@ -34,10 +34,14 @@ struct Box {
     int lines;
 };
 
-bool km(const state::Program& p) { return p.switch_on(state::menu::display, state::display::km_nm); }
+bool km(const state::Program& p) {
+    return p.switch_on(state::menu::display, state::display::km_nm);
+}
 
 std::string coordinate(double v) { return output::fixed(v, 5, 4, true); }
-std::string whole(double v) { return output::number_text_int(static_cast<long long>(std::nearbyint(v))); }
+std::string whole(double v) {
+    return output::number_text_int(static_cast<long long>(std::nearbyint(v)));
+}
 
 // Keeps the box on the screen: its right edge before x = 630, its bottom before y = 470.
 Box limited(double x, double y, int width, int lines) {
@@ -86,7 +90,8 @@ std::vector<Line> general_lines(state::Program& p) {
         {14, p.program_name + " " + p.version_text + " by " + p.attribution},
         {15, "BYTES FREE:" + output::number_text_int(platform::Drives::free_memory())},
         {15, p.input.mouse_switch ? "MOUSE  _______  PRESENT" : "MOUSE  _______  NOT USED"},
-        {15, s.ram_drive.empty() ? "RAM_DRIVE  ___  INACTIVE" : "RAM_DRIVE  ___  ACTIVE ON " + s.ram_drive},
+        {15, s.ram_drive.empty() ? "RAM_DRIVE  ___  INACTIVE"
+                                 : "RAM_DRIVE  ___  ACTIVE ON " + s.ram_drive},
         {15, "SCENERIES  ___  " + s.scenery_dir},
         {15, "NORTH  _______  " + coordinate(p.view.centre_north)},
         {15, "EAST  ________  " + coordinate(p.view.centre_east)},
@@ -101,7 +106,8 @@ struct SceneryLines {
 };
 
 SceneryLines scenery_lines(state::Program& p, const ScreenSources& from) {
-    const state::CatalogueRecord& r = p.catalogue.records[static_cast<std::size_t>(p.catalogue.active)];
+    const state::CatalogueRecord& r =
+        p.catalogue.records[static_cast<std::size_t>(p.catalogue.active)];
     const std::string& name = p.driver.current_scenery;
     const std::string stem = name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
     const float radius_km = static_cast<float>(r.radius) * 0.256f;
@@ -113,18 +119,21 @@ SceneryLines scenery_lines(state::Program& p, const ScreenSources& from) {
         {15, "SIZE  ________ " + output::number_text_single(r.size)},
         {15, "RADIUS  ______ " + (km(p) ? output::number_text_single(radius_km) + " KM"
                                         : output::number_text_single(radius_km / 1.852f) + " NM")},
-        {15, settings::file_exists(p, stem + ".dy1") ? "DY1  _________  FOUND" : "DY1  _________  NOT FOUND"},
+        {15, settings::file_exists(p, stem + ".dy1") ? "DY1  _________  FOUND"
+                                                     : "DY1  _________  NOT FOUND"},
         {15, out.labels ? "LABELS  ______  FOUND" : "LABELS  ______  NOT FOUND"},
     };
-    static constexpr const char* k_kinds[] = {"NDB  _________ ", "VOR  _________ ", "ILS  _________ ",
-                                              "COM  _________ "};
+    static constexpr const char* k_kinds[] = {"NDB  _________ ", "VOR  _________ ",
+                                              "ILS  _________ ", "COM  _________ "};
     const state::ObjectTables& t = p.objects;
     for (int kind = 1; kind <= 4; ++kind) {
         int n = 0;
-        for (int i = 1; i <= t.nav_count; ++i) n += t.nav[static_cast<std::size_t>(i)].kind == static_cast<float>(kind);
+        for (int i = 1; i <= t.nav_count; ++i)
+            n += t.nav[static_cast<std::size_t>(i)].kind == static_cast<float>(kind);
         if (n > 0) out.after.push_back({15, k_kinds[kind - 1] + output::number_text_int(n)});
     }
-    if (t.runway_count > 0) out.after.push_back({15, "RUNWAYS  _____ " + output::number_text_int(t.runway_count)});
+    if (t.runway_count > 0)
+        out.after.push_back({15, "RUNWAYS  _____ " + output::number_text_int(t.runway_count)});
     out.after.push_back({15, "NORTH  _______  " + coordinate(r.north)});
     out.after.push_back({15, "EAST  ________  " + coordinate(r.east)});
     return out;
@@ -154,7 +163,8 @@ int nearest(const std::vector<Entry>& table, int count, const Point& at, Take ta
     for (int i = 1; i <= count; ++i) {
         const Entry& e = table[static_cast<std::size_t>(i)];
         if (!take(e)) continue;
-        const double d = std::sqrt((e.east - at.east) * (e.east - at.east) + (e.north - at.north) * (e.north - at.north));
+        const double d = std::sqrt((e.east - at.east) * (e.east - at.east) +
+                                   (e.north - at.north) * (e.north - at.north));
         if (d < best) {
             best = d;
             chosen = i;
@@ -168,7 +178,8 @@ std::vector<Line> nav_aid_lines(const state::Program& p, int i) {
     static constexpr const char* k_kinds[] = {"NDB ", "VOR ", "ILS "};
     return {
         {0, "NAV-AID INFORMATION"},
-        {14, k_kinds[static_cast<int>(e.kind) - 1] + e.text + "   (#" + output::number_text_int(i) + ")"},
+        {14, k_kinds[static_cast<int>(e.kind) - 1] + e.text + "   (#" + output::number_text_int(i) +
+                 ")"},
         {15, "NORTH  __  " + coordinate(e.north)},
         {15, "EAST  ___  " + coordinate(e.east)},
     };
@@ -200,7 +211,8 @@ constexpr int k_com_breaks = 15;
 
 std::string com_text(const std::string& text) {
     std::size_t at = text.find("\r\n");
-    for (int breaks = 1; at != std::string::npos && breaks <= k_com_breaks; ++breaks) at = text.find("\r\n", at + 2);
+    for (int breaks = 1; at != std::string::npos && breaks <= k_com_breaks; ++breaks)
+        at = text.find("\r\n", at + 2);
     return output::trim(at == std::string::npos ? text : text.substr(0, at));
 }
 
@@ -223,7 +235,9 @@ void com_frequencies(state::Program& p) {
         if (i > t.nav_count) break;
         const std::string text = com_text(t.nav[static_cast<std::size_t>(i)].text);
         int breaks = 0;
-        for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++breaks;
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos;
+             at = text.find("\r\n", at + 2))
+            ++breaks;
         draw_box(p, limited(100, 100, 31, breaks + 4), true, com_lines(p, i));
         wait_and_close(p, true);
         s = i + 1;
@@ -236,9 +250,10 @@ std::vector<Line> mode_lines(const state::Program& p) {
     double heading = m.heading;
     if (heading < 0) heading += 360;
     if (heading >= 360) heading -= 360;
-    const std::string altitude = km(p) ? whole(m.altitude * 0.3048) + " M"
-                                       : whole(m.altitude) + " FT";
-    const std::string name = p.settings.mode_file_name.empty() ? "TOPOVU.MOD" : p.settings.mode_file_name;
+    const std::string altitude =
+        km(p) ? whole(m.altitude * 0.3048) + " M" : whole(m.altitude) + " FT";
+    const std::string name =
+        p.settings.mode_file_name.empty() ? "TOPOVU.MOD" : p.settings.mode_file_name;
     return {
         {0, "MODE FILE INFORMATION"},
         {14, "MODE  __________  " + name},
@@ -246,7 +261,8 @@ std::vector<Line> mode_lines(const state::Program& p) {
         {15, "ALTITUDE  ______ " + altitude},
         {15, "HEADING  _______  " + output::fixed(heading, 3, 2, true) + k_degree},
         {15, "THROTTLE  ______ " + output::number_text_single(m.throttle) + "%"},
-        {15, p.switch_on(state::menu::mode, state::mode::pause) ? "PAUSE  _________  ON" : "PAUSE  _________  OFF"},
+        {15, p.switch_on(state::menu::mode, state::mode::pause) ? "PAUSE  _________  ON"
+                                                                : "PAUSE  _________  OFF"},
         {15, "NORTH  _________  " + coordinate(p.view.saved_north)},
         {15, "EAST  __________  " + coordinate(p.view.saved_east)},
     };
@@ -264,8 +280,12 @@ void boxed(state::Program& p, const Box& b, const std::vector<Line>& lines) {
 int nearest_object(const state::Program& p, int n, double east, double north) {
     const state::ObjectTables& t = p.objects;
     const Point at{east, north};
-    if (n == 3) return nearest(t.nav, t.nav_count, at, [](const state::NavEntry& e) { return e.kind >= 1 && e.kind <= 3; });
-    if (n == 5) return nearest(t.runways, t.runway_count, at, [](const state::RunwayEntry&) { return true; });
+    if (n == 3)
+        return nearest(t.nav, t.nav_count, at,
+                       [](const state::NavEntry& e) { return e.kind >= 1 && e.kind <= 3; });
+    if (n == 5)
+        return nearest(t.runways, t.runway_count, at,
+                       [](const state::RunwayEntry&) { return true; });
     return 0;
 }
 
@@ -293,7 +313,9 @@ std::vector<std::string> screen_lines(state::Program& p, int n, int i, const Scr
 void show_information_screen(state::Program& p, int n, const ScreenSources& from) {
     const state::Catalogue& c = p.catalogue;
     if (c.count > 0 && c.active >= 1 && c.active <= c.count)
-        p.driver.current_scenery = output::trim_right(c.records[static_cast<std::size_t>(c.active)].name.substr(0, 8)) + ".SC1";
+        p.driver.current_scenery =
+            output::trim_right(c.records[static_cast<std::size_t>(c.active)].name.substr(0, 8)) +
+            ".SC1";
     Point picked;
     if (n == 3 || n == 5) {
         prompt_box(p, n == 3 ? "SELECT NAV-AID" : "SELECT RUNWAY");

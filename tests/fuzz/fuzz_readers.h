@@ -85,8 +85,7 @@ inline void read_settings(World& w, std::string_view bytes) {
     try {
         settings::startup_check(*w.p);
     } catch (const platform::EndOfRun&) {
-    } catch (const platform::RuntimeError&) {
-    }
+    } catch (const platform::RuntimeError&) {}
 }
 
 // The bytes as a label file: the item reader, the drawing with the ASCII export on, and the
@@ -119,7 +118,8 @@ inline void read_labels(World& w, std::string_view bytes) {
 inline void read_aircraft(std::string_view bytes) {
     if (mode::aircraft_entry("FUZZ", bytes).size() != 8 + 3 + 30) std::abort();
     // Small inputs are moved past the first 17664 bytes, where the outline records begin.
-    std::string file = bytes.size() < 17664 ? std::string(17664, '\0') + std::string(bytes) : std::string(bytes);
+    std::string file =
+        bytes.size() < 17664 ? std::string(17664, '\0') + std::string(bytes) : std::string(bytes);
     const auto segments = mode::read_outline(file);
     mode::OutlineFrame f;
     if (mode::outline_frame(segments, f)) {
@@ -155,7 +155,8 @@ inline void read_mode_file(std::string_view bytes) {
 
     const mode::ModeFields back =
         mode::read_mode_fields({reinterpret_cast<const char*>(out.data()), out.size()});
-    if (back.pause != m.pause || back.slew != m.slew || back.description != m.description) std::abort();
+    if (back.pause != m.pause || back.slew != m.slew || back.description != m.description)
+        std::abort();
     if (back.ground != m.ground) std::abort();
     if (!m.ground && back.throttle != m.throttle && std::abs(m.throttle) <= 100) std::abort();
 }

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "../test_support.h"
 #include "output/stroke_font.h"
 #include "state/menu_tree.h"
 #include "state/program.h"
-#include "../test_support.h"
 
 namespace fuzz {
 

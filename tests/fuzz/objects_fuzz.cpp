@@ -6,14 +6,14 @@
 #include <memory>
 #include <sstream>
 
-#include "state/menu_tree.h"
+#include "output/coords.h"
+#include "output/stroke_font.h"
 #include "platform/errors.h"
 #include "platform/host.h"
-#include "output/coords.h"
 #include "render/object_drawing.h"
-#include "output/stroke_font.h"
 #include "scenery/object_tables.h"
 #include "scenery/objects.h"
+#include "state/menu_tree.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ struct World {
 // Every display switch on, so that every reader runs.
 void switches_on(state::Program& p) {
     for (int e = 1; e <= 24; ++e)
-        if (p.menus.state(state::menu::display, e) == state::entry::off) p.menus.state(state::menu::display, e) = state::entry::on;
+        if (p.menus.state(state::menu::display, e) == state::entry::off)
+            p.menus.state(state::menu::display, e) = state::entry::on;
 }
 
 }  // namespace
@@ -55,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scenery::scan_objects(p.objects, p.glyphs);
     p.input.key.clear();
     try {
-        render::draw_objects(p);   // reads every section into the caches
-        render::draw_objects(p);   // and replays them
+        render::draw_objects(p);  // reads every section into the caches
+        render::draw_objects(p);  // and replays them
     } catch (const platform::RuntimeError& e) {
         // An object beyond the pixel plane is the overflow the main loop recovers from.
         if (e.code != platform::err::overflow) throw;

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "../test_support.h"
-#include "state/menu_tree.h"
-#include "state/program.h"
 #include "output/coords.h"
 #include "output/stroke_font.h"
 #include "serial/serial_link.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 
 namespace {
 
@@ -25,7 +25,9 @@ struct Line {
 class FuzzPort : public platform::SerialPort {
 public:
     explicit FuzzPort(Line& line) : line_(line) {}
-    int bytes_waiting() override { return static_cast<int>(std::min<std::size_t>(line_.left(), 512)); }
+    int bytes_waiting() override {
+        return static_cast<int>(std::min<std::size_t>(line_.left(), 512));
+    }
     std::string read(std::size_t n) override {
         const std::size_t take = std::min({n, line_.left(), std::size_t{512}});
         std::string out = line_.bytes.substr(line_.at, take);
@@ -75,8 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     try {
         platform::SerialOptions::parse(bytes);
-    } catch (const platform::RuntimeError&) {
-    }
+    } catch (const platform::RuntimeError&) {}
     if (size == 0) return 0;
     state::Program& p = *rig.p;
     static constexpr double k_zooms[] = {0.00001, 0.0019, 0.05, 0.5, 2};

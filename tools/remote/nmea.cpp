@@ -30,9 +30,12 @@ std::optional<double> number(std::string_view s) {
     bool point = false, digit = false;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];
-        if (c >= '0' && c <= '9') digit = true;
-        else if (c == '.' && !point) point = true;
-        else if (!(c == '-' && i == 0)) return std::nullopt;
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c == '.' && !point)
+            point = true;
+        else if (!(c == '-' && i == 0))
+            return std::nullopt;
     }
     if (!digit) return std::nullopt;
     double v = 0;
@@ -42,7 +45,8 @@ std::optional<double> number(std::string_view s) {
 }
 
 // "ddmm.mmmm" or "dddmm.mmmm" with its hemisphere letter, to signed degrees.
-std::optional<double> angle(std::string_view value, std::string_view hemisphere, char plus, char minus) {
+std::optional<double> angle(std::string_view value, std::string_view hemisphere, char plus,
+                            char minus) {
     const auto v = number(value);
     if (!v || *v < 0 || hemisphere.size() != 1 || (hemisphere[0] != plus && hemisphere[0] != minus))
         return std::nullopt;
@@ -70,13 +74,15 @@ std::optional<Reference> map_reference(std::string_view name) {
 
 void project(const Reference& ref, double lat, double lon, double& east, double& north) {
     constexpr double pi = 3.14159265358979323846;
-    east = k_centre + (lon - ref.lon0) * k_km_per_degree * std::cos(ref.lat0 * pi / 180) / k_km_per_unit;
+    east = k_centre +
+           (lon - ref.lon0) * k_km_per_degree * std::cos(ref.lat0 * pi / 180) / k_km_per_unit;
     north = k_centre + (lat - ref.lat0) * k_km_per_degree / k_km_per_unit;
 }
 
 const char* fault_text(Fault f) {
     switch (f) {
-        case Fault::garbled: return "a line that is no NMEA sentence (garbage or cut short): skipped";
+        case Fault::garbled:
+            return "a line that is no NMEA sentence (garbage or cut short): skipped";
         case Fault::checksum: return "a sentence with a wrong or missing checksum: skipped";
         case Fault::invalid_fix: return "a sentence that marks its fix invalid: skipped";
         case Fault::latitude: return "a latitude beyond 90 degrees: skipped";
@@ -96,12 +102,15 @@ NmeaReader::Taken NmeaReader::take(std::string_view bytes) {
     Taken out;
     for (const char c : bytes) {
         if (c == '$') {
-            if (in_sentence_ || !pending_.empty()) fault(Fault::garbled, out);  // cut short by the next
+            if (in_sentence_ || !pending_.empty())
+                fault(Fault::garbled, out);  // cut short by the next
             pending_.assign(1, c);
             in_sentence_ = true;
         } else if (c == '\r' || c == '\n') {
-            if (in_sentence_) sentence(pending_, out);
-            else if (!pending_.empty()) fault(Fault::garbled, out);
+            if (in_sentence_)
+                sentence(pending_, out);
+            else if (!pending_.empty())
+                fault(Fault::garbled, out);
             pending_.clear();
             in_sentence_ = false;
         } else if (pending_.size() < k_longest) {
@@ -158,7 +167,8 @@ void NmeaReader::sentence(std::string_view line, Taken& out) {
         if (f.size() < 11) return fault(Fault::garbled, out);
         if (f[6].empty() || f[6] == "0") return fault(Fault::invalid_fix, out);
         const auto metres = number(f[9]);
-        if (!metres || f[10] != "M" || std::fabs(*metres) > 100000) return fault(Fault::garbled, out);
+        if (!metres || f[10] != "M" || std::fabs(*metres) > 100000)
+            return fault(Fault::garbled, out);
         altitude_ft_ = *metres * k_feet_per_metre;
     }
 }

@@ -5,10 +5,10 @@
 // --nmea-device it flies what an NMEA 0183 source says instead: a simulator, a GPS receiver or a
 // recorded log, one position message for each valid fix as it comes.
 #include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -32,27 +32,29 @@ volatile std::sig_atomic_t g_stop = 0;
 void on_signal(int) { g_stop = 1; }
 
 struct Options {
-    std::string device;      // empty: a pseudo-terminal pair
+    std::string device;  // empty: a pseudo-terminal pair
     int speed = 9600;
-    std::string path_file;   // where the device's path is written
+    std::string path_file;  // where the device's path is written
     std::string route_file;
     double interval_s = 0.25;
-    double linger_s = 0;     // the line stays open this long after the route
+    double linger_s = 0;  // the line stays open this long after the route
     bool loop = false;
     // The NMEA source: a file or "-", a UDP port on 127.0.0.1, or a serial device.
     std::string nmea_file, nmea_device;
     int nmea_port = 0;
     remote::Reference reference;
-    double replay = 0;       // a file replayed at its time stamps' pace, this many times faster
+    double replay = 0;  // a file replayed at its time stamps' pace, this many times faster
     bool nmea() const { return !nmea_file.empty() || !nmea_device.empty() || nmea_port != 0; }
 };
 
 [[noreturn]] void usage(const char* why) {
-    std::cerr << "remote: " << why << "\n"
-              << "usage: remote [--device PATH] [--speed 300|1200|2400|4800|9600] [--path-file FILE]\n"
-                 "              [--route FILE] [--interval SECONDS] [--linger SECONDS] [--loop]\n"
-                 "       remote [--device PATH] ... (--nmea FILE|- [--replay FACTOR] | --nmea-udp PORT | --nmea-device PATH)\n"
-                 "              [--map EUR|GB | --reference LAT LON]\n";
+    std::cerr
+        << "remote: " << why << "\n"
+        << "usage: remote [--device PATH] [--speed 300|1200|2400|4800|9600] [--path-file FILE]\n"
+           "              [--route FILE] [--interval SECONDS] [--linger SECONDS] [--loop]\n"
+           "       remote [--device PATH] ... (--nmea FILE|- [--replay FACTOR] | --nmea-udp PORT | "
+           "--nmea-device PATH)\n"
+           "              [--map EUR|GB | --reference LAT LON]\n";
     std::exit(2);
 }
 
@@ -64,19 +66,29 @@ Options parse(int argc, char** argv) {
             if (i + 1 >= argc) usage(("a value is missing after " + a).c_str());
             return argv[++i];
         };
-        if (a == "--device") o.device = value();
-        else if (a == "--speed") o.speed = std::atoi(value().c_str());
-        else if (a == "--path-file") o.path_file = value();
-        else if (a == "--route") o.route_file = value();
-        else if (a == "--interval") o.interval_s = std::atof(value().c_str());
-        else if (a == "--linger") o.linger_s = std::atof(value().c_str());
-        else if (a == "--loop") o.loop = true;
-        else if (a == "--nmea") o.nmea_file = value();
-        else if (a == "--nmea-device") o.nmea_device = value();
+        if (a == "--device")
+            o.device = value();
+        else if (a == "--speed")
+            o.speed = std::atoi(value().c_str());
+        else if (a == "--path-file")
+            o.path_file = value();
+        else if (a == "--route")
+            o.route_file = value();
+        else if (a == "--interval")
+            o.interval_s = std::atof(value().c_str());
+        else if (a == "--linger")
+            o.linger_s = std::atof(value().c_str());
+        else if (a == "--loop")
+            o.loop = true;
+        else if (a == "--nmea")
+            o.nmea_file = value();
+        else if (a == "--nmea-device")
+            o.nmea_device = value();
         else if (a == "--nmea-udp") {
             o.nmea_port = std::atoi(value().c_str());
             if (o.nmea_port <= 0 || o.nmea_port > 65535) usage("the UDP port is 1 to 65535");
-        } else if (a == "--replay") o.replay = std::atof(value().c_str());
+        } else if (a == "--replay")
+            o.replay = std::atof(value().c_str());
         else if (a == "--map") {
             const auto r = remote::map_reference(value());
             if (!r) usage("the map is EUR or GB");
@@ -86,8 +98,8 @@ Options parse(int argc, char** argv) {
             o.reference.lon0 = std::atof(value().c_str());
             if (std::fabs(o.reference.lat0) >= 89 || std::fabs(o.reference.lon0) > 180)
                 usage("the reference is a latitude within 89 degrees and a longitude within 180");
-        }
-        else usage(("unknown option " + a).c_str());
+        } else
+            usage(("unknown option " + a).c_str());
     }
     if (o.interval_s <= 0) usage("the interval must be above 0");
     return o;
@@ -126,7 +138,8 @@ Line open_line(const Options& o) {
     if (!o.device.empty()) {
         l.fd = ::open(o.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         if (l.fd < 0 || !::isatty(l.fd)) {
-            std::cerr << "remote: " << o.device << " is no serial device: " << std::strerror(errno) << "\n";
+            std::cerr << "remote: " << o.device << " is no serial device: " << std::strerror(errno)
+                      << "\n";
             std::exit(1);
         }
         make_raw(l.fd, o.speed);
@@ -145,7 +158,8 @@ Line open_line(const Options& o) {
 }
 
 double wall_clock() {
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 void print_heard(remote::Listener& listener, const std::string& bytes) {
@@ -155,7 +169,8 @@ void print_heard(remote::Listener& listener, const std::string& bytes) {
         line.precision(3);
         line << wall_clock() << " heard ";
         if (s.kind == remote::Listener::Said::Kind::text)
-            line << "text \"" << s.text << "\" (check byte " << (s.check_ok ? "ok" : "WRONG") << ")";
+            line << "text \"" << s.text << "\" (check byte " << (s.check_ok ? "ok" : "WRONG")
+                 << ")";
         else if (s.kind == remote::Listener::Said::Kind::link_test)
             line << "link test X";
         else {
@@ -181,7 +196,8 @@ int open_nmea_source(const Options& o) {
         a.sin_port = htons(static_cast<std::uint16_t>(o.nmea_port));
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-            std::cerr << "remote: cannot listen on 127.0.0.1 port " << o.nmea_port << ": " << std::strerror(errno) << "\n";
+            std::cerr << "remote: cannot listen on 127.0.0.1 port " << o.nmea_port << ": "
+                      << std::strerror(errno) << "\n";
             std::exit(1);
         }
         return fd;
@@ -189,7 +205,8 @@ int open_nmea_source(const Options& o) {
     if (!o.nmea_device.empty()) {
         const int fd = ::open(o.nmea_device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
         if (fd < 0) {
-            std::cerr << "remote: cannot open " << o.nmea_device << ": " << std::strerror(errno) << "\n";
+            std::cerr << "remote: cannot open " << o.nmea_device << ": " << std::strerror(errno)
+                      << "\n";
             std::exit(1);
         }
         if (::isatty(fd)) make_raw(fd, 4800);  // NMEA 0183's own speed
@@ -256,7 +273,10 @@ int follow_nmea(const Options& o, Line& line) {
             char c;
             while (open && (replay_line.empty() || replay_line.back() != '\n')) {
                 const ssize_t n = ::read(source, &c, 1);
-                if (n <= 0) { open = false; break; }
+                if (n <= 0) {
+                    open = false;
+                    break;
+                }
                 replay_line += c;
             }
             const double stamp = rmc_time(replay_line);
@@ -272,19 +292,23 @@ int follow_nmea(const Options& o, Line& line) {
         } else if (open && (pfd[1].revents & (POLLIN | POLLHUP | POLLERR))) {
             char buf[2048];
             const ssize_t n = ::read(source, buf, sizeof buf);
-            if (n > 0) bytes.assign(buf, static_cast<std::size_t>(n));
-            else if (n == 0 && o.nmea_port == 0) open = false;
+            if (n > 0)
+                bytes.assign(buf, static_cast<std::size_t>(n));
+            else if (n == 0 && o.nmea_port == 0)
+                open = false;
         }
         if (!open && linger_end == std::chrono::steady_clock::time_point::max()) {
             bytes += "\n";  // a last line without its end is still read
-            linger_end = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                               std::chrono::duration<double>(o.linger_s));
+            linger_end = std::chrono::steady_clock::now() +
+                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                             std::chrono::duration<double>(o.linger_s));
         }
         if (bytes.empty()) continue;
         heard = std::chrono::steady_clock::now();
         silent_told = false;
         const auto taken = reader.take(bytes);
-        for (const remote::Fault f : taken.new_faults) std::cerr << "remote: " << remote::fault_text(f) << std::endl;
+        for (const remote::Fault f : taken.new_faults)
+            std::cerr << "remote: " << remote::fault_text(f) << std::endl;
         for (const remote::Position& p : taken.positions) {
             const std::string m = remote::position_message(p);
             const ssize_t n = ::write(line.fd, m.data(), m.size());
@@ -302,7 +326,8 @@ int main(int argc, char** argv) {
         std::signal(SIGTERM, on_signal);
         std::signal(SIGHUP, on_signal);
         Line line = open_line(o);
-        std::cout << "remote: the line is " << line.path << "   (TOPOVU_COM1=" << line.path << ")" << std::endl;
+        std::cout << "remote: the line is " << line.path << "   (TOPOVU_COM1=" << line.path << ")"
+                  << std::endl;
         if (!o.path_file.empty()) {
             const std::string temp = o.path_file + ".new";
             std::ofstream(temp) << line.path << "\n";
@@ -333,7 +358,8 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, on_signal);
     std::signal(SIGHUP, on_signal);
     Line line = open_line(o);
-    std::cout << "remote: the line is " << line.path << "   (TOPOVU_COM1=" << line.path << ")" << std::endl;
+    std::cout << "remote: the line is " << line.path << "   (TOPOVU_COM1=" << line.path << ")"
+              << std::endl;
     if (!o.path_file.empty()) {
         const std::string temp = o.path_file + ".new";
         std::ofstream(temp) << line.path << "\n";
@@ -360,22 +386,26 @@ int main(int argc, char** argv) {
             std::cout.precision(4);
             std::cout << p.east << " N " << p.north << "  altitude " << remote::shown_altitude(p)
                       << "00 ft  heading " << remote::shown_heading(p)
-                      << (n == static_cast<ssize_t>(m.size()) ? "" : "  (the line took it only in part)") << std::endl;
+                      << (n == static_cast<ssize_t>(m.size()) ? ""
+                                                              : "  (the line took it only in part)")
+                      << std::endl;
             next += interval;
             if (++at == route.size()) {
                 if (o.loop) {
                     at = 0;
                 } else {
                     flying = false;
-                    linger_end = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                           std::chrono::duration<double>(o.linger_s));
+                    linger_end =
+                        now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(o.linger_s));
                 }
             }
         }
         if (!flying && now >= linger_end) break;
         const auto wait = flying ? next - now : linger_end - now;
         const int wait_ms = static_cast<int>(std::max<long long>(
-            1, std::min<long long>(100, std::chrono::duration_cast<std::chrono::milliseconds>(wait).count())));
+            1, std::min<long long>(
+                   100, std::chrono::duration_cast<std::chrono::milliseconds>(wait).count())));
         pollfd pfd{line.fd, POLLIN, 0};
         if (::poll(&pfd, 1, wait_ms) > 0 && (pfd.revents & POLLIN)) {
             char buf[512];

@@ -12,7 +12,8 @@ constexpr unsigned char k_start = 229;
 
 std::string le32(std::int32_t v) {
     std::string b;
-    for (int i = 0; i < 4; ++i) b += static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        b += static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
     return b;
 }
 
@@ -47,8 +48,10 @@ std::vector<Position> demo_route() {
         double east, north, feet;
         int steps;  // messages on the leg to the next waypoint
     };
-    const Waypoint legs[] = {
-        {15450, 15420, 4500, 24}, {15990, 15530, 2500, 18}, {16230, 15720, 3500, 18}, {16500, 15760, 5500, 0}};
+    const Waypoint legs[] = {{15450, 15420, 4500, 24},
+                             {15990, 15530, 2500, 18},
+                             {16230, 15720, 3500, 18},
+                             {16500, 15760, 5500, 0}};
     std::vector<Position> route;
     for (std::size_t i = 0; i + 1 < std::size(legs); ++i) {
         const Waypoint& a = legs[i];
@@ -75,7 +78,8 @@ std::vector<Position> read_route(const std::string& text) {
         Position p;
         if (!(fields >> p.east)) continue;
         if (!(fields >> p.north >> p.altitude_ft >> p.heading))
-            throw std::runtime_error("route line " + std::to_string(number) + ": east north altitude_ft heading");
+            throw std::runtime_error("route line " + std::to_string(number) +
+                                     ": east north altitude_ft heading");
         route.push_back(p);
     }
     if (route.empty()) throw std::runtime_error("the route holds no position");
@@ -116,14 +120,16 @@ std::vector<Listener::Said> Listener::take(std::string_view bytes) {
             const std::size_t n = static_cast<unsigned char>(pending_[2]);
             if (pending_.size() < 5 + n) break;
             unsigned char check = 0;
-            for (std::size_t i = 0; i < 4 + n; ++i) check ^= static_cast<unsigned char>(pending_[i]);
+            for (std::size_t i = 0; i < 4 + n; ++i)
+                check ^= static_cast<unsigned char>(pending_[i]);
             out.push_back({Said::Kind::text, pending_.substr(4, n),
                            check == static_cast<unsigned char>(pending_[4 + n])});
             pending_.erase(0, 5 + n);
         } else if (pending_.rfind("X\r\n", 0) == 0) {
             out.push_back({Said::Kind::link_test, "X", true});
             pending_.erase(0, 3);
-        } else if (pending_.size() < 3 && std::string_view("X\r\n").substr(0, pending_.size()) == pending_) {
+        } else if (pending_.size() < 3 &&
+                   std::string_view("X\r\n").substr(0, pending_.size()) == pending_) {
             break;  // the link test's line may still be coming
         } else {
             // Up to the next byte that could start something known.

@@ -10,7 +10,7 @@ namespace remote {
 struct Position {
     double east = 0, north = 0;  // map units (0.256 km), the plane centred on 16384
     double altitude_ft = 0;
-    int heading = 0;             // degrees
+    int heading = 0;  // degrees
 };
 
 // The route over the demo map: west of the Rhine Main field, over it, and on to the north-east.

@@ -1,4 +1,5 @@
-// The outline is found by its "/" and the move and draw records after it, past the first 17664 bytes.
+// The outline is found by its "/" and the move and draw records after it, past the first 17664
+// bytes.
 #include "aircraft.h"
 
 #include "description.h"
@@ -19,7 +20,7 @@ void record(Bytes& b, std::uint8_t code, std::pair<int, int> p) {
     }
 }
 
-} // namespace
+}  // namespace
 
 Bytes write_aircraft(const Aircraft& a) {
     if (a.description.size() > 30) throw Error("aircraft description longer than 30 characters");
@@ -76,4 +77,4 @@ Aircraft parse_aircraft(const std::string& text) {
     return a;
 }
 
-} // namespace sc1
+}  // namespace sc1

@@ -15,14 +15,14 @@ struct Figure {
 };
 
 struct Aircraft {
-    std::string description; // 30 bytes at offset 40
+    std::string description;  // 30 bytes at offset 40
     std::vector<Figure> figures;
 };
 
 inline constexpr std::size_t k_sim_description_offset = 40;
-inline constexpr std::size_t k_sim_outline_offset = 17664; // the outline search starts after it
+inline constexpr std::size_t k_sim_outline_offset = 17664;  // the outline search starts after it
 
 Bytes write_aircraft(const Aircraft& aircraft);
 Aircraft parse_aircraft(const std::string& text);
 
-} // namespace sc1
+}  // namespace sc1

@@ -15,7 +15,8 @@ namespace sc1 {
 
 Bytes build_file(const std::string& description, const std::string& output_name) {
     std::string ext = std::filesystem::path(output_name).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (ext == ".sc1") return write_sc1(parse_scenery(description));
     if (ext == ".sim") return write_aircraft(parse_aircraft(description));
     if (ext == ".lbl") return write_label_file(parse_label_file(description));
@@ -30,7 +31,8 @@ std::vector<BuildItem> build_items(const std::string& source_dir, const std::str
         if (!e.is_regular_file() || p.extension() != ".txt") continue;
         items.push_back({p.string(), (std::filesystem::path(output_dir) / p.stem()).string()});
     }
-    std::sort(items.begin(), items.end(), [](const BuildItem& a, const BuildItem& b) { return a.source < b.source; });
+    std::sort(items.begin(), items.end(),
+              [](const BuildItem& a, const BuildItem& b) { return a.source < b.source; });
     return items;
 }
 
@@ -42,4 +44,4 @@ std::string read_text(const std::string& path) {
     return s.str();
 }
 
-} // namespace sc1
+}  // namespace sc1

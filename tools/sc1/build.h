@@ -18,4 +18,4 @@ std::vector<BuildItem> build_items(const std::string& source_dir, const std::str
 
 std::string read_text(const std::string& path);
 
-} // namespace sc1
+}  // namespace sc1

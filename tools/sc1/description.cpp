@@ -36,7 +36,7 @@ LineClass line_class_of(const std::string& w) {
     return LineClass::line;
 }
 
-} // namespace
+}  // namespace
 
 std::string DescriptionLine::rest(std::size_t n) const {
     if (n >= words.size()) return {};
@@ -60,7 +60,8 @@ double DescriptionLine::number_at(std::size_t i) const {
 
 int DescriptionLine::integer_at(std::size_t i) const {
     const double v = number_at(i);
-    if (v != static_cast<double>(static_cast<long long>(v)) || v < -2147483648.0 || v > 2147483647.0)
+    if (v != static_cast<double>(static_cast<long long>(v)) || v < -2147483648.0 ||
+        v > 2147483647.0)
         fail("not a whole number: " + words[i]);
     return static_cast<int>(v);
 }
@@ -164,7 +165,8 @@ Scenery parse_scenery(const std::string& text) {
             r.length_m = l.integer_at(i + 5);
             s.runways.push_back(r);
         } else if (cmd == "tower" || cmd == "fuel") {
-            s.points.push_back({cmd == "tower" ? PointKind::tower : PointKind::fuel, l.position_at(i)});
+            s.points.push_back(
+                {cmd == "tower" ? PointKind::tower : PointKind::fuel, l.position_at(i)});
         } else if (cmd == "polygon" || cmd == "river" || cmd == "road" || cmd == "line") {
             LineObject o;
             o.line_class = line_class_of(cmd);
@@ -207,7 +209,8 @@ Scenery parse_scenery(const std::string& text) {
                 } else if (w == "colour") {
                     colour = b.integer_at(1);
                 } else if (w == "triangle") {
-                    m.triangles.push_back({colour, b.integer_at(1), b.integer_at(2), b.integer_at(3)});
+                    m.triangles.push_back(
+                        {colour, b.integer_at(1), b.integer_at(2), b.integer_at(3)});
                 } else {
                     b.fail("unknown mountain step: " + w);
                 }
@@ -217,8 +220,9 @@ Scenery parse_scenery(const std::string& text) {
             l.fail("unknown command: " + cmd);
         }
     }
-    if (!s.zero_length && (!have_centre || !have_radius)) throw Error("a scenery needs 'centre' and 'radius'");
+    if (!s.zero_length && (!have_centre || !have_radius))
+        throw Error("a scenery needs 'centre' and 'radius'");
     return s;
 }
 
-} // namespace sc1
+}  // namespace sc1

@@ -13,12 +13,12 @@ struct DescriptionLine {
     int number = 0;
     std::string text;
     std::vector<std::string> words;
-    std::vector<std::size_t> starts; // where each word begins in text
+    std::vector<std::size_t> starts;  // where each word begins in text
 
     // The text after the first n words, blanks trimmed at both ends (a name or a free text).
     std::string rest(std::size_t n) const;
     [[noreturn]] void fail(const std::string& message) const;
-    void need(std::size_t count) const; // at least count words
+    void need(std::size_t count) const;  // at least count words
     double number_at(std::size_t i) const;
     int integer_at(std::size_t i) const;
     // A position from word i on: "EAST NORTH" in map units, or "LATn LONe" in degrees
@@ -30,4 +30,4 @@ std::vector<DescriptionLine> split_description(const std::string& text);
 
 Scenery parse_scenery(const std::string& text);
 
-} // namespace sc1
+}  // namespace sc1

@@ -17,7 +17,7 @@ std::string number11(double v) {
     return s.size() > 11 ? "%" + s : s;
 }
 
-} // namespace
+}  // namespace
 
 std::string label_line(const Label& l) {
     if (l.text.size() > 51) throw Error("label text longer than 51 characters");
@@ -33,7 +33,8 @@ Bytes write_label_file(const LabelFile& f) {
     std::string s = std::string(76, '#') + "\r\n";
     const auto header = [&](const char* key, const std::string& value) {
         for (char c : value)
-            if (c == ',' || c == '"') throw Error("a header line may not hold a comma or a double quote");
+            if (c == ',' || c == '"')
+                throw Error("a header line may not hold a comma or a double quote");
         s += std::string(key) + " " + value + "\r\n";
     };
     header("VERSION", f.version);
@@ -48,10 +49,14 @@ LabelFile parse_label_file(const std::string& text) {
     LabelFile f;
     for (const DescriptionLine& l : split_description(text)) {
         const std::string& w = l.words[0];
-        if (w == "version") f.version = l.rest(1);
-        else if (w == "created") f.created = l.rest(1);
-        else if (w == "author") f.author = l.rest(1);
-        else if (w == "address") f.address = l.rest(1);
+        if (w == "version")
+            f.version = l.rest(1);
+        else if (w == "created")
+            f.created = l.rest(1);
+        else if (w == "author")
+            f.author = l.rest(1);
+        else if (w == "address")
+            f.address = l.rest(1);
         else if (w == "label") {
             std::size_t i = 1;
             Label lb;
@@ -69,4 +74,4 @@ LabelFile parse_label_file(const std::string& text) {
     return f;
 }
 
-} // namespace sc1
+}  // namespace sc1

@@ -10,7 +10,7 @@ namespace sc1 {
 
 struct Label {
     MapPoint position;
-    std::string text; // at most 51 characters, no comma or double quote
+    std::string text;  // at most 51 characters, no comma or double quote
 };
 
 struct LabelFile {
@@ -23,4 +23,4 @@ std::string label_line(const Label& label);
 Bytes write_label_file(const LabelFile& file);
 LabelFile parse_label_file(const std::string& text);
 
-} // namespace sc1
+}  // namespace sc1

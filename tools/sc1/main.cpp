@@ -15,9 +15,11 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: sc1 DESCRIPTION.txt OUTPUT.{SC1,SIM,LBL,MOD}\n"
-                 "       sc1 --all SRC_DIR OUT_DIR     write OUT_DIR/NAME for every SRC_DIR/NAME.txt\n"
-                 "       sc1 --check SRC_DIR OUT_DIR   compare instead of writing; status 1 on a difference\n";
+    std::cerr
+        << "usage: sc1 DESCRIPTION.txt OUTPUT.{SC1,SIM,LBL,MOD}\n"
+           "       sc1 --all SRC_DIR OUT_DIR     write OUT_DIR/NAME for every SRC_DIR/NAME.txt\n"
+           "       sc1 --check SRC_DIR OUT_DIR   compare instead of writing; status 1 on a "
+           "difference\n";
     return 2;
 }
 
@@ -52,11 +54,12 @@ bool same_as_file(const std::string& path, const sc1::Bytes& b) {
     return have == b;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     try {
-        if (argc == 4 && (std::strcmp(argv[1], "--all") == 0 || std::strcmp(argv[1], "--check") == 0)) {
+        if (argc == 4 &&
+            (std::strcmp(argv[1], "--all") == 0 || std::strcmp(argv[1], "--check") == 0)) {
             const bool check = std::strcmp(argv[1], "--check") == 0;
             int differing = 0;
             for (const auto& item : sc1::build_items(argv[2], argv[3])) {

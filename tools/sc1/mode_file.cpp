@@ -59,12 +59,13 @@ bool on_off(const DescriptionLine& l) {
     l.fail("'" + l.words[0] + "' takes on or off");
 }
 
-} // namespace
+}  // namespace
 
 Bytes write_mode_file(const ModeFile& m) {
     if (m.aircraft.size() > 8) throw Error("aircraft file name longer than 8 characters");
     if (m.description.size() > 30) throw Error("mode description longer than 30 characters");
-    if (m.throttle_pct < 0 || m.throttle_pct > 100) throw Error("throttle must be 0 to 100 percent");
+    if (m.throttle_pct < 0 || m.throttle_pct > 100)
+        throw Error("throttle must be 0 to 100 percent");
     Bytes b(k_default_image, k_default_image + k_mode_file_size);
     // Positions in full 32 bits (the viewer reads all four bytes, though it writes only three).
     set_le(b, 5, raw_position(m.position.east), 4);
@@ -83,7 +84,7 @@ Bytes write_mode_file(const ModeFile& m) {
         std::fill(b.begin() + 430, b.begin() + 448, 0);
         b[512] = 255;
     } else {
-        b[406] = 1; // any non-zero byte of the twelve means in the air
+        b[406] = 1;  // any non-zero byte of the twelve means in the air
     }
     set_le(b, 478, round_even(m.throttle_pct * 16383.0 / 100.0), 2);
     std::string name = m.aircraft;
@@ -97,19 +98,30 @@ ModeFile parse_mode_file(const std::string& text) {
     for (const DescriptionLine& l : split_description(text)) {
         const std::string& w = l.words[0];
         std::size_t i = 1;
-        if (w == "position") m.position = l.position_at(i);
-        else if (w == "altitude") m.altitude_ft = l.integer_at(1);
-        else if (w == "heading") m.heading_deg = l.number_at(1);
-        else if (w == "throttle") m.throttle_pct = l.integer_at(1);
-        else if (w == "pause") m.pause = on_off(l);
-        else if (w == "slew") m.slew = on_off(l);
-        else if (w == "ground") m.ground = true;
-        else if (w == "air") m.ground = false;
-        else if (w == "aircraft") m.aircraft = l.rest(1);
-        else if (w == "description") m.description = l.rest(1);
-        else l.fail("unknown command: " + w);
+        if (w == "position")
+            m.position = l.position_at(i);
+        else if (w == "altitude")
+            m.altitude_ft = l.integer_at(1);
+        else if (w == "heading")
+            m.heading_deg = l.number_at(1);
+        else if (w == "throttle")
+            m.throttle_pct = l.integer_at(1);
+        else if (w == "pause")
+            m.pause = on_off(l);
+        else if (w == "slew")
+            m.slew = on_off(l);
+        else if (w == "ground")
+            m.ground = true;
+        else if (w == "air")
+            m.ground = false;
+        else if (w == "aircraft")
+            m.aircraft = l.rest(1);
+        else if (w == "description")
+            m.description = l.rest(1);
+        else
+            l.fail("unknown command: " + w);
     }
     return m;
 }
 
-} // namespace sc1
+}  // namespace sc1

@@ -30,12 +30,12 @@ enum class NavKind { ndb, vor, ils };
 struct NavAid {
     NavKind kind = NavKind::ndb;
     MapPoint position;
-    double frequency = 0;  // kHz for an NDB, MHz for a VOR or ILS
-    double course_deg = 0; // ILS only
+    double frequency = 0;   // kHz for an NDB, MHz for a VOR or ILS
+    double course_deg = 0;  // ILS only
 };
 
 struct ComStation {
-    MapPoint position; // stored in whole map units
+    MapPoint position;  // stored in whole map units
     double frequency_mhz = 0;
     std::string name;
 };
@@ -43,8 +43,8 @@ struct ComStation {
 struct Runway {
     MapPoint position;
     int altitude_m = 0;
-    int number = 0; // 1 to 36
-    int side = 0;   // 0 none, 1 left, 2 right, 3 centre
+    int number = 0;  // 1 to 36
+    int side = 0;    // 0 none, 1 left, 2 right, 3 centre
     double heading_deg = 0;
     int width_m = 0;
     int length_m = 0;
@@ -65,7 +65,7 @@ struct LineObject {
 };
 
 struct MountainPoint {
-    int index = 0; // 0 to k_max_mountain_index
+    int index = 0;  // 0 to k_max_mountain_index
     MapPoint position;
     int height_m = 0;
 };
@@ -97,7 +97,7 @@ struct Scenery {
     std::vector<LineObject> lines;
     std::vector<Mountain> mountains;
     std::vector<PointObject> points;
-    bool zero_length = false; // an empty file, for the catalogue's rule on them
+    bool zero_length = false;  // an empty file, for the catalogue's rule on them
 };
 
 // Header layout.
@@ -105,9 +105,9 @@ inline constexpr std::size_t k_header_size = 72;
 inline constexpr std::size_t k_description_offset = 42;
 inline constexpr std::size_t k_description_size = 30;
 // Record layouts the readers rely on.
-inline constexpr std::size_t k_beacon_record_size = 20; // NDB and VOR
+inline constexpr std::size_t k_beacon_record_size = 20;  // NDB and VOR
 inline constexpr std::size_t k_ils_record_size = 22;
-inline constexpr std::size_t k_com_fixed_size = 24;     // before the name
+inline constexpr std::size_t k_com_fixed_size = 24;  // before the name
 inline constexpr std::size_t k_runway_record_size = 58;
 inline constexpr std::size_t k_point_record_size = 32;  // tower and fuel
 inline constexpr int k_max_mountain_index = 80;         // higher indices could read as "Q" or "Z"
@@ -122,7 +122,8 @@ struct ScanMatch {
 std::vector<ScanMatch> scan_matches(const Bytes& file, Scan scan);
 // The first match that is not one of `expected` (record starts in scan order), or, when the scan
 // passes over an expected one, that one alone. Nothing when the scan reads exactly the records.
-std::optional<ScanMatch> first_misreading(const Bytes& file, Scan scan, const std::vector<std::size_t>& expected);
+std::optional<ScanMatch> first_misreading(const Bytes& file, Scan scan,
+                                          const std::vector<std::size_t>& expected);
 
 std::uint8_t bcd(int two_digits);
 // raw 32-bit position: (value - 16384) x 65536, to the nearest integer.
@@ -133,4 +134,4 @@ std::int64_t avoid_bytes(std::int64_t value, int width, const std::vector<std::u
 // The whole file; throws Error when the scenery cannot be written (values out of range, too big).
 Bytes write_sc1(const Scenery& scenery);
 
-} // namespace sc1
+}  // namespace sc1

@@ -44,7 +44,8 @@ void set32(Bytes& b, std::size_t at, std::int64_t v) {
 void zeros(Bytes& b, std::size_t n) { b.insert(b.end(), n, 0); }
 
 std::int64_t checked16(std::int64_t v, const char* what) {
-    if (v < -32768 || v > 32767) throw Error(std::string(what) + " does not fit 16 bits: " + std::to_string(v));
+    if (v < -32768 || v > 32767)
+        throw Error(std::string(what) + " does not fit 16 bits: " + std::to_string(v));
     return v;
 }
 
@@ -57,17 +58,18 @@ constexpr double k_metres_per_heading_step = 2000.0 * 3.14159265358979 / 65536.0
 // A value the scanners read straight from the bytes, which may be moved when those bytes would
 // make a scanner take them for a record.
 struct Field {
-    std::size_t at = 0; // in its section until the file is put together, then in the file
+    std::size_t at = 0;  // in its section until the file is put together, then in the file
     int width = 4;
     std::int64_t value = 0;
     std::int64_t lo = k_min32, hi = k_max32;
-    std::vector<std::int64_t> choices; // when not empty: the only values it may take, in order
+    std::vector<std::int64_t> choices;  // when not empty: the only values it may take, in order
     std::string what;
-    double metres_per_step = 1;        // how far one step of the value moves the object on the ground
+    double metres_per_step = 1;  // how far one step of the value moves the object on the ground
 };
 
 void put_value(Bytes& b, std::size_t at, int width, std::int64_t v) {
-    for (int i = 0; i < width; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < width; ++i)
+        b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
 }
 
 // One section as it is written: its bytes, the values in them, and where each scanner has to find
@@ -78,8 +80,8 @@ struct Section {
     std::vector<std::size_t> expect[4];
 
     void expect_at(Scan s, std::size_t at) { expect[static_cast<int>(s)].push_back(at); }
-    Field& field(std::size_t at, int width, std::int64_t v, std::int64_t lo, std::int64_t hi, std::string what,
-                 double metres_per_step) {
+    Field& field(std::size_t at, int width, std::int64_t v, std::int64_t lo, std::int64_t hi,
+                 std::string what, double metres_per_step) {
         if (v < lo || v > hi) throw Error(what + " out of range: " + std::to_string(v));
         put_value(b, at, width, v);
         fields.push_back({at, width, v, lo, hi, {}, std::move(what), metres_per_step});
@@ -99,7 +101,8 @@ struct Section {
 // Frequencies in hundredths of a MHz above 100 MHz, as the two BCD bytes (low, high).
 std::pair<std::uint8_t, std::uint8_t> mhz_bcd(double mhz, const char* what) {
     const long long h = std::llround(mhz * 100.0) - 10000;
-    if (h < 0 || h > 9999) throw Error(std::string(what) + " frequency out of 100.00 to 199.99 MHz");
+    if (h < 0 || h > 9999)
+        throw Error(std::string(what) + " frequency out of 100.00 to 199.99 MHz");
     return {bcd(static_cast<int>(h % 100)), bcd(static_cast<int>(h / 100))};
 }
 
@@ -110,23 +113,23 @@ void write_beacon(Section& s, const NavAid& n) {
     zeros(r, 8);
     std::uint8_t lo = 0, hi = 0;
     switch (n.kind) {
-    case NavKind::ndb: {
-        const long long khz = std::llround(n.frequency);
-        if (std::fabs(n.frequency - static_cast<double>(khz)) > 1e-9 || khz < 0 || khz > 9999)
-            throw Error("NDB frequency must be whole kHz from 0 to 9999");
-        r.push_back(0x05);
-        lo = bcd(static_cast<int>(khz % 100));
-        hi = bcd(static_cast<int>(khz / 100));
-        break;
-    }
-    case NavKind::vor:
-        r.push_back(0x1D);
-        std::tie(lo, hi) = mhz_bcd(n.frequency, "VOR");
-        break;
-    case NavKind::ils:
-        r.push_back(0x4F);
-        std::tie(lo, hi) = mhz_bcd(n.frequency, "ILS");
-        break;
+        case NavKind::ndb: {
+            const long long khz = std::llround(n.frequency);
+            if (std::fabs(n.frequency - static_cast<double>(khz)) > 1e-9 || khz < 0 || khz > 9999)
+                throw Error("NDB frequency must be whole kHz from 0 to 9999");
+            r.push_back(0x05);
+            lo = bcd(static_cast<int>(khz % 100));
+            hi = bcd(static_cast<int>(khz / 100));
+            break;
+        }
+        case NavKind::vor:
+            r.push_back(0x1D);
+            std::tie(lo, hi) = mhz_bcd(n.frequency, "VOR");
+            break;
+        case NavKind::ils:
+            r.push_back(0x4F);
+            std::tie(lo, hi) = mhz_bcd(n.frequency, "ILS");
+            break;
     }
     r.push_back(lo);
     r.push_back(hi);
@@ -148,7 +151,8 @@ void write_beacon(Section& s, const NavAid& n) {
 
 void write_com(Section& s, const ComStation& c) {
     for (unsigned char ch : c.name)
-        if (ch == '>' || ch < 0x20 || ch > 0x7E) throw Error("COM name may hold printable characters except >: " + c.name);
+        if (ch == '>' || ch < 0x20 || ch > 0x7E)
+            throw Error("COM name may hold printable characters except >: " + c.name);
     Bytes& r = s.b;
     s.push_field(2, std::llround(c.position.north) - 16384, -32768, 32767, "COM north", 256);
     s.push_field(2, std::llround(c.position.east) - 16384, -32768, 32767, "COM east", 256);
@@ -175,7 +179,8 @@ int choose_scale(const std::vector<MapPoint>& pts, MapPoint origin) {
     for (int s = 0; s <= 8; ++s) {
         bool fits = true;
         for (const MapPoint& p : pts)
-            for (std::int64_t d : {offset16(p.east, origin.east, s), offset16(p.north, origin.north, s)})
+            for (std::int64_t d :
+                 {offset16(p.east, origin.east, s), offset16(p.north, origin.north, s)})
                 if (d < -32768 || d > 32767) fits = false;
         if (fits) return s;
     }
@@ -220,25 +225,23 @@ void write_line_object(Bytes& out, const LineObject& obj) {
             return static_cast<std::uint8_t>(s.colour);
         };
         switch (s.op) {
-        case LineStep::Op::colour:
-            out.push_back(0x12);
-            out.push_back(colour());
-            break;
-        case LineStep::Op::colour_long:
-            out.push_back(0x25);
-            zeros(out, 2);
-            out.push_back(colour());
-            out.push_back(0);
-            break;
-        case LineStep::Op::move:
-        case LineStep::Op::line_to:
-            out.push_back(s.op == LineStep::Op::move ? 0x40 : 0x41);
-            put16(out, offset16(s.position.east, origin.east, scale));
-            put16(out, offset16(s.position.north, origin.north, scale));
-            break;
-        case LineStep::Op::close:
-            out.push_back(0x29);
-            break;
+            case LineStep::Op::colour:
+                out.push_back(0x12);
+                out.push_back(colour());
+                break;
+            case LineStep::Op::colour_long:
+                out.push_back(0x25);
+                zeros(out, 2);
+                out.push_back(colour());
+                out.push_back(0);
+                break;
+            case LineStep::Op::move:
+            case LineStep::Op::line_to:
+                out.push_back(s.op == LineStep::Op::move ? 0x40 : 0x41);
+                put16(out, offset16(s.position.east, origin.east, scale));
+                put16(out, offset16(s.position.north, origin.north, scale));
+                break;
+            case LineStep::Op::close: out.push_back(0x29); break;
         }
     }
     out.push_back(0x79);
@@ -249,13 +252,15 @@ void write_mountain(Section& s, const Mountain& m) {
     // The viewer cuts its point list back to each index it reads, so a point written after a
     // higher index would drop that one: points go out in index order, each index once.
     std::vector<MountainPoint> points = m.points;
-    std::stable_sort(points.begin(), points.end(),
-                     [](const MountainPoint& a, const MountainPoint& b) { return a.index < b.index; });
+    std::stable_sort(
+        points.begin(), points.end(),
+        [](const MountainPoint& a, const MountainPoint& b) { return a.index < b.index; });
     std::vector<MapPoint> pts;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const MountainPoint& p = points[i];
         if (p.index < 0 || p.index > k_max_mountain_index)
-            throw Error("mountain point index must be 0 to " + std::to_string(k_max_mountain_index));
+            throw Error("mountain point index must be 0 to " +
+                        std::to_string(k_max_mountain_index));
         if (i > 0 && points[i - 1].index == p.index)
             throw Error("mountain point index " + std::to_string(p.index) + " given twice");
         pts.push_back(p.position);
@@ -298,7 +303,7 @@ void write_runway(Section& s, const Runway& rw) {
     s.expect_at(Scan::runway, q);
     s.b.resize(q + k_runway_record_size, 0);
     s.b[q] = 0x3E;
-    s.b[q + 1] = static_cast<std::uint8_t>(k_runway_record_size); // fields start right at the ">"
+    s.b[q + 1] = static_cast<std::uint8_t>(k_runway_record_size);  // fields start right at the ">"
     s.field(q + 21, 2, rw.altitude_m, -32768, 32767, "runway altitude", 1);
     s.position(q + 24, rw.position.east, "runway east");
     s.position(q + 32, rw.position.north, "runway north");
@@ -306,7 +311,8 @@ void write_runway(Section& s, const Runway& rw) {
     s.b[q + 45] = static_cast<std::uint8_t>(rw.side);
     // The heading is a fraction of a turn: moving it below 0 or past 65535 wraps round the circle.
     const std::int64_t heading = std::llround(rw.heading_deg * 65536.0 / 360.0) & 0xFFFF;
-    s.field(q + 52, 2, heading, heading - 32768, heading + 32767, "runway heading", k_metres_per_heading_step);
+    s.field(q + 52, 2, heading, heading - 32768, heading + 32767, "runway heading",
+            k_metres_per_heading_step);
     s.field(q + 54, 2, rw.width_m, -32768, 32767, "runway width", 1);
     s.field(q + 56, 2, rw.length_m, -32768, 32767, "runway length", 1);
 }
@@ -325,14 +331,17 @@ void write_point(Section& s, const PointObject& p) {
 
 using Expected = std::vector<std::size_t>[4];
 
-bool owns(const Field& f, std::size_t at) { return at >= f.at && at < f.at + static_cast<std::size_t>(f.width); }
+bool owns(const Field& f, std::size_t at) {
+    return at >= f.at && at < f.at + static_cast<std::size_t>(f.width);
+}
 
 // The first misreading of every scan that this field's bytes take part in.
 std::vector<ScanMatch> misreadings_of(const Bytes& file, const Field& f, const Expected& expect) {
     std::vector<ScanMatch> out;
     for (Scan s : {Scan::nav, Scan::runway, Scan::tower, Scan::mountain}) {
         auto m = first_misreading(file, s, expect[static_cast<int>(s)]);
-        if (m && std::any_of(m->bytes.begin(), m->bytes.end(), [&](std::size_t at) { return owns(f, at); }))
+        if (m && std::any_of(m->bytes.begin(), m->bytes.end(),
+                             [&](std::size_t at) { return owns(f, at); }))
             out.push_back(std::move(*m));
     }
     return out;
@@ -354,8 +363,9 @@ std::optional<std::int64_t> nearest_clean(Bytes& file, const Field& f, const Exp
             if (clean(v)) return v;
         return std::nullopt;
     }
-    using Candidate = std::pair<std::int64_t, std::int64_t>; // distance from the given value (upward
-    const auto order = [&](std::int64_t v) {                  // first on a tie), then the value
+    using Candidate =
+        std::pair<std::int64_t, std::int64_t>;  // distance from the given value (upward
+    const auto order = [&](std::int64_t v) {    // first on a tie), then the value
         return Candidate{std::llabs(v - given) * 2 + (v < given ? 1 : 0), v};
     };
     std::priority_queue<Candidate, std::vector<Candidate>, std::greater<>> next;
@@ -397,9 +407,12 @@ void keep_scanners_on_records(Bytes& file, std::vector<Field>& fields, const Exp
         std::int64_t best_value = 0;
         double best_cost = 0;
         for (Field& f : fields) {
-            if (std::none_of(m->bytes.begin(), m->bytes.end(), [&](std::size_t at) { return owns(f, at); })) continue;
+            if (std::none_of(m->bytes.begin(), m->bytes.end(),
+                             [&](std::size_t at) { return owns(f, at); }))
+                continue;
             const auto v = nearest_clean(file, f, expect);
-            const double cost = v ? static_cast<double>(std::llabs(*v - f.value)) * f.metres_per_step : 0;
+            const double cost =
+                v ? static_cast<double>(std::llabs(*v - f.value)) * f.metres_per_step : 0;
             if (v && (!best || cost < best_cost)) best = &f, best_value = *v, best_cost = cost;
         }
         if (!best)
@@ -411,7 +424,7 @@ void keep_scanners_on_records(Bytes& file, std::vector<Field>& fields, const Exp
     throw Error("values keep the viewer's scanners off the records however they are moved");
 }
 
-} // namespace
+}  // namespace
 
 MapPoint from_geographic(double latitude_deg, double longitude_deg) {
     return {16384.0 + (longitude_deg - 10.0) * k_km_per_degree * k_cos52 / k_km_per_unit,
@@ -424,7 +437,8 @@ std::uint8_t bcd(int two_digits) {
 
 std::int32_t raw_position(double map_units) {
     const long long raw = std::llround((map_units - 16384.0) * 65536.0);
-    if (raw < std::numeric_limits<std::int32_t>::min() || raw > std::numeric_limits<std::int32_t>::max())
+    if (raw < std::numeric_limits<std::int32_t>::min() ||
+        raw > std::numeric_limits<std::int32_t>::max())
         throw Error("position out of the map plane: " + std::to_string(map_units));
     return static_cast<std::int32_t>(raw);
 }
@@ -443,7 +457,8 @@ std::int64_t avoid_bytes(std::int64_t value, int width, const std::vector<std::u
 
 Bytes write_sc1(const Scenery& s) {
     if (s.zero_length) return {};
-    if (s.description.size() > k_description_size) throw Error("description longer than 30 characters");
+    if (s.description.size() > k_description_size)
+        throw Error("description longer than 30 characters");
     for (unsigned char ch : s.description)
         if (ch == '<' || ch == '>' || ch < 0x20 || ch > 0x7E)
             throw Error("description may hold printable characters except < and >");
@@ -498,4 +513,4 @@ Bytes write_sc1(const Scenery& s) {
     return out;
 }
 
-} // namespace sc1
+}  // namespace sc1

@@ -10,7 +10,8 @@ int word(const Bytes& b, std::size_t at) { return at + 1 < b.size() ? b[at] | b[
 // -1 for a byte the file does not hold: the viewer's scans end at the end of the file, so such a
 // byte completes no pattern.
 int byte_at(const Bytes& b, std::int64_t at) {
-    return at >= 0 && static_cast<std::size_t>(at) < b.size() ? b[static_cast<std::size_t>(at)] : -1;
+    return at >= 0 && static_cast<std::size_t>(at) < b.size() ? b[static_cast<std::size_t>(at)]
+                                                              : -1;
 }
 
 std::vector<ScanMatch> nav_matches(const Bytes& b) {
@@ -30,7 +31,8 @@ std::vector<ScanMatch> nav_matches(const Bytes& b) {
             out.push_back({uq, {uq - 2, uq - 1, uq}});
             std::size_t r = uq + 1;
             while (r < b.size() && b[r] != 0x3E) ++r;
-            q = static_cast<std::int64_t>(r) + 1; // a name without ">" ends the scan at the end of the file
+            q = static_cast<std::int64_t>(r) +
+                1;  // a name without ">" ends the scan at the end of the file
             continue;
         }
         ++q;
@@ -41,11 +43,13 @@ std::vector<ScanMatch> nav_matches(const Bytes& b) {
 std::vector<ScanMatch> runway_matches(const Bytes& b) {
     std::vector<ScanMatch> out;
     const std::int64_t end = word(b, 20) - 1;
-    for (std::int64_t q = word(b, 18) - 1; q <= end && q < static_cast<std::int64_t>(b.size()); ++q) {
+    for (std::int64_t q = word(b, 18) - 1; q <= end && q < static_cast<std::int64_t>(b.size());
+         ++q) {
         const int c = byte_at(b, q + 1);
         if (b[static_cast<std::size_t>(q)] != 0x3E || c < 0x3A) continue;
         const std::int64_t base = q + c - 58;
-        if (byte_at(b, base + 29) == 0 && byte_at(b, base + 30) == 0 && byte_at(b, base + 31) == 0) {
+        if (byte_at(b, base + 29) == 0 && byte_at(b, base + 30) == 0 &&
+            byte_at(b, base + 31) == 0) {
             const auto uq = static_cast<std::size_t>(q), ub = static_cast<std::size_t>(base);
             out.push_back({uq, {uq, uq + 1, ub + 29, ub + 30, ub + 31}});
         }
@@ -62,7 +66,8 @@ std::vector<ScanMatch> tower_matches(const Bytes& b) {
             const auto uq0 = static_cast<std::size_t>(q);
             const auto len = static_cast<std::int16_t>(b[uq0 + 1] | b[uq0 + 2] << 8);
             const std::int64_t last = q + len - 1;
-            if (last >= 0 && static_cast<std::size_t>(last) < b.size() && b[static_cast<std::size_t>(last)] == 0x19) {
+            if (last >= 0 && static_cast<std::size_t>(last) < b.size() &&
+                b[static_cast<std::size_t>(last)] == 0x19) {
                 const auto uq = static_cast<std::size_t>(q);
                 out.push_back({uq, {uq, uq + 1, uq + 2, static_cast<std::size_t>(last)}});
                 // A length that does not move forward would hold the viewer's scan in place.
@@ -104,26 +109,29 @@ std::vector<ScanMatch> mountain_matches(const Bytes& b) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<ScanMatch> scan_matches(const Bytes& file, Scan scan) {
     switch (scan) {
-    case Scan::nav: return nav_matches(file);
-    case Scan::runway: return runway_matches(file);
-    case Scan::tower: return tower_matches(file);
-    case Scan::mountain: return mountain_matches(file);
+        case Scan::nav: return nav_matches(file);
+        case Scan::runway: return runway_matches(file);
+        case Scan::tower: return tower_matches(file);
+        case Scan::mountain: return mountain_matches(file);
     }
     return {};
 }
 
-std::optional<ScanMatch> first_misreading(const Bytes& file, Scan scan, const std::vector<std::size_t>& expected) {
+std::optional<ScanMatch> first_misreading(const Bytes& file, Scan scan,
+                                          const std::vector<std::size_t>& expected) {
     const std::vector<ScanMatch> found = scan_matches(file, scan);
     for (std::size_t i = 0; i < found.size() || i < expected.size(); ++i) {
         if (i < found.size() && i < expected.size() && found[i].at == expected[i]) continue;
-        if (i < found.size() && (i >= expected.size() || found[i].at < expected[i])) return found[i];
-        return ScanMatch{expected[i], {expected[i]}}; // passed over: nothing in the file can bring it back
+        if (i < found.size() && (i >= expected.size() || found[i].at < expected[i]))
+            return found[i];
+        return ScanMatch{expected[i],
+                         {expected[i]}};  // passed over: nothing in the file can bring it back
     }
     return std::nullopt;
 }
 
-} // namespace sc1
+}  // namespace sc1
