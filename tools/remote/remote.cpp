@@ -319,20 +319,27 @@ int follow_nmea(const Options& o, Line& line) {
     return 0;
 }
 
+// Opens the line, says which device to hand to TOPOVU_COM1 (and writes it to the path file),
+// and lets a signal end the run cleanly.
+Line open_announced_line(const Options& o) {
+    std::signal(SIGINT, on_signal);
+    std::signal(SIGTERM, on_signal);
+    std::signal(SIGHUP, on_signal);
+    Line line = open_line(o);
+    std::cout << "remote: the line is " << line.path << "   (TOPOVU_COM1=" << line.path << ")"
+              << std::endl;
+    if (!o.path_file.empty()) {
+        const std::string temp = o.path_file + ".new";
+        std::ofstream(temp) << line.path << "\n";
+        std::rename(temp.c_str(), o.path_file.c_str());
+    }
+    return line;
+}
+
 int main(int argc, char** argv) {
     const Options o = parse(argc, argv);
     if (o.nmea()) {
-        std::signal(SIGINT, on_signal);
-        std::signal(SIGTERM, on_signal);
-        std::signal(SIGHUP, on_signal);
-        Line line = open_line(o);
-        std::cout << "remote: the line is " << line.path << "   (TOPOVU_COM1=" << line.path << ")"
-                  << std::endl;
-        if (!o.path_file.empty()) {
-            const std::string temp = o.path_file + ".new";
-            std::ofstream(temp) << line.path << "\n";
-            std::rename(temp.c_str(), o.path_file.c_str());
-        }
+        Line line = open_announced_line(o);
         follow_nmea(o, line);
         std::cout << "remote: done" << std::endl;
         if (line.held >= 0) ::close(line.held);
@@ -354,17 +361,7 @@ int main(int argc, char** argv) {
         std::cerr << "remote: " << e.what() << "\n";
         return 2;
     }
-    std::signal(SIGINT, on_signal);
-    std::signal(SIGTERM, on_signal);
-    std::signal(SIGHUP, on_signal);
-    Line line = open_line(o);
-    std::cout << "remote: the line is " << line.path << "   (TOPOVU_COM1=" << line.path << ")"
-              << std::endl;
-    if (!o.path_file.empty()) {
-        const std::string temp = o.path_file + ".new";
-        std::ofstream(temp) << line.path << "\n";
-        std::rename(temp.c_str(), o.path_file.c_str());
-    }
+    Line line = open_announced_line(o);
 
     remote::Listener listener;
     std::cout.setf(std::ios::fixed);
