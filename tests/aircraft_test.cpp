@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "aircraft.h"
+#include "headless_program.h"
 #include "mode/aircraft.h"
 #include "mode/aircraft_file.h"
 #include "output/coords.h"
@@ -190,18 +191,8 @@ protected:
             sim_file("description My plane\nfigure 14\n 0 0\n 400 0\n 400 300\n 0 300\nend\n"));
     }
     state::Program& start(const std::string& script, const std::string& aircraft) {
-        platform::HostSettings hs;
-        hs.display = platform::HostSettings::Display::headless;
-        hs.input_script_text = script;
-        hs.drive_map = "C=" + tmp.str();
         p.reset();
-        host = platform::make_host(hs, terminal);
-        p = std::make_unique<state::Program>(*host);
-        output::build_glyph_table(*p);
-        state::build_menu_tables(*p);
-        host->set_mode(12);
-        host->drives.change_dir("C:\\");
-        p->settings.working_dir = p->settings.scenery_dir = "C:\\";
+        p = test::headless_program(host, tmp.str(), script, terminal);
         output::world_window(*p);
         p->mode.aircraft = aircraft;
         p->input.key = "P";

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "headless_program.h"
 #include "mode/mode_commands.h"
 #include "mode/mode_file.h"
 #include "mode_file.h"
@@ -86,18 +87,8 @@ private:
 class ModeCommandTest : public ::testing::Test {
 protected:
     state::Program& start(const std::string& script, const std::string& mode_name = "") {
-        platform::HostSettings hs;
-        hs.display = platform::HostSettings::Display::headless;
-        hs.input_script_text = script;
-        hs.drive_map = "C=" + tmp.str();
         p.reset();
-        host = platform::make_host(hs, terminal);
-        p = std::make_unique<state::Program>(*host);
-        output::build_glyph_table(*p);
-        state::build_menu_tables(*p);
-        host->set_mode(12);
-        host->drives.change_dir("C:\\");
-        p->settings.working_dir = p->settings.scenery_dir = "C:\\";
+        p = test::headless_program(host, tmp.str(), script, terminal);
         p->settings.mode_file_name = mode_name;
         mode::load_mode_file(*p);
         output::world_window(*p);

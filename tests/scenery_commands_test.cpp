@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "headless_program.h"
 #include "output/coords.h"
 #include "output/stroke_font.h"
 #include "platform/host.h"
@@ -61,19 +62,8 @@ protected:
     }
 
     state::Program& start(const std::string& script, bool mouse = true) {
-        platform::HostSettings hs;
-        hs.display = platform::HostSettings::Display::headless;
-        hs.input_script_text = script;
-        hs.drive_map = "C=" + tmp.str();
-        hs.mouse_absent = !mouse;
         p.reset();
-        host = platform::make_host(hs, terminal);
-        p = std::make_unique<state::Program>(*host);
-        output::build_glyph_table(*p);
-        state::build_menu_tables(*p);
-        host->set_mode(12);
-        host->drives.change_dir("C:\\");
-        p->settings.working_dir = p->settings.scenery_dir = "C:\\";
+        p = test::headless_program(host, tmp.str(), script, terminal, !mouse);
         p->input.mouse_switch = mouse;
         output::world_window(*p);
         scenery::catalogue_scan(*p);
