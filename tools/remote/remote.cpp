@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -329,9 +330,17 @@ Line open_announced_line(const Options& o) {
     std::cout << "remote: the line is " << line.path << "   (TOPOVU_COM1=" << line.path << ")"
               << std::endl;
     if (!o.path_file.empty()) {
-        const std::string temp = o.path_file + ".new";
-        std::ofstream(temp) << line.path << "\n";
-        std::rename(temp.c_str(), o.path_file.c_str());
+        // Created exclusively beside the target and renamed over it, so a link of that name is
+        // replaced, never written through, and a reader never sees half a path.
+        std::string temp = o.path_file + ".XXXXXX";
+        const int fd = ::mkstemp(temp.data());
+        const std::string text = line.path + "\n";
+        if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
+            ::fchmod(fd, 0644) != 0 || ::close(fd) != 0 ||
+            std::rename(temp.c_str(), o.path_file.c_str()) != 0) {
+            std::cerr << "remote: cannot write " << o.path_file << "\n";
+            if (fd >= 0) ::unlink(temp.c_str());
+        }
     }
     return line;
 }
