@@ -809,6 +809,10 @@ void File::close() {
 
 ReplacementFile::ReplacementFile(const Drives& drives, std::string_view target)
     : target_host_(drives.host_path(target)) {
+    // A FIFO or a device in the target's place is somebody's pipe or hardware: never replaced.
+    struct stat st {};
+    if (::lstat(target_host_.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        fail(err::path_access, "not a regular file: " + target_host_);
     const std::size_t slash = target_host_.rfind('/');
     std::string name = target_host_.substr(0, slash + 1) + "topovu-XXXXXX";
     // mkostemp creates with O_EXCL: an existing name, a link among them, is never opened.
