@@ -681,4 +681,184 @@ TEST(HostileNames, TypedModeFileName) {
     }
 }
 
+// ---- Files the program names itself ----------------------------------------------------------
+
+// Where a writer puts its file, something else may stand under that name: a directory, a FIFO,
+// a link loop or a link to a file elsewhere. The writer says so in its own words, or replaces
+// the link with its file; it never waits on the FIFO, never writes through the link.
+struct Writer {
+    std::string what, command_line, script;
+    std::string target;                       // below the tree's root
+    std::string ok_script, ok_box;            // after the command when it has written its file
+    std::set<std::string> ok_changed;         // besides the target
+    std::string problem_script, problem_box;  // when it could not
+    std::set<std::string> problem_changed;
+    bool reads_old = false;  // the old file is read first: a link loop is a problem for it
+    int problem_status = 0;
+    std::string problem_text = "";  // on the text screen when the problem ends the run
+};
+
+std::vector<Writer> writers() {
+    const std::string box = "snapshot {0}\nkey SPACE\n";
+    const std::string fatal = "Oh really ... what do we have here???";
+    auto problem = [](const std::string& f) { return "PROBLEM WITH FILE HANDLING FOR " + f; };
+    return {
+        {"DXF",
+         "SD=C:\\SCN",
+         "key O\nkey D\n",
+         "PROG/OUT.DXF",
+         box,
+         "DXF OUTPUT WRITTEN TO C:\\PROG\\OUT.DXF",
+         {},
+         box,
+         problem("C:\\PROG\\OUT.DXF"),
+         {}},
+        {"scenery list",
+         "SD=C:\\SCN",
+         "key O\nkey L\nkey SPACE\n",
+         "PROG/TOPOVU.LST",
+         box,
+         "SCENERY LIST WRITTEN TO C:\\PROG\\TOPOVU.LST",
+         {},
+         box,
+         problem("C:\\PROG\\TOPOVU.LST"),
+         {}},
+        {"report",
+         "SD=C:\\SCN",
+         "key O\nkey R\n",
+         "PROG/FIELD.rep",
+         box,
+         "REPORT WRITTEN TO C:\\PROG\\FIELD.rep",
+         {},
+         box,
+         problem("C:\\PROG\\FIELD.rep"),
+         {}},
+        {"scenery label",
+         "SD=C:\\SCN",
+         "key S\nkey P\nkey N\n",
+         "PROG/FIELD.lbl",
+         "type HELLO\nkey ENTER\nkey ENTER\n",
+         "",
+         {},
+         box,
+         problem("C:\\PROG\\FIELD.lbl"),
+         {}},
+        {"map label",
+         "SD=C:\\SCN",
+         "key S\nkey P\nkey Y\n",
+         "PROG/EUR.lbl",
+         "type HELLO\nkey ENTER\nkey ENTER\n",
+         "",
+         {},
+         box,
+         problem("C:\\PROG\\EUR.lbl"),
+         {}},
+        {"mode file",
+         "SD=C:\\SCN",
+         "key M\nkey S\n",
+         "SCN/TOPOVU.MOD",
+         box,
+         "MODE SETTINGS SAVED TO C:\\SCN\\TOPOVU.MOD",
+         {"SCN/cf.fs4"},
+         box,
+         problem("TOPOVU.MOD"),
+         {},
+         true},
+        {"simulator start-up file",
+         "SD=C:\\SCN",
+         "key M\nkey S\n",
+         "SCN/cf.fs4",
+         box,
+         "MODE SETTINGS SAVED TO C:\\SCN\\TOPOVU.MOD",
+         {"SCN/TOPOVU.MOD"},
+         box,
+         problem("cf.fs4"),
+         {"SCN/TOPOVU.MOD"},
+         true},
+        // The ASCII export and the settings file leave their failures to the error handler.
+        {"ASCII",
+         "SD=C:\\SCN",
+         "key O\nkey A\n",
+         "SCN/OUT.ASC",
+         box,
+         "ASCII OUTPUT WRITTEN TO OUT.ASC",
+         {},
+         "",
+         "",
+         {},
+         false,
+         1,
+         fatal},
+        {"settings file",
+         "SD=C:\\SCN",
+         "key U\n",
+         "SCN/topovu.ini",
+         "",
+         "",
+         {},
+         "",
+         "",
+         {},
+         false,
+         1,
+         fatal},
+        // The RAM drive's copy of the scenery in view, made at the first frame.
+        {"RAM drive copy",
+         "SD=C:\\SCN RD=C",
+         "",
+         "topovu.sc1",
+         k_exit,
+         "",
+         {},
+         "",
+         "",
+         {},
+         false,
+         1,
+         fatal},
+    };
+}
+
+TEST(HostileTargets, EveryWriterBesideADirectoryAFifoAndLinks) {
+    enum class Form { directory, fifo, loop, outside };
+    const std::pair<Form, const char*> forms[] = {{Form::directory, "a directory"},
+                                                  {Form::fifo, "a FIFO"},
+                                                  {Form::loop, "a link loop"},
+                                                  {Form::outside, "a link to a file elsewhere"}};
+    for (const Writer& w : writers()) {
+        for (const auto& [form, form_name] : forms) {
+            Case c;
+            c.what = w.what + " in place of " + form_name;
+            c.command_line = w.command_line;
+            c.setup = [&w, form = form](Machine& m) {
+                std::string to_else;
+                for (char ch : w.target)
+                    if (ch == '/') to_else += "../";
+                switch (form) {
+                    case Form::directory: fs::create_directories(m.root() / w.target); break;
+                    case Form::fifo: m.fifo(w.target); break;
+                    case Form::loop:
+                        m.link(w.target, fs::path(w.target).filename().string());
+                        break;
+                    case Form::outside: m.link(w.target, to_else + "ELSE/VICTIM.TXT"); break;
+                }
+            };
+            const bool ok = form == Form::outside || (form == Form::loop && !w.reads_old);
+            if (ok) {
+                c.script = w.script + w.ok_script + k_exit;
+                c.expected = w.ok_changed;
+                c.expected.insert(w.target);
+                c.messages = {w.ok_box};
+            } else {
+                c.script = w.script + w.problem_script + k_exit;
+                c.expected = w.problem_changed;
+                c.messages = {w.problem_box};
+                c.status = w.problem_status;
+                c.text = w.problem_text;
+            }
+            check(c);
+        }
+    }
+}
+
 }  // namespace
