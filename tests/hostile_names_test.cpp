@@ -187,6 +187,7 @@ public:
         host = platform::make_host(hs, terminal);
         host->command_line = command_line;
         host->environment = env;
+        if (!startup.empty()) host->drives.enter_host_directory((root() / startup).string());
         p = std::make_unique<state::Program>(*host);
         try {
             app::start(*p);
@@ -199,6 +200,7 @@ public:
     std::string text_screen() const { return terminal.str(); }
 
     TempDir tmp, shots;
+    std::string startup;  // the host directory the program is started in, below the root
     std::ostringstream terminal;
     std::unique_ptr<platform::Host> host;
     std::unique_ptr<state::Program> p;
@@ -215,12 +217,15 @@ struct Case {
     std::string text = "";              // a text the text screen must hold
     std::function<void(Machine&)> setup = {};
     int status = 0;
+    std::function<void(Machine&)> after = {};  // more checks on the finished run
+    std::string startup = "";                  // started in this directory, not outside the tree
 };
 
 void check(const Case& c) {
     SCOPED_TRACE(c.what);
     HangGuard guard(c.what);
     Machine m;
+    m.startup = c.startup;
     if (c.setup) c.setup(m);
     const auto before = tree(m.root());
     std::map<std::string, std::string> env = c.env;
@@ -237,6 +242,7 @@ void check(const Case& c) {
     if (!c.text.empty()) {
         EXPECT_NE(m.text_screen().find(c.text), std::string::npos) << m.text_screen();
     }
+    if (c.after) c.after(m);
 }
 
 const std::string k_exit = "key ESC\nkey ESC\n";
@@ -483,6 +489,50 @@ TEST(HostileNames, RamDriveFromTheCommandLine) {
         c.command_line = "SD=C:\\SCN RD=" + r.value;
         c.script = k_exit;
         c.expected = {r.copy};
+        check(c);
+    }
+}
+
+// The file selection, the first word of the command line, is a search pattern: one that
+// leads elsewhere lists names there, but every file is opened in the scenery directory, so a
+// record comes only from a scenery there. A FIFO among the matches is no scenery and never
+// holds the scan. The run ends as always and leaves every file as it was.
+TEST(HostileNames, FileSelectionFromTheCommandLine) {
+    auto scenery_elsewhere = [](Machine& m) {
+        write_bytes(m.root() / "ELSE" / "FAR.SC1", test::sc1_header(0, 0, 2000, "FAR"));
+    };
+    struct Row {
+        std::string what, selection;
+        std::function<void(Machine&)> setup;
+    };
+    const std::vector<Row> rows = {
+        {"dot dot", "..\\ELSE\\*", scenery_elsewhere},
+        {"a drive and a directory", "C:\\ELSE\\*", scenery_elsewhere},
+        {"slashes", "../ELSE/*", scenery_elsewhere},
+        {"an unmapped drive", "Q:*", {}},
+        {"ESC", "\x1b*", {}},
+        {"300 characters", k_long, {}},
+        {"a FIFO among the matches", "P*", [](Machine& m) { m.fifo("SCN/PIPE.SC1"); }},
+        {"a FIFO elsewhere and in the scenery directory", "..\\ELSE\\*",
+         [](Machine& m) {
+             m.fifo("ELSE/PIPE.SC1");
+             m.fifo("SCN/PIPE.SC1");
+         }},
+        {"a link loop", "L*", [](Machine& m) { m.link("SCN/LOOP.SC1", "LOOP.SC1"); }},
+    };
+    for (const Row& r : rows) {
+        Case c;
+        c.what = "file selection: " + r.what;
+        // Started among the sceneries, as a user types a selection where they lie.
+        c.command_line = r.selection;
+        c.startup = "SCN";
+        c.setup = r.setup;
+        c.script = k_exit;
+        // Nothing matched, so the start-up took every scenery of the scenery directory.
+        c.after = [](Machine& m) {
+            ASSERT_EQ(m.p->catalogue.count, 1);
+            EXPECT_EQ(m.p->catalogue.records[1].name.substr(0, 5), "FIELD");
+        };
         check(c);
     }
 }
@@ -857,6 +907,60 @@ TEST(HostileTargets, EveryWriterBesideADirectoryAFifoAndLinks) {
                 c.text = w.problem_text;
             }
             check(c);
+        }
+    }
+}
+
+// ---- Control keys in the dialogs -------------------------------------------------------------
+
+// Keys the input script cannot type: control characters, NUL and an extended key, as a
+// keyboard may send them. The dialogs take none of them into a name.
+TEST(HostileNames, ControlKeysNeverReachATypedName) {
+    const std::vector<std::string> controls = {
+        "\t", "\n", std::string(1, '\0'), std::string("\0H", 2), "\x7f", "\x1a", "\x07", "\x08"};
+    struct Row {
+        std::string what;
+        std::vector<std::string> keys;
+        std::string output_name, mode_name;
+    };
+    std::vector<Row> rows;
+    for (const std::string& k : controls) {
+        std::string shown;
+        for (unsigned char ch : k) shown += "\\x" + std::to_string(ch);
+        // Backspace takes the A back: the answer is the B alone.
+        const bool backspace = k == "\x08";
+        rows.push_back({"key " + shown,
+                        {"A", k, "B", "\r"},
+                        backspace ? "B" : "AB",
+                        backspace ? "B.mod" : "AB.mod"});
+    }
+    rows.push_back({"ESC ends the answer with nothing", {"A", "\x1b"}, "OUT", "TOPOVU.MOD"});
+    rows.push_back({"CR ends the answer", {"A", "\r", "B"}, "A", "A.mod"});
+
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        HangGuard guard(r.what);
+        TempDir dir;
+        for (int which = 0; which < 2; ++which) {
+            test::FakeHost host("C=" + dir.str(), dir.str());
+            state::Program p(host);
+            output::build_glyph_table(p);
+            state::build_menu_tables(p);
+            host.set_mode(12);
+            p.settings.working_dir = p.settings.scenery_dir = "C:\\";
+            p.settings.mode_file_name = "TOPOVU.MOD";
+            for (const std::string& k : r.keys) host.keys.push_back(k);
+            // Whatever box follows is answered.
+            host.on_idle = [&host] {
+                if (host.keys.empty()) host.keys.push_back(" ");
+            };
+            if (which == 0) {
+                app::output_file_name_input(p);
+                EXPECT_EQ(p.settings.output_name, r.output_name);
+            } else {
+                mode::name_input(p);
+                EXPECT_EQ(p.settings.mode_file_name, r.mode_name);
+            }
         }
     }
 }
