@@ -183,6 +183,7 @@ public:
         hs.display = platform::HostSettings::Display::headless;
         hs.input_script_text = "key X\n" + script;
         hs.drive_map = "C=" + tmp.str();
+        if (!printer.empty()) hs.printer = (root() / printer).string();
         p.reset();
         host = platform::make_host(hs, terminal);
         host->command_line = command_line;
@@ -201,6 +202,7 @@ public:
 
     TempDir tmp, shots;
     std::string startup;  // the host directory the program is started in, below the root
+    std::string printer;  // TOPOVU_PRN, below the root
     std::ostringstream terminal;
     std::unique_ptr<platform::Host> host;
     std::unique_ptr<state::Program> p;
@@ -219,6 +221,7 @@ struct Case {
     int status = 0;
     std::function<void(Machine&)> after = {};  // more checks on the finished run
     std::string startup = "";                  // started in this directory, not outside the tree
+    std::string printer = "";                  // TOPOVU_PRN below the root
 };
 
 void check(const Case& c) {
@@ -226,6 +229,7 @@ void check(const Case& c) {
     HangGuard guard(c.what);
     Machine m;
     m.startup = c.startup;
+    m.printer = c.printer;
     if (c.setup) c.setup(m);
     const auto before = tree(m.root());
     std::map<std::string, std::string> env = c.env;
@@ -533,6 +537,29 @@ TEST(HostileNames, FileSelectionFromTheCommandLine) {
             ASSERT_EQ(m.p->catalogue.count, 1);
             EXPECT_EQ(m.p->catalogue.records[1].name.substr(0, 5), "FIELD");
         };
+        check(c);
+    }
+}
+
+// The printer of the host settings, where the hardcopy goes: a FIFO that nobody reads, a
+// directory or a link loop is a printer that cannot be reached, never one that holds the run.
+TEST(HostileNames, PrinterOfTheHostSettings) {
+    struct Row {
+        std::string what;
+        std::function<void(Machine&)> setup;
+    };
+    const std::vector<Row> rows = {
+        {"a FIFO nobody reads", [](Machine& m) { m.fifo("LPT"); }},
+        {"a directory", [](Machine& m) { fs::create_directories(m.root() / "LPT"); }},
+        {"a link loop", [](Machine& m) { m.link("LPT", "LPT"); }},
+    };
+    for (const Row& r : rows) {
+        Case c;
+        c.what = "TOPOVU_PRN: " + r.what;
+        c.printer = "LPT";
+        c.setup = r.setup;
+        c.script = "key O\nkey P\nsnapshot {0}\nkey SPACE\n" + k_exit;
+        c.messages = {"PRINTER ERROR ... CHECK PAPER AND CONNECTION"};
         check(c);
     }
 }

@@ -51,9 +51,13 @@ public:
         // A plain file is made when missing; a device that is not there (an unplugged USB
         // printer) must not turn into a plain file among the devices.
         const bool device = path.rfind("/dev/", 0) == 0;
-        fd_ = ::open(path.c_str(),
-                     O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | (device ? 0 : O_CREAT), 0666);
+        // A FIFO nobody reads (a spooler that is not running) must not hold the open: it fails
+        // at once, and the job's writes wait for the printer as usual.
+        fd_ = ::open(
+            path.c_str(),
+            O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (device ? 0 : O_CREAT), 0666);
         if (fd_ < 0) fail_errno(errno, err::device_unavailable, "cannot open the printer " + path);
+        if (const int fl = ::fcntl(fd_, F_GETFL); fl >= 0) ::fcntl(fd_, F_SETFL, fl & ~O_NONBLOCK);
     }
     ~DeviceJob() override {
         if (fd_ >= 0) ::close(fd_);
