@@ -234,8 +234,6 @@ void check(const Case& c) {
     const auto before = tree(m.root());
     std::map<std::string, std::string> env = c.env;
     env.emplace("TOPOVU", "C:\\PROG");
-    for (auto it = env.begin(); it != env.end();)
-        it = it->second == "<unset>" ? env.erase(it) : std::next(it);
     EXPECT_EQ(m.run(env, c.command_line, c.script), c.status) << m.text_screen();
     EXPECT_EQ(listed(changed(before, tree(m.root()))), listed(c.expected));
     for (std::size_t i = 0; i < c.messages.size(); ++i) {
@@ -933,6 +931,42 @@ TEST(HostileTargets, EveryWriterBesideADirectoryAFifoAndLinks) {
                 c.status = w.problem_status;
                 c.text = w.problem_text;
             }
+            check(c);
+        }
+    }
+}
+
+// The files the program reads at start-up, with something else under their names: the map and
+// the help file count as missing (the help pages, or the page of missing files), a settings
+// file that is no file is not read. Nothing waits, nothing is written.
+TEST(HostileTargets, FilesReadAtStartUp) {
+    struct Row {
+        std::string file, text;  // the text screen's page, or "" where the run goes on
+    };
+    const std::vector<Row> rows = {
+        {"PROG/EUR.MAP", k_help_page_two},
+        {"PROG/TOPOVU.HLP", "SOME FILES ARE MISSING"},
+        {"SCN/topovu.ini", ""},
+        {"SCN/TOPOVU.MOD", ""},
+    };
+    enum class Form { directory, fifo, loop };
+    const std::pair<Form, const char*> forms[] = {
+        {Form::directory, "a directory"}, {Form::fifo, "a FIFO"}, {Form::loop, "a link loop"}};
+    for (const Row& r : rows) {
+        for (const auto& [form, form_name] : forms) {
+            Case c;
+            c.what = r.file + " is " + form_name;
+            c.setup = [&r, form = form](Machine& m) {
+                fs::remove(m.root() / r.file);
+                switch (form) {
+                    case Form::directory: fs::create_directories(m.root() / r.file); break;
+                    case Form::fifo: m.fifo(r.file); break;
+                    case Form::loop: m.link(r.file, fs::path(r.file).filename().string()); break;
+                }
+            };
+            // Where the start-up goes on, the map is shown and the run ends as always.
+            c.script = r.text.empty() ? k_exit : "";
+            c.text = r.text;
             check(c);
         }
     }
