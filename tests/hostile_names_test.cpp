@@ -286,6 +286,7 @@ std::vector<DirValue> directory_values() {
         {"a link to a directory elsewhere", "C:\\LINK", "ELSE", "C:\\LINK\\",
          [](Machine& m) { m.link("LINK", "ELSE"); }},
         {"blanks only: the drive's root", "   ", "", "C:\\"},
+        {"empty: as if not set", "", "PROG", "C:\\PROG\\"},
     };
 }
 
@@ -359,11 +360,11 @@ TEST(HostileDirectories, Topovu) {
 
 // The scenery directory from "SD=": the mode file and "cf.fs4" are saved there, and the box
 // names it. Each place a value may lead holds a scenery, since a directory without one sends
-// the start-up scan back to the start-up directory. The command line is split at blanks, so
-// the value never holds one.
+// the start-up scan back to the start-up directory. The value runs to the next blank, so it
+// never holds one, and an empty "SD=" is the drive's root, not the fallback of an empty setting.
 TEST(HostileDirectories, SceneryDirectory) {
     for (const DirValue& v : directory_values()) {
-        if (v.value.find(' ') != std::string::npos) continue;
+        if (v.value.empty() || v.value.find(' ') != std::string::npos) continue;
         Case c;
         c.what = "SD=: " + v.what;
         c.command_line = "SD=" + v.value;
@@ -711,6 +712,7 @@ TEST(HostileNames, TypedModeFileName) {
          {"SCN/X.mod", "SCN/cf.fs4"},
          saved("X.mod")},
         {"dot dot", "type ..\\X\n", {}, "", {"SCN/TOPOVU.MOD", "SCN/cf.fs4"}, saved("TOPOVU.MOD")},
+        {"empty", "", {}, "", {"SCN/TOPOVU.MOD", "SCN/cf.fs4"}, saved("TOPOVU.MOD")},
         {"300 characters",
          "type " + k_long + "\n",
          {},
