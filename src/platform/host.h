@@ -156,8 +156,9 @@ public:
 
 // The printer of TOPOVU_PRN: a path (a device or a plain file, each job appended to it), or
 // "|command" (started once per job, the job on its standard input, its standard output
-// dropped). Empty: no printer, every job fails to open as with nothing connected.
-std::unique_ptr<Printer> make_printer(const std::string& setting);
+// dropped). Empty: no printer, every job fails to open as with nothing connected. A plain file
+// keeps whole jobs only; drives, when given, lend it their fault plan (tests).
+std::unique_ptr<Printer> make_printer(const std::string& setting, const Drives* drives = nullptr);
 
 // A printer for tests that keeps each finished job's bytes, or fails where it is told to.
 class RecordingPrinter : public Printer {
