@@ -5,9 +5,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
-#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -129,12 +129,14 @@ std::string eleven(std::string_view name) {
 void write_all(std::FILE* fp, const void* data, std::size_t n, const std::string& path,
                bool fault) {
     if (n == 0) return;
-    errno = 0;
-    if (fault || std::fwrite(data, 1, n, fp) != n) {
-        int e = errno ? errno : EIO;
-        std::clearerr(fp);
-        fail_errno(e, err::device_io, "cannot write " + path);
+    // A planned fault has set errno already.
+    if (!fault) {
+        errno = 0;
+        if (std::fwrite(data, 1, n, fp) == n) return;
     }
+    const int e = errno ? errno : EIO;
+    std::clearerr(fp);
+    fail_errno(e, err::device_io, "cannot write " + path);
 }
 
 }  // namespace
@@ -650,8 +652,9 @@ File::File(const Drives& drives, std::string_view path, Mode mode)
     // O_NONBLOCK keeps a FIFO from holding the open until its other end comes; the file is
     // made blocking again once it is known for what it is.
     const bool writing = mode != Mode::input && mode != Mode::raw_read;
-    int fd = writing && fails(FaultPoint::open) ? -1
-                                                : ::open(host_path_.c_str(), flags | O_NONBLOCK, 0666);
+    int fd = writing && fails(FaultPoint::open)
+                 ? -1
+                 : ::open(host_path_.c_str(), flags | O_NONBLOCK, 0666);
     int open_errno = errno;
     if (fd < 0 && mode == Mode::binary && (open_errno == EACCES || open_errno == EROFS) &&
         exists(host_path_)) {
@@ -807,7 +810,8 @@ void File::write_at(std::int64_t pos, const void* data, std::size_t n) {
 
 std::int64_t File::length() {
     need(true);
-    if (mode_ != Mode::input && (failed_flush(fp_) || std::fflush(fp_) != 0))
+    if (mode_ != Mode::input && mode_ != Mode::raw_read &&
+        (failed_flush(fp_) || std::fflush(fp_) != 0))
         fail_errno(errno, err::device_io, "cannot write " + host_path_);
     struct stat st {};
     if (::fstat(::fileno(fp_), &st) != 0)

@@ -54,11 +54,11 @@ public:
         // A plain file is made when missing; a device that is not there (an unplugged USB
         // printer) must not turn into a plain file among the devices.
         const bool device = path.rfind("/dev/", 0) == 0;
-        fd_ = fails(FaultPoint::open)
-                  ? -1
-                  : ::open(path.c_str(),
-                           O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | (device ? 0 : O_CREAT),
-                           0666);
+        fd_ =
+            fails(FaultPoint::open)
+                ? -1
+                : ::open(path.c_str(),
+                         O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | (device ? 0 : O_CREAT), 0666);
         if (fd_ < 0) fail_errno(errno, err::device_unavailable, "cannot open the printer " + path);
         struct stat st {};
         if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) start_ = st.st_size;
