@@ -154,7 +154,7 @@ struct Outcome {
     Files files;
     std::array<int, platform::k_fault_points> reached{};
     std::vector<std::string> transcript;
-    double zoom = 0;
+    double zoom = 0, centre_east = 0;
     std::vector<test::Snapshot> shots;  // the screen at the wait after each step, if asked for
 };
 
@@ -193,6 +193,7 @@ Outcome run(const std::vector<std::string>& steps, const std::string& command_li
             out.status = end.status;
         }
         out.zoom = p.view.zoom;
+        out.centre_east = p.view.centre_east;
     }
     for (std::size_t i = 0; i < platform::k_fault_points; ++i)
         out.reached[i] = host->drives.fault_point_reached(static_cast<FaultPoint>(i));
@@ -334,6 +335,20 @@ TEST_P(FaultInjection, EveryFailurePointKeepsTheFilesAndSaysSo) {
             }
         }
     }
+}
+
+// The find commands bring the found scenery's file to the front of the directory by the file-
+// order swap; this host lists a directory in name order, so the swap leaves every file alone
+// and no fault can reach it.
+TEST(FaultInjectionOfFind, GotoMovesTheViewAndTouchesNoFile) {
+    const std::string& ini = settings_file();
+    const Outcome stay = run({}, "SD=C:\\SC", Fault{}, false, ini);
+    const Outcome found =
+        run({"key F\nkey G\ntype KOELN\nkey ENTER\n"}, "SD=C:\\SC", Fault{}, false, ini);
+    EXPECT_EQ(found.status, 0);
+    EXPECT_NE(found.centre_east, stay.centre_east) << "the view went to the scenery found";
+    EXPECT_EQ(found.files, stay.files);
+    EXPECT_EQ(found.reached, stay.reached);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, FaultInjection, ::testing::ValuesIn(writers()),
