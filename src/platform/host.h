@@ -143,7 +143,7 @@ class PrinterJob : public ByteSink {
 public:
     // Ends the job; throws RuntimeError when the printer failed it (a printer command that
     // exits non-zero, bytes that could not be delivered). A job dropped without close is
-    // ended as well, its failure unreported.
+    // ended as well, its failure unreported; a printer that is a plain file drops its bytes.
     virtual void close() = 0;
 };
 
