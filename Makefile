@@ -34,7 +34,7 @@ follow-nmea: build
 test: test-deps
 	cmake --preset $(PRESET) -DTOPOVU_TESTS=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD)
-	ctest --test-dir $(BUILD) --output-on-failure --repeat until-pass:2 -j$$(nproc)
+	ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
 
 asan:
 	$(MAKE) test PRESET=asan

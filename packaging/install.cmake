@@ -31,17 +31,20 @@ set(TOPOVU_MAN_GZ ${CMAKE_BINARY_DIR}/topovu.6.gz)
 add_custom_command(OUTPUT ${TOPOVU_MAN_GZ}
   COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/docs/topovu.6 > ${TOPOVU_MAN_GZ}
   DEPENDS ${CMAKE_SOURCE_DIR}/docs/topovu.6 VERBATIM)
-set(TOPOVU_SC1_MAN_GZ ${CMAKE_BINARY_DIR}/topovu-sc1.1.gz)
-add_custom_command(OUTPUT ${TOPOVU_SC1_MAN_GZ}
-  COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/docs/topovu-sc1.1 > ${TOPOVU_SC1_MAN_GZ}
-  DEPENDS ${CMAKE_SOURCE_DIR}/docs/topovu-sc1.1 VERBATIM)
+set(TOPOVU_TOOL_MAN_GZ)
+foreach(page topovu-sc1 topovu-remote topovu-prn2png)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${page}.1.gz
+    COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/docs/${page}.1 > ${CMAKE_BINARY_DIR}/${page}.1.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/docs/${page}.1 VERBATIM)
+  list(APPEND TOPOVU_TOOL_MAN_GZ ${CMAKE_BINARY_DIR}/${page}.1.gz)
+endforeach()
 set(TOPOVU_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/changelog.gz)
 add_custom_command(OUTPUT ${TOPOVU_CHANGELOG_GZ}
   COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/packaging/changelog > ${TOPOVU_CHANGELOG_GZ}
   DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog VERBATIM)
-add_custom_target(topovu_docs ALL DEPENDS ${TOPOVU_MAN_GZ} ${TOPOVU_SC1_MAN_GZ} ${TOPOVU_CHANGELOG_GZ})
+add_custom_target(topovu_docs ALL DEPENDS ${TOPOVU_MAN_GZ} ${TOPOVU_TOOL_MAN_GZ} ${TOPOVU_CHANGELOG_GZ})
 install(FILES ${TOPOVU_MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${TOPOVU_SC1_MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${TOPOVU_TOOL_MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/topovu.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/topovu.png

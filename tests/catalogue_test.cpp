@@ -89,18 +89,18 @@ TEST_F(CatalogueTest, SelectionPatternTakesOnlyMatchingFiles) {
     EXPECT_EQ(p->catalogue.total_bytes, 0);
 }
 
-TEST_F(CatalogueTest, ASelectionInAnotherDirectoryCreatesNoFiles) {
-    // The search lists C:\OTHER, but the files are opened in the current directory, where they
-    // are not: that is a file error for the error handler, and nothing may appear on the disk.
+TEST_F(CatalogueTest, ASelectionInAnotherDirectoryFindsNothingAndCreatesNoFiles) {
+    // The search would list C:\OTHER, but the files are opened in the current directory, where
+    // they are not: a selection with a drive or a directory matches nothing (the start-up then
+    // takes every file), and nothing may appear on the disk.
     write_bytes(tmp.path() / "OTHER" / "B1.SC1", sc1_header(0, 0, 5, "ELSEWHERE"));
-    p->settings.file_selection = "C:\\OTHER\\B*";
-    try {
+    for (const char* selection : {"C:\\OTHER\\B*", "..\\OTHER\\B*", "OTHER/B*", "Q:B*"}) {
+        SCOPED_TRACE(selection);
+        p->settings.file_selection = selection;
         scenery::catalogue_scan(*p);
-        ADD_FAILURE() << "the missing file went unnoticed";
-    } catch (const platform::RuntimeError& e) {
-        EXPECT_EQ(e.code, platform::err::file_not_found);
+        EXPECT_EQ(p->catalogue.count, 0);
+        EXPECT_FALSE(fs::exists(dir / "B1.SC1"));
     }
-    EXPECT_FALSE(fs::exists(dir / "B1.SC1"));
 }
 
 TEST_F(CatalogueTest, RadiusZeroAndTheAreaSelection) {

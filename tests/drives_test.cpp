@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/drives.h"
@@ -785,6 +786,76 @@ TEST_F(DrivesTest, AReplacementTakesTheTargetsPlaceOnlyWhenCommitted) {
         << "the new version has the old one's mode";
     // A missing directory is an error before anything is written.
     EXPECT_THROW(platform::ReplacementFile(drives_, "C:\\NOPE\\X.INI"), platform::RuntimeError);
+}
+
+// A planned fault fails the host call it stands for with the system's code for its errno, at
+// the reaching planned and only there; without a plan nothing is counted.
+TEST_F(DrivesTest, PlannedFaultsFailWhereTheHostWould) {
+    using platform::Fault;
+    using platform::FaultPoint;
+    struct Case {
+        const char* what;
+        FaultPoint point;
+        int nth;
+        void (*operation)(Drives&);
+    };
+    const std::vector<Case> cases = {
+        {"output open", FaultPoint::open, 1,
+         [](Drives& d) { File(d, "C:\\OLD.TXT", File::Mode::output); }},
+        {"update open", FaultPoint::open, 1,
+         [](Drives& d) { File(d, "C:\\OLD.TXT", File::Mode::update); }},
+        {"temporary", FaultPoint::open, 1,
+         [](Drives& d) { platform::ReplacementFile(d, "OLD.TXT"); }},
+        {"second append write", FaultPoint::write, 2,
+         [](Drives& d) {
+             File f(d, "C:\\OLD.TXT", File::Mode::append);
+             f.write("a");
+             f.write("b");
+         }},
+        {"close", FaultPoint::flush, 1,
+         [](Drives& d) {
+             File f(d, "C:\\OLD.TXT", File::Mode::append);
+             f.write("lost");
+             f.close();
+         }},
+        {"commit", FaultPoint::rename, 1,
+         [](Drives& d) {
+             platform::ReplacementFile r(d, "OLD.TXT");
+             r.file().write_at(0, "new", 3);
+             r.commit();
+         }},
+        {"rename", FaultPoint::rename, 1, [](Drives& d) { d.rename("OLD.TXT", "NEW.TXT"); }},
+        {"replace", FaultPoint::rename, 1, [](Drives& d) { d.replace("OLD.TXT", "OLD.TXT"); }},
+    };
+    const std::vector<std::pair<int, int>> codes = {
+        {ENOSPC, err::disk_full}, {EACCES, err::permission_denied}, {EIO, err::device_io}};
+    for (const Case& c : cases) {
+        for (const auto& [error, code] : codes) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::strerror(error));
+            put(c_ / "OLD.TXT", "old");
+            drives_.inject_fault(Fault{c.point, c.nth, error});
+            EXPECT_EQ(error_code_of([&] { c.operation(drives_); }), code);
+            EXPECT_EQ(drives_.fault_point_reached(c.point), c.nth);
+            drives_.clear_faults();
+            const std::string kept = c.point == FaultPoint::write ? "olda" : "old";
+            EXPECT_EQ(get(c_ / "OLD.TXT"), kept);
+            EXPECT_EQ(entries(c_), std::vector<std::string>{"OLD.TXT"});
+        }
+    }
+    // Counting only: every point is passed and nothing fails; without a plan, no counts.
+    drives_.inject_fault(Fault{});
+    {
+        platform::ReplacementFile r(drives_, "OLD.TXT");
+        r.file().write_at(0, "new", 3);
+        r.commit();
+    }
+    EXPECT_EQ(get(c_ / "OLD.TXT"), "new");
+    for (FaultPoint point :
+         {FaultPoint::open, FaultPoint::write, FaultPoint::flush, FaultPoint::rename})
+        EXPECT_EQ(drives_.fault_point_reached(point), 1);
+    drives_.clear_faults();
+    File(drives_, "OLD.TXT", File::Mode::output).close();
+    EXPECT_EQ(drives_.fault_point_reached(FaultPoint::open), 0);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-for page in "$src/docs/topovu.6" "$src/docs/topovu-sc1.1"; do
+for page in "$src/docs/topovu.6" "$src/docs/topovu-sc1.1" "$src/docs/topovu-remote.1" \
+            "$src/docs/topovu-prn2png.1"; do
     MANWIDTH=80 man --warnings -l "$page" > "$tmp/page.txt" 2> "$tmp/warnings.txt"
     [ ! -s "$tmp/warnings.txt" ] || { cat "$tmp/warnings.txt" >&2; fail "man warns about $page"; }
 done
@@ -26,7 +27,10 @@ topovu="$prefix/bin/topovu"
 [ -x "$topovu" ] && [ -x "$prefix/libexec/topovu/topovu" ] || fail "launcher or binary not installed"
 [ -f "$prefix/share/topovu/EUR.MAP" ] && [ -f "$prefix/share/topovu/TOPOVU.HLP" ] || fail "data"
 [ -f "$prefix/share/topovu/demo/FRANKFRT.SC1" ] && [ ! -e "$prefix/share/topovu/demo/src" ] || fail "demo"
-for tool in sc1 remote prn2png; do [ -x "$prefix/bin/topovu-$tool" ] || fail "topovu-$tool"; done
+for tool in sc1 remote prn2png; do
+    [ -x "$prefix/bin/topovu-$tool" ] || fail "topovu-$tool"
+    [ -f "$prefix/share/man/man1/topovu-$tool.1.gz" ] || fail "manual page of topovu-$tool"
+done
 
 mkdir "$tmp/elsewhere"
 cd "$tmp/elsewhere"

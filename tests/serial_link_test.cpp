@@ -332,10 +332,22 @@ TEST(Receive, AClickEndsTheWaitAndStaysForTheMainLoop) {
 TEST(Receive, APeerThatClosedGivesNoContact) {
     LinkRig rig;
     rig.p->serial.have_remote = true;
-    rig.line.hang_up();
     std::vector<std::uint8_t> band;
     answer_boxes(rig, band);
+    // The peer goes at the first wait, while the program holds the line open: closed before
+    // the open, its pseudo-terminal's number could go to another test's line at once.
+    auto answer = rig.host.on_idle;
+    bool gone = false;
+    rig.host.on_idle = [&] {
+        if (!gone) {
+            gone = true;
+            rig.line.hang_up();
+            return;
+        }
+        answer();
+    };
     serial::receive_and_draw(*rig.p);
+    EXPECT_TRUE(gone);
     EXPECT_EQ(band, message_band("PROBLEM: NO CONTACT TO REMOTE"));
     EXPECT_FALSE(rig.is_on(k_online));
     EXPECT_FALSE(rig.p->serial.have_remote);

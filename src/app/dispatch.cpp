@@ -181,10 +181,9 @@ void output_file_name_input(state::Program& p) {
     std::string name = output::trim(ui::text_input(
         p, "PLEASE ENTER NEW OUTPUT FILE NAME [" + p.settings.output_name + "]:", 8));
     if (auto dot = name.find('.'); dot != std::string::npos) name.erase(dot);
-    if (auto bs = name.find('\\'); bs != std::string::npos) name.erase(0, bs + 1);
-    if (auto colon = name.find(':'); colon != std::string::npos) name.erase(0, colon + 1);
-    // On this host "/" separates directories too: nothing may reach outside the output directory.
-    if (auto slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
+    // Only the last part is a name: every drive and directory before it goes, so that the file
+    // stays in its output directory ("/" separates directories on this host too).
+    if (auto sep = name.find_last_of("\\:/"); sep != std::string::npos) name.erase(0, sep + 1);
     name = output::trim(name);
     if (!name.empty()) {
         p.settings.output_name = name;

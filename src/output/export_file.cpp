@@ -17,8 +17,11 @@ void export_write(state::Program& p, std::string_view bytes) {
         throw platform::RuntimeError(platform::err::bad_file_mode, "no export file open");
     try {
         p.exports.file->write(bytes);
+    } catch (const platform::RuntimeError& e) {
+        if (p.exports.failed_code == 0) p.exports.failed_code = e.code;
+        throw;
     } catch (...) {
-        p.exports.failed = true;
+        if (p.exports.failed_code == 0) p.exports.failed_code = platform::err::device_io;
         throw;
     }
     p.exports.written += static_cast<std::int64_t>(bytes.size());
@@ -29,7 +32,7 @@ namespace {
 void start(state::Program& p, platform::ByteSink* sink) {
     p.exports.file = sink;
     p.exports.written = 0;
-    p.exports.failed = false;
+    p.exports.failed_code = 0;
 }
 
 }  // namespace
@@ -59,8 +62,9 @@ ExportTarget ExportTarget::to_printer(state::Program& p) {
 void ExportTarget::finish() {
     Parts& t = *parts_;
     p_.exports.file = nullptr;
-    if (p_.exports.failed)
-        throw platform::RuntimeError(platform::err::device_io, "a write to the export failed");
+    // The first failure's own code: a full disk stays a full disk, whichever write met it.
+    if (p_.exports.failed_code != 0)
+        throw platform::RuntimeError(p_.exports.failed_code, "a write to the export failed");
     if (t.job) {
         t.job->close();
         t.job.reset();

@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
@@ -125,17 +126,27 @@ std::string eleven(std::string_view name) {
     return out;
 }
 
-void write_all(std::FILE* fp, const void* data, std::size_t n, const std::string& path) {
+void write_all(std::FILE* fp, const void* data, std::size_t n, const std::string& path,
+               bool fault) {
     if (n == 0) return;
-    errno = 0;
-    if (std::fwrite(data, 1, n, fp) != n) {
-        int e = errno ? errno : EIO;
-        std::clearerr(fp);
-        fail_errno(e, err::device_io, "cannot write " + path);
+    // A planned fault has set errno already.
+    if (!fault) {
+        errno = 0;
+        if (std::fwrite(data, 1, n, fp) == n) return;
     }
+    const int e = errno ? errno : EIO;
+    std::clearerr(fp);
+    fail_errno(e, err::device_io, "cannot write " + path);
 }
 
 }  // namespace
+
+bool FaultPlan::fails(FaultPoint point) {
+    const int n = ++reached_[static_cast<std::size_t>(point)];
+    if (point != fault_.point || n != fault_.nth) return false;
+    errno = fault_.error;
+    return true;
+}
 
 bool wildcard_matches(std::string_view pattern, std::string_view name) {
     const std::string p = eleven(pattern);
@@ -580,7 +591,8 @@ void Drives::rename(std::string_view from, std::string_view to) {
     if (::stat(source.c_str(), &st) != 0)
         fail_errno(errno, err::file_not_found, "cannot find " + source);
     if (exists(target)) fail(err::file_exists, "file exists: " + target);
-    if (::rename(source.c_str(), target.c_str()) != 0)
+    if ((faults_ && faults_->fails(FaultPoint::rename)) ||
+        ::rename(source.c_str(), target.c_str()) != 0)
         fail_errno(errno, err::file_not_found, "cannot rename " + source);
 }
 
@@ -590,7 +602,8 @@ void Drives::replace(std::string_view from, std::string_view to) {
     struct stat st {};
     if (::stat(source.c_str(), &st) != 0)
         fail_errno(errno, err::file_not_found, "cannot find " + source);
-    if (::rename(source.c_str(), target.c_str()) != 0)
+    if ((faults_ && faults_->fails(FaultPoint::rename)) ||
+        ::rename(source.c_str(), target.c_str()) != 0)
         fail_errno(errno, err::path_access, "cannot replace " + target);
 }
 
@@ -613,7 +626,7 @@ std::int64_t Drives::free_memory() {
 // File
 
 File::File(const Drives& drives, std::string_view path, Mode mode)
-    : host_path_(drives.host_path(path)), mode_(mode) {
+    : faults_(drives.faults()), host_path_(drives.host_path(path)), mode_(mode) {
     int flags = O_CLOEXEC;
     const char* fmode = "rb";
     switch (mode) {
@@ -638,7 +651,10 @@ File::File(const Drives& drives, std::string_view path, Mode mode)
     }
     // O_NONBLOCK keeps a FIFO from holding the open until its other end comes; the file is
     // made blocking again once it is known for what it is.
-    int fd = ::open(host_path_.c_str(), flags | O_NONBLOCK, 0666);
+    const bool writing = mode != Mode::input && mode != Mode::raw_read;
+    int fd = writing && fails(FaultPoint::open)
+                 ? -1
+                 : ::open(host_path_.c_str(), flags | O_NONBLOCK, 0666);
     int open_errno = errno;
     if (fd < 0 && mode == Mode::binary && (open_errno == EACCES || open_errno == EROFS) &&
         exists(host_path_)) {
@@ -679,6 +695,7 @@ File::~File() {
 
 File::File(File&& other) noexcept
     : fp_(other.fp_),
+      faults_(std::move(other.faults_)),
       host_path_(std::move(other.host_path_)),
       mode_(other.mode_),
       read_only_(other.read_only_),
@@ -690,6 +707,7 @@ File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         if (fp_) std::fclose(fp_);
         fp_ = other.fp_;
+        faults_ = std::move(other.faults_);
         host_path_ = std::move(other.host_path_);
         mode_ = other.mode_;
         read_only_ = other.read_only_;
@@ -702,6 +720,16 @@ File& File::operator=(File&& other) noexcept {
 void File::need(bool ok) const {
     if (!fp_) fail(err::bad_file_mode, "file not open");
     if (!ok) fail(err::bad_file_mode, "bad file mode for " + host_path_);
+}
+
+// A planned failure of a flush: the buffered bytes are lost, as they are when the disk refuses
+// them.
+bool File::failed_flush(std::FILE* fp) const {
+    if (!fails(FaultPoint::flush)) return false;
+    const int e = errno;
+    ::__fpurge(fp);
+    errno = e;
+    return true;
 }
 
 bool File::eof() {
@@ -753,7 +781,8 @@ void File::write(std::string_view bytes) {
             fail_errno(errno, err::device_io, "cannot position in " + host_path_);
         at_end_ = true;
     }
-    write_all(fp_, bytes.data(), bytes.size(), host_path_);
+    write_all(fp_, bytes.data(), bytes.size(), host_path_,
+              !bytes.empty() && fails(FaultPoint::write));
 }
 
 std::size_t File::read_at(std::int64_t pos, void* data, std::size_t n) {
@@ -776,12 +805,13 @@ void File::write_at(std::int64_t pos, const void* data, std::size_t n) {
     at_end_ = false;
     if (::fseeko(fp_, static_cast<off_t>(pos), SEEK_SET) != 0)
         fail_errno(errno, err::device_io, "cannot position in " + host_path_);
-    write_all(fp_, data, n, host_path_);
+    write_all(fp_, data, n, host_path_, n > 0 && fails(FaultPoint::write));
 }
 
 std::int64_t File::length() {
     need(true);
-    if (mode_ != Mode::input && std::fflush(fp_) != 0)
+    if (mode_ != Mode::input && mode_ != Mode::raw_read &&
+        (failed_flush(fp_) || std::fflush(fp_) != 0))
         fail_errno(errno, err::device_io, "cannot write " + host_path_);
     struct stat st {};
     if (::fstat(::fileno(fp_), &st) != 0)
@@ -794,7 +824,8 @@ void File::close() {
     std::FILE* fp = fp_;
     fp_ = nullptr;
     errno = 0;
-    int flushed = std::fflush(fp);
+    const bool writing = mode_ != Mode::input && mode_ != Mode::raw_read;
+    int flushed = writing && failed_flush(fp) ? EOF : std::fflush(fp);
     int flush_errno = errno;
     int closed = std::fclose(fp);
     int close_errno = errno;
@@ -809,10 +840,15 @@ void File::close() {
 
 ReplacementFile::ReplacementFile(const Drives& drives, std::string_view target)
     : target_host_(drives.host_path(target)) {
+    file_.faults_ = drives.faults();
+    // A FIFO or a device in the target's place is somebody's pipe or hardware: never replaced.
+    struct stat st {};
+    if (::lstat(target_host_.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        fail(err::path_access, "not a regular file: " + target_host_);
     const std::size_t slash = target_host_.rfind('/');
     std::string name = target_host_.substr(0, slash + 1) + "topovu-XXXXXX";
     // mkostemp creates with O_EXCL: an existing name, a link among them, is never opened.
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    const int fd = file_.fails(FaultPoint::open) ? -1 : ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
         fail_errno(errno, err::path_not_found, "cannot create a file beside " + target_host_);
     temp_host_ = name;
@@ -852,7 +888,7 @@ void ReplacementFile::commit() {
         ::fchmod(::fileno(file_.fp_), mode);
     }
     file_.close();
-    if (::rename(temp_host_.c_str(), target_host_.c_str()) != 0)
+    if (file_.fails(FaultPoint::rename) || ::rename(temp_host_.c_str(), target_host_.c_str()) != 0)
         fail_errno(errno, err::path_access, "cannot replace " + target_host_);
     temp_host_.clear();
 }

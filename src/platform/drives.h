@@ -2,9 +2,11 @@
 // the system's backslash paths with every component matched without regard to case, 8.3
 // wildcard search in name order, and files opened for input, output, append or raw bytes.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +24,34 @@ bool wildcard_matches(std::string_view pattern, std::string_view name);
 // True for a name the system can hold: a base of 1 to 8 characters and an optional dot with
 // an extension of 1 to 3, none of them a blank, a control character or one of "*+,/:;<=>?[\]|.
 bool is_short_name(std::string_view name);
+
+// Where a test can make the file layer fail: an open for writing (output, append, update, raw
+// bytes, a replacement's temporary, a printer file), one write, a close or flush, a rename.
+enum class FaultPoint { open, write, flush, rename };
+constexpr std::size_t k_fault_points = 4;
+
+// A test's plan of one failure: the nth time point is reached (counted from 1 since the plan
+// was set) the host call is not made and fails with the errno error instead, so the program
+// meets it exactly as it would a full disk, a refused access or a device fault. nth 0 only
+// counts.
+struct Fault {
+    FaultPoint point = FaultPoint::write;
+    int nth = 0;
+    int error = 0;
+};
+
+// The plan with its counts, shared by the drives and every file opened through them.
+class FaultPlan {
+public:
+    explicit FaultPlan(Fault f) : fault_(f) {}
+    // True, with errno set, when this reaching of point is the one to fail.
+    bool fails(FaultPoint point);
+    int reached(FaultPoint point) const { return reached_[static_cast<std::size_t>(point)]; }
+
+private:
+    Fault fault_;
+    std::array<int, k_fault_points> reached_{};
+};
 
 class Drives {
 public:
@@ -72,6 +102,16 @@ public:
     // Free memory of the host in bytes.
     static std::int64_t free_memory();
 
+    // For tests: from now on the file layer counts its fault points and fails at the planned
+    // one (see Fault); the counts start again at zero. Without a plan nothing is counted.
+    void inject_fault(Fault f) { faults_ = std::make_shared<FaultPlan>(f); }
+    void clear_faults() { faults_.reset(); }
+    int fault_point_reached(FaultPoint point) const {
+        return faults_ ? faults_->reached(point) : 0;
+    }
+    // The plan in force, for the layer's own files and the printer; null without one.
+    const std::shared_ptr<FaultPlan>& faults() const { return faults_; }
+
 private:
     struct Drive {
         std::string host_root;  // without trailing '/'
@@ -113,6 +153,7 @@ private:
     // entered as "scn" beside "SCN" must stay "scn" when the program enters it again.
     std::map<std::string, std::string> spelled_;
     mutable std::map<std::string, Listing> listings_;
+    std::shared_ptr<FaultPlan> faults_;
 };
 
 // A directory search whose files are then read, as the catalogue scan reads the header of
@@ -194,7 +235,10 @@ public:
 private:
     friend class ReplacementFile;
     void need(bool ok) const;  // err::bad_file_mode unless ok
+    bool fails(FaultPoint point) const { return faults_ && faults_->fails(point); }
+    bool failed_flush(std::FILE* fp) const;
     std::FILE* fp_ = nullptr;
+    std::shared_ptr<FaultPlan> faults_;
     std::string host_path_;
     Mode mode_ = Mode::input;
     bool read_only_ = false;  // a binary file the host lets us read but not write

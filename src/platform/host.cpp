@@ -203,7 +203,7 @@ std::unique_ptr<Host> make_host(const HostSettings& settings, std::ostream& term
     }
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) host->drives.enter_host_directory(cwd);
-    host->printer = make_printer(settings.printer);
+    host->printer = make_printer(settings.printer, &host->drives);
     return host;
 }
 

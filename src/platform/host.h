@@ -143,7 +143,7 @@ class PrinterJob : public ByteSink {
 public:
     // Ends the job; throws RuntimeError when the printer failed it (a printer command that
     // exits non-zero, bytes that could not be delivered). A job dropped without close is
-    // ended as well, its failure unreported.
+    // ended as well, its failure unreported; a printer that is a plain file drops its bytes.
     virtual void close() = 0;
 };
 
@@ -156,8 +156,9 @@ public:
 
 // The printer of TOPOVU_PRN: a path (a device or a plain file, each job appended to it), or
 // "|command" (started once per job, the job on its standard input, its standard output
-// dropped). Empty: no printer, every job fails to open as with nothing connected.
-std::unique_ptr<Printer> make_printer(const std::string& setting);
+// dropped). Empty: no printer, every job fails to open as with nothing connected. A plain file
+// keeps whole jobs only; drives, when given, lend it their fault plan (tests).
+std::unique_ptr<Printer> make_printer(const std::string& setting, const Drives* drives = nullptr);
 
 // A printer for tests that keeps each finished job's bytes, or fails where it is told to.
 class RecordingPrinter : public Printer {

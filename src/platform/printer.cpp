@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +26,8 @@ namespace {
 
 // Every byte to fd, across short writes and interruptions. A reader that went away gives
 // EPIPE instead of ending the program.
-void write_all(int fd, std::string_view bytes, const std::string& what) {
+void write_all(int fd, std::string_view bytes, const std::string& what, bool fault = false) {
+    if (fault) fail_errno(errno, err::device_unavailable, "cannot write to " + what);
     struct sigaction ignore {
     }, old{};
     ignore.sa_handler = SIG_IGN;
@@ -47,23 +49,47 @@ void write_all(int fd, std::string_view bytes, const std::string& what) {
 
 class DeviceJob : public PrinterJob {
 public:
-    explicit DeviceJob(const std::string& path) : path_(path) {
+    DeviceJob(const std::string& path, std::shared_ptr<FaultPlan> faults)
+        : path_(path), faults_(std::move(faults)) {
         // A plain file is made when missing; a device that is not there (an unplugged USB
         // printer) must not turn into a plain file among the devices.
         const bool device = path.rfind("/dev/", 0) == 0;
-        fd_ = ::open(path.c_str(),
-                     O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | (device ? 0 : O_CREAT), 0666);
+        // A FIFO nobody reads (a spooler that is not running) must not hold the open: it fails
+        // at once, and the job's writes wait for the printer as usual.
+        fd_ = fails(FaultPoint::open) ? -1
+                                      : ::open(path.c_str(),
+                                               O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY |
+                                                   O_NONBLOCK | (device ? 0 : O_CREAT),
+                                               0666);
         if (fd_ < 0) fail_errno(errno, err::device_unavailable, "cannot open the printer " + path);
+        if (const int fl = ::fcntl(fd_, F_GETFL); fl >= 0) ::fcntl(fd_, F_SETFL, fl & ~O_NONBLOCK);
+        struct stat st {};
+        if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) start_ = st.st_size;
     }
     ~DeviceJob() override {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ < 0) return;
+        take_back();
+        ::close(fd_);
     }
     void write(std::string_view bytes) override {
         if (fd_ < 0) throw RuntimeError(err::bad_file_mode, "printer job closed");
-        write_all(fd_, bytes, "the printer " + path_);
+        try {
+            write_all(fd_, bytes, "the printer " + path_,
+                      !bytes.empty() && fails(FaultPoint::write));
+        } catch (const RuntimeError&) {
+            take_back();
+            throw;
+        }
     }
     void close() override {
         if (fd_ < 0) return;
+        if (fails(FaultPoint::flush)) {
+            const int e = errno;
+            take_back();
+            ::close(fd_);
+            fd_ = -1;
+            fail_errno(e, err::device_io, "cannot close the printer " + path_);
+        }
         const int fd = fd_;
         fd_ = -1;
         if (::close(fd) != 0 && errno != EINTR)
@@ -71,8 +97,16 @@ public:
     }
 
 private:
+    bool fails(FaultPoint point) const { return faults_ && faults_->fails(point); }
+    // A printer that is a plain file keeps whole jobs only: what a failed or dropped job
+    // appended goes again.
+    void take_back() {
+        if (start_ >= 0 && ::ftruncate(fd_, start_) != 0) start_ = -1;
+    }
     std::string path_;
+    std::shared_ptr<FaultPlan> faults_;
     int fd_ = -1;
+    off_t start_ = -1;  // the length of a plain file when the job began; -1 for a device
 };
 
 class CommandJob : public PrinterJob {
@@ -160,15 +194,18 @@ public:
 class DevicePrinter : public Printer {
 public:
     // Relative paths are taken from where the run started.
-    explicit DevicePrinter(const std::string& path) {
+    DevicePrinter(const std::string& path, const Drives* drives) : drives_(drives) {
         std::error_code ec;
         const std::filesystem::path abs = std::filesystem::absolute(path, ec);
         path_ = ec ? path : abs.string();
     }
-    std::unique_ptr<PrinterJob> open_job() override { return std::make_unique<DeviceJob>(path_); }
+    std::unique_ptr<PrinterJob> open_job() override {
+        return std::make_unique<DeviceJob>(path_, drives_ ? drives_->faults() : nullptr);
+    }
 
 private:
     std::string path_;
+    const Drives* drives_;
 };
 
 class CommandPrinter : public Printer {
@@ -184,11 +221,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Printer> make_printer(const std::string& setting) {
+std::unique_ptr<Printer> make_printer(const std::string& setting, const Drives* drives) {
     const std::size_t first = setting.find_first_not_of(' ');
     if (first == std::string::npos) return std::make_unique<NoPrinter>();
     if (setting[first] == '|') return std::make_unique<CommandPrinter>(setting.substr(first + 1));
-    return std::make_unique<DevicePrinter>(setting);
+    return std::make_unique<DevicePrinter>(setting, drives);
 }
 
 }  // namespace platform

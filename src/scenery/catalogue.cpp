@@ -96,6 +96,9 @@ void catalogue_scan(state::Program& p, ScanReport report) {
     const std::string pattern = (selection.empty() ? std::string("*") : selection) + ".sc1";
     c.count = 0;
     c.total_bytes = 0;
+    // A selection picks files of the scenery directory, where they are opened: one that names
+    // a drive or a directory matches none there, and the start-up then takes every file.
+    if (selection.find_first_of("\\/:") != std::string::npos) return;
     // The directory is looked up and listed once for the whole scan.
     platform::DirectorySearch search(p.host.drives, pattern);
     for (std::size_t k = 0; k < search.names().size(); ++k) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "output/format.h"
+#include "platform/drives.h"
 
 namespace settings {
 
@@ -229,7 +230,10 @@ void read_command_line(state::Program& p) {
         blank(work, from, three.size() == 3 && three[2] == ' ' ? 2 : 3);
         s.map_name = trim(three);
     }
-    if (!file_exists(p, s.map_name + ".map")) help_pages(p);
+    // The map is a file of the working directory: a name with a drive or a directory in it
+    // is no map name.
+    if (!platform::is_short_name(s.map_name + ".map") || !file_exists(p, s.map_name + ".map"))
+        help_pages(p);
 
     if (std::size_t at = take(work, "RD="); at != std::string::npos) {
         make_drive_current(p, s.working_dir);
@@ -247,7 +251,11 @@ void read_command_line(state::Program& p) {
         if (value.size() >= 4 && value.compare(value.size() - 4, 4, ".MOD") == 0)
             value.resize(value.size() - 4);
         value = output::trim_right(value.substr(0, 8));
-        if (file_exists(p, s.scenery_dir + value + ".MOD")) s.mode_file_name = value;
+        // The mode file lies in the scenery directory, where the simulator looks for it: a
+        // value with a drive or a directory in it names no mode file.
+        if (platform::is_short_name(value + ".MOD") &&
+            file_exists(p, s.scenery_dir + value + ".MOD"))
+            s.mode_file_name = value;
     }
 
     // Only text standing first is a file selection; when an option stood first, what is

@@ -167,7 +167,8 @@ struct Exports {
     bool dxf = false, eps = false, ascii = false, hpgl = false;
     platform::ByteSink* file = nullptr;  // the open export file (or printer job) of the writer
     std::int64_t written = 0;            // bytes written to it so far
-    bool failed = false;                 // a write to it failed, even one a primitive went past
+    int failed_code = 0;  // the code of the first write to it that failed, even one a
+                          // primitive went past; 0 while none did
     std::string dxf_layer;
     std::int16_t dxf_blocks = 0;      // block counter
     std::int64_t dxf_block_mark = 0;  // bytes written when the last block header was complete
