@@ -2,7 +2,7 @@
 PRESET ?= default
 BUILD  := build/$(PRESET)
 
-.PHONY: all deps test-deps build run follow follow-nmea test asan bench install package clean
+.PHONY: all deps test-deps build run follow follow-nmea test asan soak bench install package clean
 
 all: build
 
@@ -38,6 +38,14 @@ test: test-deps
 
 asan:
 	$(MAKE) test PRESET=asan
+
+# The long run: the demo driven by 10 000 generated commands under the sanitizers, and the peak
+# memory of 1 000 and of 10 000 commands (tools/soak). Not part of `make test`: it runs long.
+soak:
+	@scripts/install-deps soak
+	cmake --preset asan -DTOPOVU_WERROR=ON $(CMAKE_ARGS)
+	cmake --build build/asan --target topovu
+	tools/soak --build build/asan
 
 # The side-by-side comparisons (frame beside Cairo, scan beside its floor, the window beside
 # headless); every single benchmark: $(BUILD)/topovu_bench.

@@ -9,16 +9,10 @@
 
 int main(int argc, char** argv) {
     const std::map<std::string, std::string> env = platform::host_environment();
-    platform::HostSettings settings;
-    try {
-        settings = platform::HostSettings::from_environment(env);
-    } catch (const platform::HostSettingError& e) {
-        std::cerr << "topovu: " << e.what() << "\n";
-        return 2;
-    }
+    // The settings live only while the host is made: the host keeps what it needs of them.
     std::unique_ptr<platform::Host> host;
     try {
-        host = platform::make_host(settings, std::cout);
+        host = platform::make_host(platform::HostSettings::from_environment(env), std::cout);
     } catch (const platform::HostSettingError& e) {
         std::cerr << "topovu: " << e.what() << "\n";
         return 2;

@@ -116,6 +116,39 @@ TEST_F(DialogTest, BoxGeometryWhileTheBoxWaits) {
     }
 }
 
+// A message naming a long directory is wider than the screen: its box ends at the right edge,
+// the text is cut there, and nothing is refused, however many such boxes a run shows (five
+// refusals end a run).
+TEST_F(DialogTest, BoxesWiderThanTheScreenEndAtItsEdge) {
+    const std::string dir(90, 'D');
+    const std::string text = "HPGL OUTPUT WRITTEN TO C:\\" + dir + "\\OUT.PLT";
+    const std::vector<std::function<void(state::Program&)>> shows = {
+        [&](state::Program& pr) { ui::message_box(pr, text); },
+        [&](state::Program& pr) { ui::yes_no(pr, text); },
+        [&](state::Program& pr) { ui::text_input(pr, text, 8); },
+        [&](state::Program& pr) { ui::number_input(pr, text, 5, 0, false); },
+    };
+    for (std::size_t i = 0; i < shows.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::string script;
+        for (int k = 0; k < 6; ++k) script += "snapshot " + shot("wide") + "\nkey ESC\n";
+        auto& prog = start(script);
+        int refused = 0;
+        host->surface.refused_hook = [&refused] {
+            ++refused;
+            return true;
+        };
+        for (int k = 0; k < 6; ++k) shows[i](prog);
+        EXPECT_EQ(refused, 0);
+        EXPECT_EQ(screen(), before) << "the screen under the box comes back";
+        const test::Snapshot s = test::read_snapshot(shot("wide"));
+        EXPECT_EQ(s.at(639, 450), 8) << "border at the screen's edge";
+        EXPECT_EQ(s.at(639, 465), 8);
+        EXPECT_EQ(s.at(638, 460), 7);
+        EXPECT_EQ(s.at(8, 460), before[460 * 640 + 8]);
+    }
+}
+
 TEST_F(DialogTest, PromptBoxStaysUntilItsAreaIsRestored) {
     auto& prog = start("");
     ui::prompt_box(prog, "SELECT FIRST CORNER OF WINDOW");

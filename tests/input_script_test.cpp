@@ -7,6 +7,14 @@
 namespace {
 
 using platform::ScriptCommand;
+
+// Every command of a script, as the player hands them out.
+std::vector<ScriptCommand> commands_of(const std::string& text) {
+    platform::ScriptPlayer player(text, "input script");
+    std::vector<ScriptCommand> out;
+    while (const ScriptCommand* c = player.next()) out.push_back(*c);
+    return out;
+}
 using Kind = platform::ScriptCommand::Kind;
 
 std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
@@ -35,7 +43,7 @@ TEST(KeyNames, EveryClassGivesTheSystemsKeyText) {
 }
 
 TEST(ScriptParser, ReadsEveryCommand) {
-    const auto cmds = platform::parse_input_script(
+    const auto cmds = commands_of(
         "# a scenario\n"
         "\n"
         "key ENTER   # comment after a key\n"
@@ -47,8 +55,7 @@ TEST(ScriptParser, ReadsEveryCommand) {
         "wait 1.5\n"
         "snapshot out dir/shot one.png\n"
         "after 7 key ESC\n"
-        "  after 2 click 5 6 left\r\n",
-        "input script");
+        "  after 2 click 5 6 left\r\n");
     ASSERT_EQ(cmds.size(), 10u);
     EXPECT_EQ(cmds[0].kind, Kind::key);
     EXPECT_EQ(cmds[0].keys, std::vector<std::string>{"\r"});
@@ -108,7 +115,7 @@ TEST(ScriptParser, RefusesBadLinesNamingThem) {
     for (const char* line : bad) {
         const std::string script = std::string("key A\n\n") + line + "\nkey B\n";
         try {
-            platform::parse_input_script(script, "input script demo.txt");
+            platform::ScriptPlayer player(script, "input script demo.txt");
             ADD_FAILURE() << "accepted: " << line;
         } catch (const platform::HostSettingError& e) {
             EXPECT_NE(std::string(e.what()).find("demo.txt line 3:"), std::string::npos)
@@ -117,9 +124,33 @@ TEST(ScriptParser, RefusesBadLinesNamingThem) {
     }
 }
 
+// The player reads each command when it comes: blank and comment lines around and after the
+// last one leave nothing to hand out, and a last line without its line end still counts.
+TEST(ScriptPlayer, UsedUpWhenOnlyBlankAndCommentLinesRemain) {
+    const struct {
+        const char* text;
+        std::size_t commands;
+    } cases[] = {
+        {"", 0},
+        {"\n\n# only a comment\n   \n", 0},
+        {"key A", 1},
+        {"\r\n# start\nkey A\r\n\n  # end\n\n", 1},
+        {"key A\n#\ntype BC\n# tail", 2},
+    };
+    for (const auto& c : cases) {
+        platform::ScriptPlayer player(c.text, "s");
+        std::size_t n = 0;
+        while (!player.used_up()) {
+            ASSERT_NE(player.next(), nullptr) << c.text;
+            ++n;
+        }
+        EXPECT_EQ(player.next(), nullptr) << c.text;
+        EXPECT_EQ(n, c.commands) << c.text;
+    }
+}
+
 TEST(ScriptPlayer, AfterFallsDueAtTheNthPollInScheduleOrder) {
-    auto cmds = platform::parse_input_script("after 3 key A\nafter 1 key B\nafter 3 key C\n", "s");
-    platform::ScriptPlayer player(cmds);
+    platform::ScriptPlayer player("after 3 key A\nafter 1 key B\nafter 3 key C\n", "s");
     for (int i = 0; i < 3; ++i) player.schedule(*player.next());
     EXPECT_TRUE(player.used_up());
     EXPECT_TRUE(player.has_scheduled());

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Reader{"input_script", ".script", "input_script", 4096, 1,
                              [](fuzz::World&, std::string_view b) {
                                  try {
-                                     platform::parse_input_script(b, "input script");
+                                     platform::ScriptPlayer player(std::string(b), "input script");
                                  } catch (const platform::HostSettingError&) {}
                              }}),
     [](const ::testing::TestParamInfo<Reader>& p) { return std::string(p.param.name); });

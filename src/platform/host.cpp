@@ -19,11 +19,14 @@ HostBase::HostBase(const HostSettings& settings, std::ostream& terminal, bool te
     : mouse_(*this, !settings.mouse_absent),
       text_(*this, terminal, terminal_is_tty),
       settings_(settings),
-      ends_when_used_up_(settings.display == HostSettings::Display::headless) {}
+      ends_when_used_up_(settings.display == HostSettings::Display::headless) {
+    // The player holds the script; a second copy of a long one would only take room.
+    std::string().swap(settings_.input_script_text);
+}
 
-void HostBase::load_script(std::vector<ScriptCommand> commands) {
+void HostBase::load_script(ScriptPlayer script) {
     script_loaded_ = true;
-    script_ = ScriptPlayer(std::move(commands));
+    script_ = std::move(script);
 }
 
 void HostBase::start_poll() {
@@ -171,13 +174,13 @@ void HostBase::finish() {
 namespace platform {
 
 std::unique_ptr<Host> make_host(const HostSettings& settings, std::ostream& terminal) {
-    std::vector<ScriptCommand> script;
+    ScriptPlayer script;
     bool has_script = !settings.input_script_text.empty() || !settings.input_script_path.empty();
     if (has_script) {
         std::string source = settings.input_script_path.empty()
                                  ? std::string("input script")
                                  : "input script " + settings.input_script_path;
-        script = parse_input_script(settings.input_script_text, source);
+        script = ScriptPlayer(settings.input_script_text, source);
     }
     bool tty = &terminal == &std::cout && detail::stdout_is_terminal();
     std::unique_ptr<detail::HostBase> host;

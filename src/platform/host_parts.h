@@ -132,7 +132,7 @@ public:
     int run_shell() override;
     void finish() override;
 
-    void load_script(std::vector<ScriptCommand> commands);
+    void load_script(ScriptPlayer script);
     // Every read of the keyboard or the mouse: events, frame, clock step, `after N`.
     void start_poll();
     // The text screen's wait for a key with a time limit.

@@ -1,5 +1,6 @@
 // Input script parsing and the player: the whole script is checked before the run starts, so
-// a typo shows up at once and not minutes into a scenario.
+// a typo shows up at once and not minutes into a scenario; each command is read again when it
+// comes, so that the run holds the script's text and not a parsed copy of all of it.
 #include "platform/input_script.h"
 
 #include <cctype>
@@ -178,29 +179,42 @@ std::string key_text_for_name(std::string_view name) {
     return "";
 }
 
-std::vector<ScriptCommand> parse_input_script(std::string_view text, std::string_view source) {
-    std::vector<ScriptCommand> commands;
-    int line_no = 0;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        ++line_no;
-        std::string_view body = trim(line);
-        if (body.empty() || body.front() == '#') continue;
-        try {
-            commands.push_back(parse_command(body, line_no, false));
-        } catch (const LineError& e) {
-            throw HostSettingError(std::string(source) + " line " + std::to_string(line_no) + ": " +
-                                   e.what);
-        }
+ScriptPlayer::ScriptPlayer(std::string text, std::string_view source)
+    : text_(std::move(text)), source_(source) {
+    skip_blank_lines();
+    const std::size_t first = next_;
+    const int first_line = line_;
+    while (next()) {
     }
-    return commands;
+    next_ = first;
+    line_ = first_line;
+}
+
+void ScriptPlayer::skip_blank_lines() {
+    while (next_ < text_.size()) {
+        std::size_t end = text_.find('\n', next_);
+        if (end == std::string::npos) end = text_.size();
+        std::string_view body = trim(std::string_view(text_).substr(next_, end - next_));
+        if (!body.empty() && body.front() != '#') return;
+        next_ = end + 1;
+        ++line_;
+    }
 }
 
 const ScriptCommand* ScriptPlayer::next() {
-    if (next_ >= commands_.size()) return nullptr;
-    return &commands_[next_++];
+    if (used_up()) return nullptr;
+    std::size_t end = text_.find('\n', next_);
+    if (end == std::string::npos) end = text_.size();
+    const std::string_view body = trim(std::string_view(text_).substr(next_, end - next_));
+    ++line_;
+    try {
+        current_ = parse_command(body, line_, false);
+    } catch (const LineError& e) {
+        throw HostSettingError(source_ + " line " + std::to_string(line_) + ": " + e.what);
+    }
+    next_ = end + 1;
+    skip_blank_lines();
+    return &current_;
 }
 
 void ScriptPlayer::schedule(const ScriptCommand& after) {

@@ -1,4 +1,4 @@
-// The input script: commands that play a user at the keyboard and the mouse, parsed up front,
+// The input script: commands that play a user at the keyboard and the mouse, checked up front,
 // and the player that hands them out at the program's waits and counts polls for `after N`.
 #pragma once
 #include <cstddef>
@@ -26,23 +26,22 @@ struct ScriptCommand {
 // Empty for a name that is none of these.
 std::string key_text_for_name(std::string_view name);
 
-// The whole script; a line that cannot be used throws HostSettingError naming it.
-// source names the script in messages (its file, or "input script").
-std::vector<ScriptCommand> parse_input_script(std::string_view text, std::string_view source);
-
-// Hands the commands out in order and keeps the `after N` schedule.
+// Hands the commands out in order and keeps the `after N` schedule. It keeps the script's text
+// and reads each command when it comes, so a long script costs its text and no more.
 class ScriptPlayer {
 public:
     ScriptPlayer() = default;
-    explicit ScriptPlayer(std::vector<ScriptCommand> commands) : commands_(std::move(commands)) {}
+    // Checks the whole script first: a line that cannot be used throws HostSettingError naming
+    // it. source names the script in messages (its file, or "input script").
+    ScriptPlayer(std::string text, std::string_view source);
 
-    // The next command in order, or nullptr when the script is used up.
+    // The next command in order, valid until the next call, or nullptr when the script is used up.
     const ScriptCommand* next();
     // Start counting polls for an `after` command.
     void schedule(const ScriptCommand& after);
     // One poll happened: the scheduled commands that fall due at it, in the order scheduled.
     std::vector<ScriptCommand> poll();
-    bool used_up() const { return next_ >= commands_.size(); }
+    bool used_up() const { return next_ >= text_.size(); }
     bool has_scheduled() const { return !scheduled_.empty(); }
 
 private:
@@ -50,8 +49,14 @@ private:
         int polls_left;
         ScriptCommand command;
     };
-    std::vector<ScriptCommand> commands_;
-    std::size_t next_ = 0;
+    // Moves next_ past blank and comment lines to the next command's line.
+    void skip_blank_lines();
+
+    std::string text_;
+    std::string source_;
+    std::size_t next_ = 0;  // offset of the next command's line in text_
+    int line_ = 0;          // lines before next_
+    ScriptCommand current_;
     std::vector<Scheduled> scheduled_;
 };
 

@@ -58,9 +58,13 @@ void write_at(state::Program& p, double x, double y, int colour, std::string_vie
 
 void open_box(state::Program& p, double x, double y, double w, double h) {
     auto& s = p.host.surface;
-    s.get_block(x, y, x + w, y + h, p.screen.save_under);
-    s.fill_box(x, y, x + w, y + h, 7);
-    s.box(x, y, x + w, y + h, 8);
+    // A text longer than the screen is wide (a message naming a long directory) ends its box at
+    // the screen's edge: a block beyond it cannot be saved, and every such refusal used up the
+    // error handler's allowance until a box ended the run.
+    const double right = std::min(x + w, 639.0);
+    s.get_block(x, y, right, y + h, p.screen.save_under);
+    s.fill_box(x, y, right, y + h, 7);
+    s.box(x, y, right, y + h, 8);
 }
 
 void pointer_map_position(const state::Program& p, double& east, double& north) {

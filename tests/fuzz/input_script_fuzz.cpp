@@ -2,20 +2,19 @@
 // counting polls for the scheduled ones.
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
+#include <string>
 
 #include "platform/host.h"
 #include "platform/input_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<platform::ScriptCommand> commands;
+    platform::ScriptPlayer player;
     try {
-        commands = platform::parse_input_script(
-            std::string_view(reinterpret_cast<const char*>(data), size), "input script");
+        player = platform::ScriptPlayer(
+            std::string(reinterpret_cast<const char*>(data), size), "input script");
     } catch (const platform::HostSettingError&) {
         return 0;
     }
-    platform::ScriptPlayer player(std::move(commands));
     for (int guard = 0; guard < 100000 && (!player.used_up() || player.has_scheduled()); ++guard) {
         if (const platform::ScriptCommand* c = player.next())
             if (c->kind == platform::ScriptCommand::Kind::after) player.schedule(*c);
