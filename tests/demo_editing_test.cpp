@@ -51,12 +51,7 @@ protected:
         host->command_line = "SD=C:\\SC";
         host->environment = {{"TOPOVU", "C:\\PROG"}};
         p = std::make_unique<state::Program>(*host);
-        try {
-            app::start(*p);
-        } catch (const platform::EndOfRun& end) {
-            return end.status;
-        }
-        return -1;
+        return test::end_status([&] { app::start(*p); });
     }
     std::string sc(const std::string& name) const { return read_bytes(tmp.path() / "SC" / name); }
 

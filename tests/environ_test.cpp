@@ -47,12 +47,7 @@ protected:
     }
     // Runs the read; the status of the end of the run, or -1 when it returned.
     int run() {
-        try {
-            settings::read_environment(*p);
-        } catch (const platform::EndOfRun& end) {
-            return end.status;
-        }
-        return -1;
+        return test::end_status([&] { settings::read_environment(*p); });
     }
     std::vector<Line> written() const {
         std::vector<Line> out;

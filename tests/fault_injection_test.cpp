@@ -189,11 +189,7 @@ Outcome run(const std::vector<std::string>& steps, const std::string& command_li
     Outcome out;
     {
         state::Program p(*host);
-        try {
-            app::start(p);
-        } catch (const platform::EndOfRun& end) {
-            out.status = end.status;
-        }
+        out.status = test::end_status([&] { app::start(p); });
         out.zoom = p.view.zoom;
         out.centre_east = p.view.centre_east;
     }

@@ -20,6 +20,7 @@
 #include "platform/host.h"
 #include "snapshot_reader.h"
 #include "state/program.h"
+#include "test_support.h"
 #include "ui/menu_bar.h"
 
 namespace fs = std::filesystem;
@@ -167,11 +168,7 @@ TEST(FrameScenario, FirstFrameAfterTheIntroKey) {
     std::vector<std::uint8_t> screen;
     {
         state::Program p(*host);
-        try {
-            app::start(p);
-        } catch (const platform::EndOfRun& end) {
-            status = end.status;
-        }
+        status = test::end_status([&] { app::start(p); });
         attribution = p.attribution;
         ASSERT_EQ(p.catalogue.count, 2);
         EXPECT_EQ(p.catalogue.active, 1);

@@ -56,11 +56,7 @@ struct DemoRun {
         host->command_line = "SD=C:\\SC" + options;
         {
             state::Program p(*host);
-            try {
-                app::start(p);
-            } catch (const platform::EndOfRun& end) {
-                status = end.status;
-            }
+            status = test::end_status([&] { app::start(p); });
             mode = static_cast<int>(p.screen.mode);
         }
         host->finish();

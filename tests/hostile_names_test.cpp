@@ -190,12 +190,7 @@ public:
         host->environment = env;
         if (!startup.empty()) host->drives.enter_host_directory((root() / startup).string());
         p = std::make_unique<state::Program>(*host);
-        try {
-            app::start(*p);
-        } catch (const platform::EndOfRun& end) {
-            return end.status;
-        }
-        return -1;
+        return test::end_status([&] { app::start(*p); });
     }
     std::string shot(int i) const { return (shots.path() / (std::to_string(i) + ".png")).string(); }
     std::string text_screen() const { return terminal.str(); }

@@ -74,13 +74,9 @@ protected:
         host->environment = {{"TOPOVU", "C:\\PROG"}};
         host->environment.insert(environment.begin(), environment.end());
         p = std::make_unique<state::Program>(*host);
-        try {
-            app::start(*p);
-        } catch (const platform::EndOfRun& end) {
-            return end.status;
-        }
-        ADD_FAILURE() << "the run did not end";
-        return -1;
+        const int status = test::end_status([&] { app::start(*p); });
+        if (status < 0) ADD_FAILURE() << "the run did not end";
+        return status;
     }
     std::string shot(const std::string& name) const { return tmp.str() + "/" + name + ".png"; }
     std::string snap(const std::string& name) const { return "snapshot " + shot(name) + "\n"; }
@@ -732,12 +728,7 @@ TEST_F(MainLoopTest, FinalErrorScreen) {
     };
     for (const Case& c : {Case{2, false}, Case{-1, true}}) {
         p->errors.illegal_call_allowance = c.allowance;
-        int status = -1;
-        try {
-            app::fatal_error(*p, 10);
-        } catch (const platform::EndOfRun& end) {
-            status = end.status;
-        }
+        const int status = test::end_status([&] { app::fatal_error(*p, 10); });
         EXPECT_EQ(status, 1);
         EXPECT_TRUE(transcript_has("Oh really ... what do we have here???"));
         EXPECT_TRUE(transcript_has("AFFR: 30 "));

@@ -111,12 +111,7 @@ protected:
         for (int i = 1; i <= 22; ++i) p->menus.state(state::menu::display, i) = state::entry::off;
     }
     int ends(void (*f)(state::Program&)) {
-        try {
-            f(*p);
-        } catch (const platform::EndOfRun& end) {
-            return end.status;
-        }
-        return -1;
+        return test::end_status([&] { f(*p); });
     }
     static std::string ini_bytes(const std::int16_t (&states)[22], double zoom, float version) {
         std::string b(101, '\0');

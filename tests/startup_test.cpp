@@ -106,13 +106,9 @@ protected:
         host->environment = std::move(env);
         p = std::make_unique<state::Program>(*host);
         clock_at_start = host->clock().seconds_since_midnight();
-        try {
-            app::start(*p);
-        } catch (const platform::EndOfRun& end) {
-            return end.status;
-        }
-        ADD_FAILURE() << "start returned";
-        return -1;
+        const int status = test::end_status([&] { app::start(*p); });
+        if (status < 0) ADD_FAILURE() << "start returned";
+        return status;
     }
     std::vector<std::uint8_t> screen() const {
         const platform::Surface& s = host->surface;
@@ -321,12 +317,7 @@ TEST(StartupErrors, ClosingTheWindowEndsTheRunAsExitDoes) {
     host.close = true;
     host.keys.push_back("u");
     state::Program p(host);
-    int status = -1;
-    try {
-        app::start(p);
-    } catch (const platform::EndOfRun& end) {
-        status = end.status;
-    }
+    const int status = test::end_status([&] { app::start(p); });
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(fs::exists(tmp.path() / "topovu.ini"));
     ASSERT_FALSE(host.text_.lines.empty());
@@ -340,12 +331,7 @@ TEST(StartupErrors, ADeviceErrorAtTheIntroEndsOnTheFinalScreen) {
     test::write_bytes(tmp.path() / "TOPOVU.HLP", "help");
     FailingKeyboardHost host("C=" + tmp.str(), tmp.str());
     state::Program p(host);
-    int status = -1;
-    try {
-        app::start(p);
-    } catch (const platform::EndOfRun& end) {
-        status = end.status;
-    }
+    const int status = test::end_status([&] { app::start(p); });
     EXPECT_EQ(status, 1);
     bool coded = false;
     for (const auto& line : host.text().transcript()) coded |= line.text == "AFFR: 171 ";

@@ -18,6 +18,16 @@ namespace test {
 
 namespace fs = std::filesystem;
 
+// Runs a part of the program that ends the run: the status it ended with, or -1 when it returned.
+inline int end_status(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const platform::EndOfRun& end) {
+        return end.status;
+    }
+    return -1;
+}
+
 // A fresh directory under the system's temporary directory, removed at the end.
 class TempDir {
 public:
