@@ -18,11 +18,8 @@ constexpr int k_unread_click_turns = 500;
 HostBase::HostBase(const HostSettings& settings, std::ostream& terminal, bool terminal_is_tty)
     : mouse_(*this, !settings.mouse_absent),
       text_(*this, terminal, terminal_is_tty),
-      settings_(settings),
-      ends_when_used_up_(settings.display == HostSettings::Display::headless) {
-    // The player holds the script; a second copy of a long one would only take room.
-    std::string().swap(settings_.input_script_text);
-}
+      snapshot_path_(settings.snapshot_path),
+      ends_when_used_up_(settings.display == HostSettings::Display::headless) {}
 
 void HostBase::load_script(ScriptPlayer script) {
     script_loaded_ = true;
@@ -164,7 +161,7 @@ void HostBase::release_host() {
 void HostBase::finish() {
     if (finished_) return;
     finished_ = true;
-    if (!settings_.snapshot_path.empty()) snapshot(settings_.snapshot_path);
+    if (!snapshot_path_.empty()) snapshot(snapshot_path_);
     text_.flush();
     release_host();
 }

@@ -177,7 +177,7 @@ private:
     bool holding();  // a script's wait on the real clock has not run out yet
     void inject(const ScriptCommand& c);
 
-    HostSettings settings_;
+    std::string snapshot_path_;  // the last screen at the end of the run, when set
     ScriptPlayer script_;
     bool script_loaded_ = false;
     bool ends_when_used_up_ = false;

@@ -190,11 +190,16 @@ ScriptPlayer::ScriptPlayer(std::string text, std::string_view source)
     line_ = first_line;
 }
 
+std::string_view ScriptPlayer::line_at_next(std::size_t& end) const {
+    end = text_.find('\n', next_);
+    if (end == std::string::npos) end = text_.size();
+    return trim(std::string_view(text_).substr(next_, end - next_));
+}
+
 void ScriptPlayer::skip_blank_lines() {
     while (next_ < text_.size()) {
-        std::size_t end = text_.find('\n', next_);
-        if (end == std::string::npos) end = text_.size();
-        std::string_view body = trim(std::string_view(text_).substr(next_, end - next_));
+        std::size_t end = 0;
+        const std::string_view body = line_at_next(end);
         if (!body.empty() && body.front() != '#') return;
         next_ = end + 1;
         ++line_;
@@ -203,9 +208,8 @@ void ScriptPlayer::skip_blank_lines() {
 
 const ScriptCommand* ScriptPlayer::next() {
     if (used_up()) return nullptr;
-    std::size_t end = text_.find('\n', next_);
-    if (end == std::string::npos) end = text_.size();
-    const std::string_view body = trim(std::string_view(text_).substr(next_, end - next_));
+    std::size_t end = 0;
+    const std::string_view body = line_at_next(end);
     ++line_;
     try {
         current_ = parse_command(body, line_, false);

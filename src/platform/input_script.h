@@ -49,6 +49,8 @@ private:
         int polls_left;
         ScriptCommand command;
     };
+    // The line at next_ without its blanks; end is set to the offset of its line end.
+    std::string_view line_at_next(std::size_t& end) const;
     // Moves next_ past blank and comment lines to the next command's line.
     void skip_blank_lines();
 
