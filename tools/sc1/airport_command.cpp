@@ -103,7 +103,9 @@ int count(const Scenery& s, NavKind k) {
 std::string summary(const Scenery& s) {
     int pavement = 0, lines = 0;
     for (const auto& l : s.lines) (l.line_class == LineClass::polygon ? pavement : lines)++;
-    return std::to_string(s.runways.size()) + " runways, " + std::to_string(s.coms.size()) +
+    const std::size_t runways = s.runways.size();
+    return std::to_string(runways) + (runways == 1 ? " runway, " : " runways, ") +
+           std::to_string(s.coms.size()) +
            " COM, " + std::to_string(count(s, NavKind::ils)) + " ILS, " +
            std::to_string(count(s, NavKind::vor)) + " VOR, " +
            std::to_string(count(s, NavKind::ndb)) + " NDB, " + std::to_string(pavement) +

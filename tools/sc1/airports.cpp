@@ -18,8 +18,6 @@ constexpr double k_margin_km = 3;
 // SC1 colour indices: 0 shows light grey (pavement), 9 yellow (taxi lines).
 constexpr int k_pavement_colour = 0;
 constexpr int k_taxi_line_colour = 9;
-// How far a flattened curve may stray from the true one; coarser when the file would not fit.
-constexpr double k_tolerances_m[] = {0.5, 2, 8, 32};
 
 MapPoint on_plane(double lat, double lon) { return from_geographic(lat, lon); }
 
@@ -269,7 +267,8 @@ AirportScenery airport_scenery(const world::AptAirport& a, const NavIndex& nav,
 
     if (a.tower) s.points.push_back({PointKind::tower, on_plane(a.tower->lat_deg, a.tower->lon_deg)});
 
-    // Pavement and taxi lines, as finely as the file's first 64 KB allow.
+    // Pavement and taxi lines, as finely as the file's first 64 KB allow: how far a flattened
+    // curve may stray from the true one grows, then the taxi lines go, then the pavement.
     struct Detail {
         double tolerance_m;
         bool taxi_lines, pavement;
