@@ -371,13 +371,29 @@ TEST(PutLabel, AppendsAfterWhatTheFileHeldAndTheNextFrameDrawsIt) {
     EXPECT_NE(drawn.find("NEW"), std::string::npos);
 }
 
-TEST(PutLabel, EndOfTextMarksAtTheEndMakeWayForTheNewLine) {
-    LabelRig rig("key N\ntype NEW\nkey ENTER\nclick 320 240\n");
-    rig.prog().catalogue.count = 1;
-    rig.put("TEST.lbl", "VERSION 1.2\r\n\x1a\x1a");
-    labels::put_label(rig.prog());
-    EXPECT_EQ(rig.get("TEST.lbl"),
-              "VERSION 1.2\r\n" + labels::label_line(16384, 16384, "NEW") + "\r\n");
+// The old contents end where the reader stops, at the first end-of-text mark; the new label
+// follows them and the next frame draws it.
+TEST(PutLabel, TheOldContentsEndAtTheFirstEndOfTextMark) {
+    const struct {
+        const char *before, *kept;
+    } cases[] = {
+        {"VERSION 1.2\r\n\x1a\x1a", "VERSION 1.2\r\n"},
+        {"VERSION 1.2\r\n@ n 16384 e 16000 = old\r\n\x1a@ n 1 e 1 = hidden\r\n\x1a",
+         "VERSION 1.2\r\n@ n 16384 e 16000 = old\r\n"},
+        {"VERSION 1.2\x1a\r\nrest", "VERSION 1.2\r\n"},
+        {"\x1aVERSION 1.2\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        LabelRig rig("key N\ntype NEW\nkey ENTER\nclick 320 240\n");
+        rig.prog().catalogue.count = 1;
+        rig.put("TEST.lbl", c.before);
+        labels::put_label(rig.prog());
+        EXPECT_EQ(rig.get("TEST.lbl"),
+                  std::string(c.kept) + labels::label_line(16384, 16384, "NEW") + "\r\n")
+            << c.before;
+        rig.prog().input.key.clear();
+        EXPECT_NE(rig.drawn().find("NEW"), std::string::npos) << c.before;
+    }
 }
 
 TEST(PutLabel, AFullDiskShowsTheProblemAndKeepsTheFile) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <string_view>
 
 #include "labels/label_file.h"
 #include "output/coords.h"
@@ -38,26 +39,28 @@ void write_whole(state::Program& p, const std::string& file, const std::string& 
     std::string out = tail;
     if (keep_old) {
         platform::File s(d, file, platform::File::Mode::raw_read);
-        // End-of-text marks at the end would hide the new line from the reader, and an
-        // unfinished last line would swallow it: the marks stay out, the line is ended.
-        std::int64_t keep = s.length();
+        // The reader stops at the first end-of-text mark, so the old contents end there: a line
+        // put after it would be written and never drawn. An unfinished last line would swallow
+        // the new one: it is ended first.
+        const std::int64_t size = s.length();
         char last = '\n';
-        while (keep > 0) {
-            s.read_at(keep - 1, &last, 1);
-            if (last != k_end_of_text) break;
-            --keep;
-        }
-        if (keep > 0 && last != '\n' && last != '\r') out = "\r\n" + out;
         std::string block(64 * 1024, '\0');
-        while (length < keep) {
+        while (length < size) {
             const std::size_t want = static_cast<std::size_t>(
-                std::min<std::int64_t>(static_cast<std::int64_t>(block.size()), keep - length));
-            const std::size_t got = s.read_at(length, block.data(), want);
+                std::min<std::int64_t>(static_cast<std::int64_t>(block.size()), size - length));
+            std::size_t got = s.read_at(length, block.data(), want);
             if (got == 0)
                 throw platform::RuntimeError(platform::err::device_io, "label file shrank");
-            t.write_at(length, block.data(), got);
-            length += static_cast<std::int64_t>(got);
+            const std::size_t mark = std::string_view(block.data(), got).find(k_end_of_text);
+            if (mark != std::string_view::npos) got = mark;
+            if (got > 0) {
+                t.write_at(length, block.data(), got);
+                length += static_cast<std::int64_t>(got);
+                last = block[got - 1];
+            }
+            if (mark != std::string_view::npos) break;
         }
+        if (last != '\n' && last != '\r') out = "\r\n" + out;
         s.close();
     }
     // The new line goes out in one piece after everything the file held.
