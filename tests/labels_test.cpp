@@ -220,6 +220,24 @@ TEST(DrawLabels, OnTheWindowBorderOrOutsideNotDrawn) {
     EXPECT_EQ(rig.count_colour(10), 0);
 }
 
+// A box of 6 pixels a character and more leaves the screen's 16-bit coordinates at any zoom
+// once a text runs to thousands of characters: the text is cut where it would.
+TEST(DrawLabels, ALabelTooLongForTheScreenIsCutWhereItWouldLeaveIt) {
+    for (const std::string& text : {std::string(6000, 'A'), std::string(5000, '\\')}) {
+        for (double zoom : {0.046875, 0.001}) {
+            LabelRig rig;
+            rig.prog().view.zoom = zoom;
+            output::world_window(rig.prog());
+            rig.put("TEST.lbl", "@ n 16384 e 16384 = " + text + "\r\n");
+            EXPECT_NO_THROW(labels::draw_labels(rig.prog(), 0)) << text.substr(0, 1) << zoom;
+            // The box still runs on to the screen's right edge.
+            int border = 0;
+            for (int y = 0; y < 480; ++y) border += rig.surface().pixels()[y * 640 + 630] == 10;
+            EXPECT_GE(border, 2) << "the box's top and bottom border";
+        }
+    }
+}
+
 TEST(DrawLabels, NothingWithoutTheSwitchOrTheFile) {
     LabelRig rig;
     rig.put("TEST.lbl", labels::label_line(16384, 16384, "X") + "\r\n");

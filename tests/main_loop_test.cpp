@@ -644,16 +644,18 @@ TEST_F(MainLoopTest, AnOverlongHelpSectionStillShowsItsPageAndTheMessage) {
     }
 }
 
-TEST_F(MainLoopTest, AVariationBeyondAnyHeadingIsAnAbsorbedOverflow) {
+// A zone without a compass value is skipped when the map loads: the heading is measured as
+// without a zone.
+TEST_F(MainLoopTest, TheVariationOfAZoneCorrectsTheHeadingUnlessItHasNoCompassValue) {
     const std::string measure =
         "key V\nkey X\ntype 4.8\nkey ENTER\nkey TAB\nkey TAB\nkey TAB\n"
         "click 100 440\nclick 250 240\nkey X\n";
     const struct {
         float variation;
-        int heading;  // -1: the measurement is given up, nothing shown
+        int heading;
     } cases[] = {
-        {-5, 42},         {5, 32},    {std::nanf(""), -1}, {HUGE_VALF, -1},
-        {-HUGE_VALF, -1}, {1e9f, -1}, {40000, -1},
+        {-5, 42},        {5, 32},         {std::nanf(""), 37}, {HUGE_VALF, 37},
+        {-HUGE_VALF, 37}, {1e9f, 37},     {40000, 37},         {181, 37},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variation);
@@ -661,11 +663,7 @@ TEST_F(MainLoopTest, AVariationBeyondAnyHeadingIsAnAbsorbedOverflow) {
                                                                   {12000, 12000, 20000, 20000},
                                                                   {99, 1, 60000, c.variation}}));
         EXPECT_EQ(run(measure + k_quit), 0);
-        if (c.heading >= 0) {
-            EXPECT_EQ(p->view.heading, c.heading);
-        } else {
-            EXPECT_EQ(p->view.heading, 0) << "no heading from a variation without a value";
-        }
+        EXPECT_EQ(p->view.heading, c.heading);
     }
 }
 

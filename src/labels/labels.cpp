@@ -71,6 +71,28 @@ void write_whole(state::Program& p, const std::string& file, const std::string& 
     r.commit();
 }
 
+// The text of a label at (east, north), cut where its box (6 pixels a character and more,
+// whatever the zoom) or its pen would leave the screen's 16-bit coordinates: beyond them every
+// frame would overflow.
+std::string fitting_text(state::Program& p, float east, float north, const std::string& text) {
+    constexpr double k_last_pixel = 32766;
+    platform::Surface& s = p.host.surface;
+    output::set_map_view(p);
+    const double z = p.view.zoom;
+    double box_left = 0, pen = 0, step = 0, y = 0;
+    s.to_pixel(east - 123 * z, north, box_left, y);
+    s.to_pixel(east - 123 * z + 246 * z, north, step, y);
+    step -= box_left;
+    s.to_pixel(east, north, pen, y);
+    std::size_t n = 0;
+    for (; n < text.size(); ++n) {
+        pen += output::text_advance(p, std::string_view(text).substr(n, 1));
+        if (pen > k_last_pixel || box_left + static_cast<double>(n + 2) * step > k_last_pixel)
+            break;
+    }
+    return text.substr(0, n);
+}
+
 // A double that a single can hold (beyond, the point lies outside every window anyway).
 bool fits_single(double v) { return std::isfinite(v) && std::fabs(v) <= FLT_MAX; }
 
@@ -153,7 +175,8 @@ void draw_labels(state::Program& p, int mode) {
             const float east = static_cast<float>(label.east),
                         north = static_cast<float>(label.north);
             if (output::strictly_inside(p, east, north))
-                output::text(p, east, north, label.text, k_label_colour, 0, -1);
+                output::text(p, east, north, fitting_text(p, east, north, label.text),
+                             k_label_colour, 0, -1);
         }
         if (p.input.key.empty() && ui::full_poll(p)) ui::draw_menu_bar(p);
         if (!p.input.key.empty()) break;
