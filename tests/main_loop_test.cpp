@@ -401,6 +401,30 @@ TEST_F(MainLoopTest, MapOverviewShowsTheWholeMapAndTheWindow) {
     EXPECT_EQ(s.at(px(16000), py(16000)), 2) << "a map segment";
 }
 
+// An extent record that frames nothing (a point, no number, no end) is a map without a usable
+// extent: the overview shows an empty screen and uses up nothing of the error handler's
+// allowance, however often it is asked for.
+TEST_F(MainLoopTest, AnOverviewOfAnExtentThatFramesNothingShowsAnEmptyScreen) {
+    const float nan = std::nanf("");
+    const std::array<float, 4> extents[] = {{16000, 16000, 16000, 16000},
+                                            {nan, 10000, 30000, 26000},
+                                            {10000, 10000, HUGE_VALF, 26000},
+                                            {-HUGE_VALF, -HUGE_VALF, HUGE_VALF, HUGE_VALF},
+                                            {30000, 26000, 10000, 10000}};
+    for (const auto& extent : extents) {
+        SCOPED_TRACE(extent[0]);
+        write_bytes(tmp.path() / "PROG" / "EUR.MAP",
+                    map_records({extent, {12000, 12000, 20000, 20000}}));
+        std::string script;
+        for (int i = 0; i < 9; ++i) script += "key SPACE\n" + snap("empty") + "key X\n";
+        EXPECT_EQ(run(script + k_quit), 0);
+        EXPECT_EQ(p->errors.illegal_call_allowance, 3);
+        const test::Snapshot s = test::read_snapshot(shot("empty"));
+        EXPECT_EQ(s.at(320, 240), 0) << "nothing drawn";
+        EXPECT_TRUE(box_edge_at(s, 9)) << "press any key to continue";
+    }
+}
+
 TEST_F(MainLoopTest, DistanceMeasurement) {
     // At zoom 0.048 one pixel is two map units. First point (100, 440), second 150 pixels right
     // and 200 up: dE 300, dN 400, 128 km, heading 37.
