@@ -36,7 +36,7 @@ TEST(AsciiExport, AnEmptyViewGivesTheSixQuotedLines) {
               crlf({"'ASCII OUTPUT OF SELECTED AREA'", "'MAP COORDINATES'",
                     "' P1 EAST     P1 NORTH    P2 EAST     P2 NORTH'",
                     "'SCENERY NAMES AND CIRCLES'", "' P1 EAST     P1 NORTH'", "'END OF OUTPUT'"}));
-    EXPECT_EQ(messages(), std::vector<std::string>{"ASCII OUTPUT WRITTEN TO OUT.ASC"});
+    EXPECT_EQ(messages(), std::vector<std::string>{"ASCII OUTPUT WRITTEN TO C:\\OUT.ASC"});
     EXPECT_FALSE(rig.prog().exports.ascii);
     EXPECT_EQ(rig.prog().input.key, "$");
     EXPECT_TRUE(rig.prog().view.redraw);

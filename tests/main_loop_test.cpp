@@ -328,7 +328,7 @@ TEST_F(MainLoopTest, EndsOfTheRunAndTheSettingsFile) {
         fs::remove(tmp.path() / "SC" / "topovu.ini");
         EXPECT_EQ(run(c.script), 0);
         EXPECT_EQ(ini_exists(), c.saved);
-        EXPECT_EQ(transcript_has("NEW SETTINGS SAVED"), c.saved);
+        EXPECT_EQ(transcript_has("NEW SETTINGS SAVED TO C:\\SC\\topovu.ini"), c.saved);
         if (c.saved) {
             EXPECT_EQ(fs::file_size(tmp.path() / "SC" / "topovu.ini"), 101u);
         }

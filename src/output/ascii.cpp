@@ -28,7 +28,8 @@ void write_ascii(state::Program& p, const MapDrawing& drawing) {
         p.exports.ascii = false;
         target.finish();
     }
-    drawing.message(p, "ASCII OUTPUT WRITTEN TO " + name);
+    // The file has no directory of its own; the message says which one it went to.
+    drawing.message(p, "ASCII OUTPUT WRITTEN TO " + p.host.drives.current_dir_text() + name);
     p.view.redraw = true;
     p.input.key = "$";
 }
