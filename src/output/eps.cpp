@@ -3,6 +3,7 @@
 #include "output/eps.h"
 
 #include "output/coords.h"
+#include "output/eps_format.h"
 #include "output/format.h"
 #include "platform/errors.h"
 #include "state/menu_tree.h"
@@ -10,8 +11,10 @@
 namespace output {
 namespace {
 
-// Lines 1 to 17. The bounding box is the page area the drawing fills, so that importers place
-// it; the structuring convention's first line is matched by readers letter for letter.
+// Lines 1 to 17 and the clip. The bounding box is the page area the drawing fills, so that importers place
+// it; the structuring convention's first line is matched by readers letter for letter. The
+// page area clips what follows: circles and text boxes at the window's edge reach beyond it,
+// and a page-layout program would show them where gs -dEPSCrop does not.
 std::string header(const state::Program& p) {
     const state::View& v = p.view;
     const double s = 600 / (v.north_max - v.north_min);
@@ -27,7 +30,10 @@ std::string header(const state::Program& p) {
           std::string("/l {lineto} def"), std::string("/rm {rmoveto} def"),
           std::string("/rl {rlineto} def"), std::string("/s {stroke} def"),
           std::string("/n {newpath} def"), std::string("/c {setlinecap} def"),
-          std::string("%%EndProlog"), apply_template("######.#### ######.#### scale", {-s, s}),
+          std::string("%%EndProlog"), std::string("n"), std::string("0 0 m"),
+          std::string("600 0 l"), std::string("600 800 l"), std::string("0 800 l"),
+          std::string("closepath clip"),
+          apply_template("######.#### ######.#### scale", {-s, s}),
           apply_template("######.#### ######.#### translate", {-v.north_max, -v.east_min}),
           width + " setlinewidth", std::string("n")})
         out += line + "\n";
@@ -54,16 +60,17 @@ void write_eps(state::Program& p, const MapDrawing& drawing) {
         ExportTarget target =
             to_printer ? ExportTarget::to_printer(p) : ExportTarget::to_file(p, name);
         export_write(p, header(p));
-        p.exports.eps = true;
-        drawing.background(p);
-        drawing.frame(p);
-        p.exports.eps = false;
+        {
+            EpsFormat format(p);
+            FormatOn on(p, format);
+            drawing.background(p);
+            drawing.frame(p);
+        }
         export_write(p, "s\nshowpage\n");
         target.finish();
         drawing.message(p, to_printer ? "POSTSCRIPT OUTPUT SENT TO PRN"
                                       : "POSTSCRIPT OUTPUT WRITTEN TO " + name);
     } catch (const platform::RuntimeError&) {
-        p.exports.eps = false;
         drawing.message(
             p, to_printer ? "PLEASE CHECK THE PRINTER" : "PROBLEM WITH FILE HANDLING FOR " + name);
     }

@@ -222,6 +222,13 @@ std::string Drives::current_dir(char letter) const {
     return d ? d->current : std::string("\\");
 }
 
+std::string Drives::current_dir_text() const {
+    std::string text = std::string(1, current_) + ":" + current_dir(current_);
+    if (text.back() != '\\') text += '\\';
+    for (char& c : text) c = upper(c);
+    return text;
+}
+
 Drives::Parsed Drives::parse(std::string_view path) const {
     std::string p(path);
     std::replace(p.begin(), p.end(), '/', '\\');

@@ -69,6 +69,9 @@ public:
     // Current directory of a drive without the drive: "\" or "\FS\SCENERY" (upper case as
     // entered by the program; case on the host is matched whatever it is).
     std::string current_dir(char letter) const;
+    // Where a bare file name lands: the current drive and its current directory, ending in "\"
+    // ("C:\FS\SCENERY\", "C:\" at a root), in upper case as the program shows directories.
+    std::string current_dir_text() const;
     // Change the current directory of the drive named in path (or of the current drive):
     // "C:\X\Y" absolute, "\X" from the drive's root, "X" relative to its current directory.
     // A name spelled as on the host is that directory; a directory once entered is found again
