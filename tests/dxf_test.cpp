@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "export_test_support.h"
+#include "labels/label_file.h"
+#include "output/coords.h"
+#include "state/menu_tree.h"
 
 using export_test::crlf;
 using export_test::messages;
@@ -43,6 +46,7 @@ std::vector<std::pair<std::string, std::string>> pairs(const std::string& dxf) {
 // Blocks as "name layer: entity/layer ..." and INSERTs as "name layer", in file order.
 struct Structure {
     std::vector<std::string> blocks, inserts;
+    std::vector<std::string> loose;  // entities outside every block
 };
 
 Structure structure(const std::string& dxf) {
@@ -54,7 +58,9 @@ Structure structure(const std::string& dxf) {
             kind = value;
             if (value == "BLOCK") current = &s.blocks.emplace_back();
             if (value == "INSERT") current = &s.inserts.emplace_back();
-            if (value == "LINE" || value == "CIRCLE" || value == "TEXT") *current += " " + value;
+            const bool entity = value == "LINE" || value == "CIRCLE" || value == "TEXT";
+            if (entity && current == nullptr) s.loose.push_back(value);
+            if (entity && current != nullptr) *current += " " + value;
             if (value == "ENDBLK") current = nullptr;
             continue;
         }
@@ -143,6 +149,29 @@ TEST(DxfWriter, AnEmptyGroupLeavesItsHeaderToTheNext) {
     const std::vector<std::string> inserts = {"SC1-1 SCENERY", "SC1-2 SCENERY"};
     EXPECT_EQ(s.blocks, blocks);
     EXPECT_EQ(s.inserts, inserts);
+}
+
+// The labels are drawn after the last group, outside its brackets: they get a block of their
+// own, with its INSERT, on the layer in force.
+TEST(DxfWriter, ElementsBetweenGroupsStandInABlockOfTheirOwn) {
+    Dxf d;
+    state::Program& p = d.rig.prog();
+    export_test::fixture_sceneries(p);
+    p.view.zoom = 0.05;
+    output::world_window(p);
+    p.menus.state(state::menu::display, state::display::label) = state::entry::on;
+    d.rig.put("CENTRE.lbl", labels::header_lines() + labels::label_line(16390, 16380, "TOWER") +
+                                "\r\n" + labels::label_line(16370, 16395, "CHURCH") + "\r\n");
+    const Structure s = structure(d.run());
+    EXPECT_EQ(s.loose, std::vector<std::string>{});
+    ASSERT_FALSE(s.blocks.empty());
+    // The object drawing named the last layer.
+    EXPECT_EQ(s.blocks.back(),
+              "OTHER SC1-" + std::to_string(s.blocks.size()) + " TEXT/OTHER TEXT/OTHER");
+    ASSERT_EQ(s.inserts.size(), s.blocks.size());
+    for (std::size_t i = 0; i < s.blocks.size(); ++i)
+        EXPECT_EQ(s.inserts[i].substr(0, s.inserts[i].find(' ')),
+                  "SC1-" + std::to_string(i + 1));
 }
 
 TEST(DxfWriter, ASecondExportReplacesTheFirst) {

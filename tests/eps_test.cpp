@@ -48,6 +48,7 @@ std::string head(const std::string& scale, const std::string& translate, const s
                   "%% Creator: TOPOVU V 0.92 by LINUX CREW", "%% Pages: 1", "%%EndComments",
                   "/m {moveto} def", "/l {lineto} def", "/rm {rmoveto} def", "/rl {rlineto} def",
                   "/s {stroke} def", "/n {newpath} def", "/c {setlinecap} def", "%%EndProlog",
+                  "n", "0 0 m", "600 0 l", "600 800 l", "0 800 l", "closepath clip",
                   scale + " scale", translate + " translate", width + " setlinewidth", "n"});
 }
 

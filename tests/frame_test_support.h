@@ -80,9 +80,11 @@ struct Rig {
             p->exports.file = &f;
             p->exports.written = 0;
             p->exports.dxf_block_mark = 0;
+            p->exports.dxf_block_open = true;  // the element's group is open
             flag(kind) = true;
             draw();
             flag(kind) = false;
+            p->exports.dxf_block_open = false;
             p->exports.file = nullptr;
             f.close();
         }

@@ -68,29 +68,42 @@ std::string file_name(const state::Program& p) {
 
 void dxf_block_begin(state::Program& p) {
     state::Exports& e = p.exports;
-    if (e.written == e.dxf_block_mark) return;  // the open block is still empty: the group joins it
+    if (e.dxf_block_open) {
+        if (e.written == e.dxf_block_mark) return;  // still empty: the group joins it
+        dxf_block_end(p);  // one that an element opened by itself (see dxf_entity_block)
+    }
     ++e.dxf_blocks;
     Items i;
     i.pair(0, "BLOCK").pair(8, e.dxf_layer).pair(2, "SC1-" + std::to_string(e.dxf_blocks));
     i.code(10).value(p.view.centre_east).code(20).value(p.view.centre_north).pair(70, 0);
     export_write(p, i.out);
     e.dxf_block_mark = e.written;
+    e.dxf_block_open = true;
 }
 
 void dxf_block_end(state::Program& p) {
     state::Exports& e = p.exports;
+    if (!e.dxf_block_open) return;
     if (e.written <= e.dxf_block_mark) return;  // empty: it stays open for the next group
     export_write(p, Items{}.pair(0, "ENDBLK").out);
+    e.dxf_block_open = false;
     Items i;
     i.pair(0, "INSERT").pair(2, "SC1-" + std::to_string(e.dxf_blocks));
     i.code(10).value(p.view.centre_east).code(20).value(p.view.centre_north).pair(8, e.dxf_layer);
     e.dxf_inserts += i.out;
 }
 
+void dxf_entity_block(state::Program& p) {
+    // Elements drawn between groups (the labels, a line section's segments before its first
+    // object header) would stand outside every block, where no INSERT shows them.
+    if (!p.exports.dxf_block_open) dxf_block_begin(p);
+}
+
 void write_dxf(state::Program& p, const MapDrawing& drawing) {
     state::Exports& e = p.exports;
     e.dxf_blocks = 0;
     e.dxf_block_mark = 0;
+    e.dxf_block_open = false;
     e.dxf_inserts.clear();
     p.input.key.clear();
     output::set_map_view(p);
@@ -106,13 +119,13 @@ void write_dxf(state::Program& p, const MapDrawing& drawing) {
         drawing.background(p);
         dxf_block_end(p);
         drawing.frame(p);
-        if (e.written == e.dxf_block_mark) {
+        if (e.dxf_block_open && e.written == e.dxf_block_mark) {
             // The last block header has no entities yet: a dot closes it.
             output::set_map_view(p);
             line(p, p.view.centre_east, p.view.centre_north, p.view.centre_east,
                  p.view.centre_north, 0);
-            dxf_block_end(p);
         }
+        dxf_block_end(p);
         e.dxf = false;
         export_write(p, Items{}.pair(0, "ENDSEC").pair(0, "SECTION").pair(2, "ENTITIES").out);
         export_write(p, e.dxf_inserts);

@@ -10,8 +10,10 @@
 namespace output {
 namespace {
 
-// Lines 1 to 17. The bounding box is the page area the drawing fills, so that importers place
-// it; the structuring convention's first line is matched by readers letter for letter.
+// Lines 1 to 17 and the clip. The bounding box is the page area the drawing fills, so that importers place
+// it; the structuring convention's first line is matched by readers letter for letter. The
+// page area clips what follows: circles and text boxes at the window's edge reach beyond it,
+// and a page-layout program would show them where gs -dEPSCrop does not.
 std::string header(const state::Program& p) {
     const state::View& v = p.view;
     const double s = 600 / (v.north_max - v.north_min);
@@ -27,7 +29,10 @@ std::string header(const state::Program& p) {
           std::string("/l {lineto} def"), std::string("/rm {rmoveto} def"),
           std::string("/rl {rlineto} def"), std::string("/s {stroke} def"),
           std::string("/n {newpath} def"), std::string("/c {setlinecap} def"),
-          std::string("%%EndProlog"), apply_template("######.#### ######.#### scale", {-s, s}),
+          std::string("%%EndProlog"), std::string("n"), std::string("0 0 m"),
+          std::string("600 0 l"), std::string("600 800 l"), std::string("0 800 l"),
+          std::string("closepath clip"),
+          apply_template("######.#### ######.#### scale", {-s, s}),
           apply_template("######.#### ######.#### translate", {-v.north_max, -v.east_min}),
           width + " setlinewidth", std::string("n")})
         out += line + "\n";

@@ -33,7 +33,9 @@ bool exporting(const state::Program& p) {
 }
 
 void emit(state::Program& p, const std::string& element) {
-    if (!element.empty() && p.exports.file != nullptr) export_write(p, element);
+    if (element.empty() || p.exports.file == nullptr) return;
+    if (p.exports.dxf) dxf_entity_block(p);  // only one export runs: the element is an entity
+    export_write(p, element);
 }
 
 // Groups a DXF item list: each item a line ending in CR LF.
@@ -124,10 +126,15 @@ std::string trimmed(const std::string& t) {
     return t.substr(first, last - first + 1);
 }
 
-std::string dxf_text_value(std::string t) {
-    // A value is one line of the file: the line ends that runway numbers and the aircraft label
-    // carry for the screen would break it apart for every DXF reader.
+// A text value is one line of its file: the line ends that runway numbers and the aircraft
+// label carry for the screen would break the record apart for every reader.
+std::string one_line(std::string t) {
     std::erase_if(t, [](char c) { return c == '\r' || c == '\n'; });
+    return t;
+}
+
+std::string dxf_text_value(std::string t) {
+    t = one_line(std::move(t));
     if (t.find('/') != std::string::npos) t.insert(t.begin(), '.');
     const auto degree = t.find(static_cast<char>(248));
     if (degree != std::string::npos) t[degree] = ' ';
@@ -333,7 +340,7 @@ void text(state::Program& p, float x, float y, const std::string& text, float co
     }
     if (p.exports.ascii)
         out += apply_template("@ ######.####, ######.#### : \\                             \\",
-                              {x, y, text}) +
+                              {x, y, one_line(text)}) +
                k_crlf;
     const double unit = z * 41;
     if (p.exports.eps) {

@@ -32,5 +32,7 @@ void runway_outline(state::Program& p, float x, float y, float length, float wid
 // a group that writes nothing leaves no block, its header serves the next group.
 void dxf_block_begin(state::Program& p);
 void dxf_block_end(state::Program& p);
+// Opens a block for an entity about to be written when none is open.
+void dxf_entity_block(state::Program& p);
 
 }  // namespace output

@@ -172,6 +172,7 @@ struct Exports {
     std::string dxf_layer;
     std::int16_t dxf_blocks = 0;      // block counter
     std::int64_t dxf_block_mark = 0;  // bytes written when the last block header was complete
+    bool dxf_block_open = false;      // a block header was written and its ENDBLK not yet
     std::string dxf_inserts;          // the INSERTs of the ENTITIES section, collected meanwhile
 };
 
