@@ -15,7 +15,7 @@
 #include <map>
 #include <vector>
 
-#include "library_db.h"
+#include "usage_error.h"
 #include "platform/drives.h"
 #include "platform/errors.h"
 #include "plane.h"

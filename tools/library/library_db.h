@@ -7,16 +7,12 @@
 #include <string>
 
 #include "sqlite_db.h"
+#include "usage_error.h"
 
 namespace library {
 
 constexpr int k_schema_version = 1;
 constexpr int k_application_id = 0x54505655;  // "TPVU", so that another program's file is known
-
-// A failure the user can act on: its message, and the exit status it gives.
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // $XDG_CACHE_HOME/topovu/library.db, or ~/.cache/topovu/library.db; none without a home.
 std::optional<std::string> default_db_path(const std::map<std::string, std::string>& env);

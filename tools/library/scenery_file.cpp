@@ -5,11 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
-#include <sstream>
-
-#include "output/stroke_font.h"
-#include "platform/host.h"
+#include "headless.h"
 #include "scenery/catalogue.h"
 #include "scenery/object_tables.h"
 #include "scenery/objects.h"
@@ -139,13 +135,8 @@ bool kind_from_name(const std::string& word, Kind& k) {
 
 SceneryReader::SceneryReader() {
     // The glyph table belongs to a Program, which needs a host: a headless one, used only here.
-    std::ostringstream terminal;
-    platform::HostSettings settings;
-    settings.display = platform::HostSettings::Display::headless;
-    std::unique_ptr<platform::Host> host = platform::make_host(settings, terminal);
-    state::Program p(*host);
-    output::build_glyph_table(p);
-    glyphs_ = p.glyphs;
+    const HeadlessProgram h;
+    glyphs_ = h.p->glyphs;
 }
 
 SceneryFile SceneryReader::read(const std::string& found,
