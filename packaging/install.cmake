@@ -6,6 +6,8 @@ set(TOPOVU_DATADIR ${CMAKE_INSTALL_DATADIR}/topovu)
 # The Debian package puts the commands in games/, as Debian keeps its games; `make install` in bin/.
 set(TOPOVU_BINDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING "Where the launcher and the tools go, under the prefix")
 set(TOPOVU_MAINTAINER "TOPOVU developers <topovu@example.org>" CACHE STRING "The Debian package's maintainer")
+set(TOPOVU_HOMEPAGE "https://example.org/topovu" CACHE STRING
+    "Where the program's page and the screenshot of the AppStream metadata are published")
 
 install(TARGETS topovu RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/topovu)
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/topovu.sh
@@ -47,6 +49,11 @@ install(FILES ${TOPOVU_MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${TOPOVU_TOOL_MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/topovu.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# What software centres list: the description, the screenshot and the menu entry it launches.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/topovu.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/org.example.topovu.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/org.example.topovu.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/topovu.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${TOPOVU_CHANGELOG_GZ}
