@@ -52,6 +52,8 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+}  // namespace
+
 void create_schema(Db& db) {
     Transaction t(db);
     db.exec("DROP TABLE IF EXISTS problem; DROP TABLE IF EXISTS object; "
@@ -61,6 +63,8 @@ void create_schema(Db& db) {
     db.exec("PRAGMA user_version = " + std::to_string(k_schema_version));
     t.commit();
 }
+
+namespace {
 
 // Makes the missing directories of the cache path, private as the cache should be.
 void make_parents(const std::string& path) {

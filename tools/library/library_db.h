@@ -22,6 +22,9 @@ struct OpenOptions {
     bool for_writing = false;  // index: made when missing, rebuilt from another version
 };
 
+// Makes the tables of the library in db, dropping any of an earlier version.
+void create_schema(Db& db);
+
 // Opens the library, saying on note what was rebuilt; UsageError when it cannot be used as it
 // is (missing for reading, another program's file, a database of another version for
 // reading), in which case nothing on the disk has changed.
