@@ -37,7 +37,7 @@ TEST(AsciiExport, AnEmptyViewGivesTheSixQuotedLines) {
                     "' P1 EAST     P1 NORTH    P2 EAST     P2 NORTH'",
                     "'SCENERY NAMES AND CIRCLES'", "' P1 EAST     P1 NORTH'", "'END OF OUTPUT'"}));
     EXPECT_EQ(messages(), std::vector<std::string>{"ASCII OUTPUT WRITTEN TO C:\\OUT.ASC"});
-    EXPECT_FALSE(rig.prog().exports.ascii);
+    EXPECT_TRUE(rig.prog().exports.formats.empty());
     EXPECT_EQ(rig.prog().input.key, "$");
     EXPECT_TRUE(rig.prog().view.redraw);
 }
@@ -93,7 +93,7 @@ TEST(AsciiExport, AFailureGoesOnAndLeavesTheOlderFile) {
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(rig.get("OUT.ASC"), "an older list");
     EXPECT_EQ(export_test::names_in(rig.dir), (std::set<std::string>{"OUT.ASC"}));
-    EXPECT_FALSE(p.exports.ascii);
+    EXPECT_TRUE(p.exports.formats.empty());
     EXPECT_EQ(p.exports.file, nullptr);
 }
 

@@ -111,7 +111,7 @@ TEST(DxfWriter, AnEmptyViewIsAWholeFileWithOneBlock) {
     EXPECT_EQ(d.run(), header + rest);
     EXPECT_EQ(messages(), std::vector<std::string>{"DXF OUTPUT WRITTEN TO C:\\CAD\\OUT.DXF"});
     EXPECT_EQ(export_test::cache_emptyings(), 1) << "every line class is read again into blocks";
-    EXPECT_FALSE(d.rig.prog().exports.dxf);
+    EXPECT_TRUE(d.rig.prog().exports.formats.empty());
     EXPECT_EQ(d.rig.prog().exports.file, nullptr);
     EXPECT_TRUE(d.rig.prog().view.redraw);
     // The entity list is the program's own: no file of the scenery directory is touched.
@@ -204,7 +204,7 @@ TEST(DxfWriter, AFailureLeavesTheOlderExportAndTheProgramGoesOn) {
               std::vector<std::string>{"PROBLEM WITH FILE HANDLING FOR C:\\CAD\\OUT.DXF"});
     EXPECT_EQ(d.rig.get("CAD/OUT.DXF"), "an older export");
     EXPECT_EQ(export_test::names_in(d.rig.dir / "CAD"), (std::set<std::string>{"OUT.DXF"}));
-    EXPECT_FALSE(p.exports.dxf);
+    EXPECT_TRUE(p.exports.formats.empty());
     EXPECT_EQ(p.exports.file, nullptr);
     EXPECT_TRUE(p.view.redraw);
 

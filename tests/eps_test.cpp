@@ -69,7 +69,7 @@ TEST(EpsWriter, AnEmptyViewIsTheHeaderAndTheTrailer) {
         EXPECT_EQ(e.run(), head(c.scale, c.translate, c.width) + "s\nshowpage\n");
         EXPECT_EQ(messages(),
                   std::vector<std::string>{"POSTSCRIPT OUTPUT WRITTEN TO C:\\PS\\OUT.EPS"});
-        EXPECT_FALSE(e.rig.prog().exports.eps);
+        EXPECT_TRUE(e.rig.prog().exports.formats.empty());
         EXPECT_EQ(e.printer->opened, 0);
         EXPECT_EQ(export_test::cache_emptyings(), 0) << "only DXF reads the line classes again";
     }
@@ -136,7 +136,7 @@ TEST(EpsWriter, FailuresSayWhichTargetFailed) {
         e.printer->failure = f;
         e.run();
         EXPECT_EQ(messages(), std::vector<std::string>{"PLEASE CHECK THE PRINTER"});
-        EXPECT_FALSE(p.exports.eps);
+        EXPECT_TRUE(p.exports.formats.empty());
         EXPECT_TRUE(e.printer->jobs.empty());
     }
 
@@ -154,7 +154,7 @@ TEST(EpsWriter, FailuresSayWhichTargetFailed) {
               std::vector<std::string>{"PROBLEM WITH FILE HANDLING FOR C:\\PS\\OUT.EPS"});
     EXPECT_EQ(e.rig.get("PS/OUT.EPS"), "an older export");
     EXPECT_EQ(export_test::names_in(e.rig.dir / "PS").size(), 1u);
-    EXPECT_FALSE(p.exports.eps);
+    EXPECT_TRUE(p.exports.formats.empty());
     EXPECT_TRUE(p.view.redraw);
 }
 

@@ -18,7 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "output/ascii_format.h"
 #include "output/coords.h"
+#include "output/dxf_format.h"
+#include "output/eps_format.h"
+#include "output/hpgl_format.h"
+#include "output/plot_format.h"
 #include "output/stroke_font.h"
 #include "platform/drives.h"
 #include "platform/host.h"
@@ -73,31 +78,37 @@ struct Rig {
     }
 
     // What one export form writes while draw runs with its flag on.
+    // The bytes a format of the kind makes of what draw() draws, as inside an open group on
+    // `layer`.
     std::string exported(Export kind, const std::function<void()>& draw) {
         const std::string name = "EXPORT.OUT";
+        std::int64_t from = 0;
         {
             platform::File f(host->drives, "C:\\" + name, platform::File::Mode::output);
             p->exports.file = &f;
             p->exports.written = 0;
-            p->exports.dxf_block_mark = 0;
-            p->exports.dxf_block_open = true;  // the element's group is open
-            flag(kind) = true;
-            draw();
-            flag(kind) = false;
-            p->exports.dxf_block_open = false;
+            std::unique_ptr<output::PlotFormat> format = make_format(kind);
+            {
+                output::FormatOn on(*p, *format);
+                output::set_layer(*p, layer);
+                output::group_begin(*p);
+                from = p->exports.written;  // the DXF block header
+                draw();
+            }
             p->exports.file = nullptr;
             f.close();
         }
-        return get(name);
+        return get(name).substr(static_cast<std::size_t>(from));
     }
-    bool& flag(Export kind) {
+    std::unique_ptr<output::PlotFormat> make_format(Export kind) {
         switch (kind) {
-            case Export::dxf: return p->exports.dxf;
-            case Export::eps: return p->exports.eps;
-            case Export::ascii: return p->exports.ascii;
-            default: return p->exports.hpgl;
+            case Export::dxf: return std::make_unique<output::DxfFormat>(*p);
+            case Export::eps: return std::make_unique<output::EpsFormat>(*p);
+            case Export::ascii: return std::make_unique<output::AsciiFormat>(*p);
+            default: return std::make_unique<output::HpglFormat>(*p);
         }
     }
+    std::string layer;  // the layer exported() draws on
 
     // Pixels of one colour on the whole screen.
     int count_colour(int colour) const {

@@ -55,7 +55,7 @@ TEST(HpglWriter, TheScalingLineCarriesTheFormattersFourthDecimal) {
         v.east_max = c.east_max;
         EXPECT_EQ(h.run(), "IN;SP1;PW0.1;" + c.sc);
         EXPECT_EQ(messages(), std::vector<std::string>{"HPGL OUTPUT WRITTEN TO C:\\LJ\\OUT.PLT"});
-        EXPECT_FALSE(h.rig.prog().exports.hpgl);
+        EXPECT_TRUE(h.rig.prog().exports.formats.empty());
     }
 }
 
@@ -133,7 +133,7 @@ TEST(HpglWriter, FailuresSayWhichTargetFailed) {
         h.printer->failure = f;
         h.run();
         EXPECT_EQ(messages(), std::vector<std::string>{"PLEASE CHECK THE PRINTER"});
-        EXPECT_FALSE(p.exports.hpgl);
+        EXPECT_TRUE(p.exports.formats.empty());
     }
 
     Hpgl h;
@@ -150,7 +150,7 @@ TEST(HpglWriter, FailuresSayWhichTargetFailed) {
               std::vector<std::string>{"PROBLEM WITH FILE HANDLING FOR C:\\LJ\\OUT.PLT"});
     EXPECT_EQ(h.rig.get("LJ/OUT.PLT"), "an older export");
     EXPECT_EQ(export_test::names_in(h.rig.dir / "LJ").size(), 1u);
-    EXPECT_FALSE(p.exports.hpgl);
+    EXPECT_TRUE(p.exports.formats.empty());
 }
 
 }  // namespace

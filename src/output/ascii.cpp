@@ -2,6 +2,7 @@
 // flag on.
 #include "output/ascii.h"
 
+#include "output/ascii_format.h"
 #include "output/coords.h"
 
 namespace output {
@@ -11,21 +12,19 @@ void write_ascii(state::Program& p, const MapDrawing& drawing) {
     output::set_map_view(p);
     p.host.surface.clear_viewport();
     const std::string name = p.settings.output_name + ".ASC";
-    // Whatever ends the export switches the flag off, so that later drawing writes nothing.
-    struct FlagOff {
-        state::Exports& e;
-        ~FlagOff() { e.ascii = false; }
-    } flag_off{p.exports};
     {
         ExportTarget target = ExportTarget::to_file(p, name);
         export_write(p, "'ASCII OUTPUT OF SELECTED AREA'\r\n");
-        p.exports.ascii = true;
-        export_write(p, "'MAP COORDINATES'\r\n' P1 EAST     P1 NORTH    P2 EAST     P2 NORTH'\r\n");
-        drawing.background(p);
-        export_write(p, "'SCENERY NAMES AND CIRCLES'\r\n' P1 EAST     P1 NORTH'\r\n");
-        drawing.frame(p);
-        export_write(p, "'END OF OUTPUT'\r\n");
-        p.exports.ascii = false;
+        {
+            AsciiFormat ascii(p);
+            FormatOn on(p, ascii);
+            export_write(p,
+                         "'MAP COORDINATES'\r\n' P1 EAST     P1 NORTH    P2 EAST     P2 NORTH'\r\n");
+            drawing.background(p);
+            export_write(p, "'SCENERY NAMES AND CIRCLES'\r\n' P1 EAST     P1 NORTH'\r\n");
+            drawing.frame(p);
+            export_write(p, "'END OF OUTPUT'\r\n");
+        }
         target.finish();
     }
     // The file has no directory of its own; the message says which one it went to.

@@ -3,6 +3,7 @@
 #include "output/eps.h"
 
 #include "output/coords.h"
+#include "output/eps_format.h"
 #include "output/format.h"
 #include "platform/errors.h"
 #include "state/menu_tree.h"
@@ -59,16 +60,17 @@ void write_eps(state::Program& p, const MapDrawing& drawing) {
         ExportTarget target =
             to_printer ? ExportTarget::to_printer(p) : ExportTarget::to_file(p, name);
         export_write(p, header(p));
-        p.exports.eps = true;
-        drawing.background(p);
-        drawing.frame(p);
-        p.exports.eps = false;
+        {
+            EpsFormat format(p);
+            FormatOn on(p, format);
+            drawing.background(p);
+            drawing.frame(p);
+        }
         export_write(p, "s\nshowpage\n");
         target.finish();
         drawing.message(p, to_printer ? "POSTSCRIPT OUTPUT SENT TO PRN"
                                       : "POSTSCRIPT OUTPUT WRITTEN TO " + name);
     } catch (const platform::RuntimeError&) {
-        p.exports.eps = false;
         drawing.message(
             p, to_printer ? "PLEASE CHECK THE PRINTER" : "PROBLEM WITH FILE HANDLING FOR " + name);
     }

@@ -11,22 +11,6 @@ struct ExportTarget::Parts {
     std::unique_ptr<platform::PrinterJob> job;
 };
 
-void export_write(state::Program& p, std::string_view bytes) {
-    if (bytes.empty()) return;
-    if (p.exports.file == nullptr)
-        throw platform::RuntimeError(platform::err::bad_file_mode, "no export file open");
-    try {
-        p.exports.file->write(bytes);
-    } catch (const platform::RuntimeError& e) {
-        if (p.exports.failed_code == 0) p.exports.failed_code = e.code;
-        throw;
-    } catch (...) {
-        if (p.exports.failed_code == 0) p.exports.failed_code = platform::err::device_io;
-        throw;
-    }
-    p.exports.written += static_cast<std::int64_t>(bytes.size());
-}
-
 namespace {
 
 void start(state::Program& p, platform::ByteSink* sink) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "output/plot_format.h"
 #include "state/program.h"
 
 namespace output {
@@ -20,10 +21,6 @@ struct MapDrawing {
     // from its file again (the DXF export needs them drawn into its blocks).
     void (*empty_segment_caches)(state::Program&);
 };
-
-// Appends bytes to the running export's target and counts them. A failure is remembered and
-// passed on as RuntimeError.
-void export_write(state::Program& p, std::string_view bytes);
 
 class ExportTarget {
 public:

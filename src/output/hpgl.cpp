@@ -3,6 +3,7 @@
 #include "output/hpgl.h"
 
 #include "output/coords.h"
+#include "output/hpgl_format.h"
 #include "platform/errors.h"
 #include "state/menu_tree.h"
 
@@ -43,16 +44,17 @@ void write_hpgl(state::Program& p, const MapDrawing& drawing) {
             to_printer ? ExportTarget::to_printer(p) : ExportTarget::to_file(p, name);
         if (pcl) export_write(p, k_pcl_enter);
         export_write(p, scaling(p.view));
-        p.exports.hpgl = true;
-        drawing.background(p);
-        drawing.frame(p);
-        p.exports.hpgl = false;
+        {
+            HpglFormat format(p);
+            FormatOn on(p, format);
+            drawing.background(p);
+            drawing.frame(p);
+        }
         if (pcl) export_write(p, k_pcl_leave);
         target.finish();
         drawing.message(p,
                         to_printer ? "HPGL OUTPUT SENT TO PRN" : "HPGL OUTPUT WRITTEN TO " + name);
     } catch (const platform::RuntimeError&) {
-        p.exports.hpgl = false;
         drawing.message(
             p, to_printer ? "PLEASE CHECK THE PRINTER" : "PROBLEM WITH FILE HANDLING FOR " + name);
     }

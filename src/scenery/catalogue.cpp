@@ -159,11 +159,15 @@ void exchange_records(state::Program& p, int a, int b) {
               p.catalogue.records.at(static_cast<std::size_t>(b)));
 }
 
-void file_order_swap(state::Program&, int, int) {
+void file_order_swap(state::Program& p, int a, int b) {
     // The swap exists to bring a file to the front of the directory listing by making its
     // entries anew. This host lists a directory in name order, however its entries were made,
-    // so the swap's end state (each file under its own name with its own contents) is the
-    // state before it: nothing on the disk is touched, and no owner, mode or time is lost.
+    // so the drives keep the swap's effect on the listing for the run instead: each file stays
+    // as it is, with its owner, mode and times, and the next scan finds them in swapped order.
+    const state::Catalogue& c = p.catalogue;
+    p.host.drives.swap_listing_places(
+        record_file_name(c.records.at(static_cast<std::size_t>(a))),
+        record_file_name(c.records.at(static_cast<std::size_t>(b))));
 }
 
 }  // namespace scenery

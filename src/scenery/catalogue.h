@@ -19,8 +19,9 @@ void catalogue_scan(state::Program& p, ScanReport report = nullptr);
 void startup_scan(state::Program& p, ScanReport report = nullptr);
 // Exchange all fields of two records.
 void exchange_records(state::Program& p, int a, int b);
-// Bring the file of record b before the file of record a in the directory listing, each
-// keeping its name and contents. The host lists in name order, so no file changes.
+// Bring the file of record b to the place of the file of record a in the directory listing
+// and the other to b's, each keeping its name and contents: the drives keep the new order for
+// the run, and no file changes.
 void file_order_swap(state::Program& p, int a, int b);
 // The file name of a record: its first 8 characters without trailing blanks, then ".SC1".
 std::string record_file_name(const state::CatalogueRecord& record);
