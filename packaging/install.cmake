@@ -6,13 +6,15 @@ set(TOPOVU_DATADIR ${CMAKE_INSTALL_DATADIR}/topovu)
 # The Debian package puts the commands in games/, as Debian keeps its games; `make install` in bin/.
 set(TOPOVU_BINDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING "Where the launcher and the tools go, under the prefix")
 set(TOPOVU_MAINTAINER "TOPOVU developers <topovu@example.org>" CACHE STRING "The Debian package's maintainer")
+set(TOPOVU_HOMEPAGE "https://example.org/topovu" CACHE STRING
+    "Where the program's page and the screenshot of the AppStream metadata are published")
 
 install(TARGETS topovu RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/topovu)
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/topovu.sh
         DESTINATION ${TOPOVU_BINDIR} RENAME topovu)
 
 # The tools a user runs, under the program's own prefix; each only where it is built.
-foreach(tool sc1 remote prn2png)
+foreach(tool sc1 remote prn2png library)
   if(TARGET ${tool})
     install(PROGRAMS $<TARGET_FILE:${tool}> DESTINATION ${TOPOVU_BINDIR} RENAME topovu-${tool})
   endif()
@@ -34,7 +36,7 @@ add_custom_command(OUTPUT ${TOPOVU_MAN_GZ}
   COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/docs/topovu.6 > ${TOPOVU_MAN_GZ}
   DEPENDS ${CMAKE_SOURCE_DIR}/docs/topovu.6 VERBATIM)
 set(TOPOVU_TOOL_MAN_GZ)
-foreach(page topovu-sc1 topovu-remote topovu-prn2png)
+foreach(page topovu-sc1 topovu-remote topovu-prn2png topovu-library)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${page}.1.gz
     COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/docs/${page}.1 > ${CMAKE_BINARY_DIR}/${page}.1.gz
     DEPENDS ${CMAKE_SOURCE_DIR}/docs/${page}.1 VERBATIM)
@@ -49,6 +51,11 @@ install(FILES ${TOPOVU_MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${TOPOVU_TOOL_MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/topovu.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# What software centres list: the description, the screenshot and the menu entry it launches.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/topovu.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/org.example.topovu.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/org.example.topovu.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/topovu.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${TOPOVU_CHANGELOG_GZ}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,17 @@ TEST(LoadMap, OuterVariationZonesAreOpened) {
          {{20000, 30000, 4}, {10000, 20000, 1}, {100, 10000, -1}},
          {{20000, 60000, 4}, {10000, 20000, 1}, {-32000, 10000, -1}}},
         {"single", {{10000, 17000, 5}}, {{-32000, 60000, 5}}},
+        // A zone whose value is no whole number of degrees of a compass is skipped like an
+        // ignored record; the zones around it are opened as if it were not there.
+        {"no compass value",
+         {{100, 10000, 2},
+          {10000, 20000, std::nanf("")},
+          {20000, 25000, 40000},
+          {25000, 26000, 180.4f},
+          {26000, 27000, -180.6f},
+          {27000, 30000, -3},
+          {30000, 31000, HUGE_VALF}},
+         {{-32000, 10000, 2}, {25000, 26000, 180}, {27000, 60000, -3}}},
     };
     for (const ZoneCase& c : cases) {
         Rig rig;
@@ -180,7 +192,7 @@ TEST(DrawMap, SegmentsFromTheSecondOnInColour2) {
                            map_record(1000, 1000, 2000, 1500));  // outside the window
     p.view.redraw = true;
     render::load_background_map(p);
-    p.exports.dxf_layer = "MAP";
+    rig.layer = "MAP";
     const std::string dxf = rig.exported(Export::dxf, [&] { render::draw_background_map(p); });
     EXPECT_EQ(lines_of(dxf), "2");
     EXPECT_NE(dxf.find("0\r\nLINE\r\n 8 \r\nMAP\r\n 62 \r\n 3 \r\n 10 \r\n 10000.0000\r\n"),

@@ -116,6 +116,30 @@ TEST_F(DialogTest, BoxGeometryWhileTheBoxWaits) {
     }
 }
 
+// A message of wider glyphs than 6 pixels (a path's backslashes take 8, its colon 7) gets a box
+// that reaches the end of its text; a text that fits keeps the box of 6 pixels a character.
+TEST_F(DialogTest, MessageBoxGrowsToAWideText) {
+    const struct {
+        const char* text;
+        int right;  // the box's right edge
+    } cases[] = {
+        {"\\\\\\\\", 15 + 4 * 8},  // the last stroke ends at 45, beyond 6 x 4 + 6
+        {"::", 15 + 2 * 7},
+        {"(C:)", 9 + 6 * 4 + 6},  // 21 pixels of text: the brackets leave room for the colon
+        {"YOU ARE NOT ONLINE", 9 + 6 * 18 + 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto& prog = start("snapshot " + shot("grown") + "\nkey ESC\n");
+        ui::message_box(prog, c.text);
+        const test::Snapshot s = test::read_snapshot(shot("grown"));
+        expect_box(s, before, 9, 450, c.right, 465);
+    }
+    auto& prog = start("snapshot " + shot("grown") + "\nkey ESC\n");
+    ui::message_box(prog, "\\\\\\\\");
+    EXPECT_EQ(test::read_snapshot(shot("grown")).at(44, 459), 0) << "the last stroke inside";
+}
+
 // A message naming a long directory is wider than the screen: its box ends at the right edge,
 // the text is cut there, and nothing is refused, however many such boxes a run shows (five
 // refusals end a run).

@@ -1,6 +1,6 @@
 // The DXF writer: the whole file of an empty view, blocks and INSERTs of a fixture view, the
 // empty-block rule, replacing an older export, and the failure path.
-#include "output/dxf.h"
+#include "export/dxf.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "export_test_support.h"
+#include "labels/label_file.h"
+#include "output/coords.h"
+#include "state/menu_tree.h"
 
 using export_test::crlf;
 using export_test::messages;
@@ -16,13 +19,14 @@ using frame_test::Rig;
 namespace {
 
 struct Dxf {
-    Rig rig;
+    Rig rig{frame_test::WithFakeHost{}};
     Dxf() {
+        export_test::answer_boxes(rig);
         std::filesystem::create_directory(rig.dir / "CAD");
         rig.prog().settings.dxf_dir = "C:\\CAD\\";
     }
     std::string run() {
-        output::write_dxf(rig.prog(), export_test::drawing());
+        export_test::run(exports::write_dxf, rig.prog());
         return rig.get("CAD/OUT.DXF");
     }
 };
@@ -43,6 +47,7 @@ std::vector<std::pair<std::string, std::string>> pairs(const std::string& dxf) {
 // Blocks as "name layer: entity/layer ..." and INSERTs as "name layer", in file order.
 struct Structure {
     std::vector<std::string> blocks, inserts;
+    std::vector<std::string> loose;  // entities outside every block
 };
 
 Structure structure(const std::string& dxf) {
@@ -54,7 +59,9 @@ Structure structure(const std::string& dxf) {
             kind = value;
             if (value == "BLOCK") current = &s.blocks.emplace_back();
             if (value == "INSERT") current = &s.inserts.emplace_back();
-            if (value == "LINE" || value == "CIRCLE" || value == "TEXT") *current += " " + value;
+            const bool entity = value == "LINE" || value == "CIRCLE" || value == "TEXT";
+            if (entity && current == nullptr) s.loose.push_back(value);
+            if (entity && current != nullptr) *current += " " + value;
             if (value == "ENDBLK") current = nullptr;
             continue;
         }
@@ -102,10 +109,11 @@ TEST(DxfWriter, AnEmptyViewIsAWholeFileWithOneBlock) {
               " 0 ",  "INSERT",      " 2 ",  "SC1-1",       " 10 ", " 16384.0000",
               " 20 ", " 16384.0000", " 8 ",  "SCENERY",     " 0 ",  "ENDSEC",
               " 0 ",  "EOF"});
+    export_test::fill_a_cache(d.rig.prog());
     EXPECT_EQ(d.run(), header + rest);
-    EXPECT_EQ(messages(), std::vector<std::string>{"DXF OUTPUT WRITTEN TO C:\\CAD\\OUT.DXF"});
-    EXPECT_EQ(export_test::cache_emptyings(), 1) << "every line class is read again into blocks";
-    EXPECT_FALSE(d.rig.prog().exports.dxf);
+    EXPECT_EQ(messages(), export_test::shown({"DXF OUTPUT WRITTEN TO C:\\CAD\\OUT.DXF"}));
+    EXPECT_TRUE(d.rig.prog().objects.caches[2].empty()) << "every line class is read again into blocks";
+    EXPECT_TRUE(d.rig.prog().exports.formats.empty());
     EXPECT_EQ(d.rig.prog().exports.file, nullptr);
     EXPECT_TRUE(d.rig.prog().view.redraw);
     // The entity list is the program's own: no file of the scenery directory is touched.
@@ -145,6 +153,29 @@ TEST(DxfWriter, AnEmptyGroupLeavesItsHeaderToTheNext) {
     EXPECT_EQ(s.inserts, inserts);
 }
 
+// The labels are drawn after the last group, outside its brackets: they get a block of their
+// own, with its INSERT, on the layer in force.
+TEST(DxfWriter, ElementsBetweenGroupsStandInABlockOfTheirOwn) {
+    Dxf d;
+    state::Program& p = d.rig.prog();
+    export_test::fixture_sceneries(p);
+    p.view.zoom = 0.05;
+    output::world_window(p);
+    p.menus.state(state::menu::display, state::display::label) = state::entry::on;
+    d.rig.put("CENTRE.lbl", labels::header_lines() + labels::label_line(16390, 16380, "TOWER") +
+                                "\r\n" + labels::label_line(16370, 16395, "CHURCH") + "\r\n");
+    const Structure s = structure(d.run());
+    EXPECT_EQ(s.loose, std::vector<std::string>{});
+    ASSERT_FALSE(s.blocks.empty());
+    // The object drawing named the last layer.
+    EXPECT_EQ(s.blocks.back(),
+              "OTHER SC1-" + std::to_string(s.blocks.size()) + " TEXT/OTHER TEXT/OTHER");
+    ASSERT_EQ(s.inserts.size(), s.blocks.size());
+    for (std::size_t i = 0; i < s.blocks.size(); ++i)
+        EXPECT_EQ(s.inserts[i].substr(0, s.inserts[i].find(' ')),
+                  "SC1-" + std::to_string(i + 1));
+}
+
 TEST(DxfWriter, ASecondExportReplacesTheFirst) {
     Dxf d;
     export_test::fixture_sceneries(d.rig.prog());
@@ -169,24 +200,22 @@ TEST(DxfWriter, AFailureLeavesTheOlderExportAndTheProgramGoesOn) {
     d.rig.put("CAD/OUT.DXF", "an older export");
     {
         export_test::FullDisk full(6000);
-        output::write_dxf(p, export_test::drawing());
+        export_test::run(exports::write_dxf, p);
     }
-    EXPECT_EQ(messages(),
-              std::vector<std::string>{"PROBLEM WITH FILE HANDLING FOR C:\\CAD\\OUT.DXF"});
+    EXPECT_EQ(messages(), export_test::shown({"PROBLEM WITH FILE HANDLING FOR C:\\CAD\\OUT.DXF"}));
     EXPECT_EQ(d.rig.get("CAD/OUT.DXF"), "an older export");
     EXPECT_EQ(export_test::names_in(d.rig.dir / "CAD"), (std::set<std::string>{"OUT.DXF"}));
-    EXPECT_FALSE(p.exports.dxf);
+    EXPECT_TRUE(p.exports.formats.empty());
     EXPECT_EQ(p.exports.file, nullptr);
     EXPECT_TRUE(p.view.redraw);
 
     p.settings.dxf_dir = "C:\\GONE\\";
-    output::write_dxf(p, export_test::drawing());
-    EXPECT_EQ(messages(),
-              std::vector<std::string>{"PROBLEM WITH FILE HANDLING FOR C:\\GONE\\OUT.DXF"});
+    export_test::run(exports::write_dxf, p);
+    EXPECT_EQ(messages(), export_test::shown({"PROBLEM WITH FILE HANDLING FOR C:\\GONE\\OUT.DXF"}));
 
     p.settings.dxf_dir = "C:\\CAD\\";
     EXPECT_GT(d.run().size(), 300u * 100);
-    EXPECT_EQ(messages(), std::vector<std::string>{"DXF OUTPUT WRITTEN TO C:\\CAD\\OUT.DXF"});
+    EXPECT_EQ(messages(), export_test::shown({"DXF OUTPUT WRITTEN TO C:\\CAD\\OUT.DXF"}));
 }
 
 }  // namespace

@@ -116,6 +116,14 @@ def check_ezdxf(runs):
             fail("%s: INSERTs %r for blocks %r" % (path, inserts, blocks))
         if any(len(doc.blocks.get(name)) == 0 for name in blocks):
             fail("%s: an empty block" % path)
+        # Every entity stands in a block that an INSERT names: what stands outside has no
+        # owner and no reader shows it.
+        inserted = {doc.blocks.get(name).block_record_handle for name in inserts}
+        drawn = [e for e in doc.entitydb.values() if e.dxftype() in ("LINE", "CIRCLE", "TEXT")]
+        loose = [e for e in drawn if e.dxf.get("owner") not in inserted]
+        if loose:
+            fail("%s: %d entities outside every inserted block, the first %s %r" %
+                 (path, len(loose), loose[0].dxftype(), loose[0].dxf.get("text", "")))
         texts = sum(len(doc.blocks.get(name).query("TEXT")) for name in blocks)
         ascii_texts = sum(1 for r in ascii_records(run) if r[1] == "TEXT")
         if texts != ascii_texts:
@@ -123,20 +131,70 @@ def check_ezdxf(runs):
         print("%s: %d blocks, %d texts, audit clean" % (path, len(blocks), texts))
 
 
-def check_librecad(runs):
+def dxf2pdf(path, pdf):
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    r = subprocess.run(["librecad", "dxf2pdf", "-a", "-o", pdf, path], env=env, timeout=180,
+                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+    log = r.stdout.decode(errors="replace")
+    if r.returncode != 0 or "ERROR" in log:
+        fail("dxf2pdf of %s: status %d\n%s" % (path, r.returncode, log))
+    if not os.path.exists(pdf) or os.path.getsize(pdf) < 1000:
+        fail("dxf2pdf of %s wrote no PDF\n%s" % (path, log))
+
+
+def pdf_pixels(pdf):
+    pgm = pdf[:-4] + ".pgm"
+    subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-r50", "-sDEVICE=pgmraw",
+                    "-sOutputFile=" + pgm, pdf], check=True, timeout=180,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return read_pgm(pgm)[2]
+
+
+def without_texts(dxf, texts):
+    """The DXF with the TEXT entities of the given values left out."""
+    lines = dxf.split("\r\n")
+    out, i = [], 0
+    while i < len(lines):
+        if lines[i].strip() == "0" and i + 1 < len(lines) and lines[i + 1] == "TEXT":
+            end = i + 2
+            while end < len(lines) and lines[end].strip() != "0":
+                end += 2
+            values = [lines[k + 1] for k in range(i + 2, end, 2) if lines[k].strip() == "1"]
+            if values and values[0] in texts:
+                i = end
+                continue
+        out.append(lines[i])
+        i += 1
+    return "\r\n".join(out)
+
+
+def label_texts(demo):
+    data = open(os.path.join(demo, "FRANKFRT.lbl"), "rb").read().decode("cp437")
+    return [line.split("=", 1)[1].strip() for line in data.split("\r\n") if line.startswith("@")]
+
+
+def check_librecad(demo, runs):
     for run in runs:
         out = os.path.join(run, "out")
         path = os.path.join(out, "OUT.DXF")
         pdf = os.path.join(out, "OUT.pdf")
-        r = subprocess.run(["librecad", "dxf2pdf", "-a", "-o", pdf, path], env=env, timeout=180,
-                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
-        log = r.stdout.decode(errors="replace")
-        if r.returncode != 0 or "ERROR" in log:
-            fail("dxf2pdf of %s: status %d\n%s" % (path, r.returncode, log))
-        if not os.path.exists(pdf) or os.path.getsize(pdf) < 1000:
-            fail("dxf2pdf of %s wrote no PDF\n%s" % (path, log))
+        dxf2pdf(path, pdf)
         print("%s: %d bytes of PDF" % (pdf, os.path.getsize(pdf)))
+        if not run.endswith("labels"):
+            continue
+        # LibreCAD draws the labels: the drawing without their TEXT entities looks different.
+        dxf = open(path, "rb").read().decode("cp437")
+        texts = label_texts(demo)
+        missing = [t for t in texts if ("\r\n%s\r\n" % t) not in dxf]
+        if missing:
+            fail("%s: labels %r are not in the drawing" % (path, missing))
+        bare = os.path.join(out, "BARE.DXF")
+        open(bare, "wb").write(without_texts(dxf, texts).encode("cp437"))
+        bare_pdf = os.path.join(out, "BARE.pdf")
+        dxf2pdf(bare, bare_pdf)
+        if pdf_pixels(pdf) == pdf_pixels(bare_pdf):
+            fail("%s: LibreCAD draws the same picture without the labels %r" % (path, texts))
+        print("%s: LibreCAD draws the %d labels" % (path, len(texts)))
 
 
 def read_pgm(path):
@@ -156,6 +214,16 @@ def check_ghostscript(runs):
         log = r.stdout.decode(errors="replace")
         if r.returncode != 0 or "Error" in log:
             fail("gs of %s: status %d\n%s" % (path, r.returncode, log))
+        # What a page-layout program shows: every mark within the bounding box.
+        r = subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", path],
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=180)
+        m = re.search(r"%%HiResBoundingBox: (\S+) (\S+) (\S+) (\S+)", r.stdout.decode())
+        if not m:
+            fail("gs bbox of %s measured nothing:\n%s" % (path, r.stdout.decode(errors="replace")))
+        x0, y0, x1, y1 = (float(v) for v in m.groups())
+        slack = 0.02  # the bbox device measures on its own raster of 4000 dpi: 0.018 points
+        if x0 < -slack or y0 < -slack or x1 > 600 + slack or y1 > 800 + slack:
+            fail("%s: marks reach %g %g %g %g, beyond 0 0 600 800" % (path, x0, y0, x1, y1))
         w, h, pixels = read_pgm(pgm)
         if (w, h) != (600, 800):
             fail("%s: the page is %d x %d, not the 600 x 800 of the bounding box" % (path, w, h))
@@ -270,7 +338,7 @@ def main():
     check, demo, runs = sys.argv[1], sys.argv[2], sys.argv[3:]
     checks = {
         "dxf-ezdxf": lambda: check_ezdxf(runs),
-        "dxf-librecad": lambda: check_librecad(runs),
+        "dxf-librecad": lambda: check_librecad(demo, runs),
         "eps-ghostscript": lambda: check_ghostscript(runs),
         "hpgl-stream": lambda: check_hpgl_stream(runs),
         "hpgl-hp2xx": lambda: check_hp2xx(runs),

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The exports of the demo opened by the real tools of their fields: the program exports DXF, EPS,
-# HPGL and ASCII at zoom 1 and at a close zoom, then tests/export_check.py checks one kind.
+# HPGL and ASCII at three views, then tests/export_check.py checks one kind.
 # Usage: export_clients.sh TOPOVU SOURCE_DIR CHECK   (CHECK: see export_check.py)
 # Exit 77 (skipped) when the tool of the check is not installed.
 set -e
@@ -22,16 +22,18 @@ trap 'rm -rf "$work"' EXIT
 
 # One run per zoom: the demo sceneries are copied fresh, every export goes to a directory of
 # its own (the ASCII list lies in the scenery directory).
+# The view is set up by script lines, separated by ";".
 export_at() {
     name=$1
-    zoom_keys=$2
+    view=$2
     dir=$work/$name
     mkdir -p "$dir/out" "$dir/sc"
     cp "$src"/data/demo/*.SC1 "$dir/sc/"
     cp "$src"/data/demo/*.lbl "$src"/data/demo/*.MOD "$dir/sc/" 2>/dev/null || true
     {
         echo "key SPACE"
-        for k in $zoom_keys; do echo "key $k"; done
+        printf '%s\n' "$view" | tr ';' '\n'
+
         for entry in D E G A; do
             echo "key O"
             echo "key $entry"
@@ -41,7 +43,7 @@ export_at() {
         echo "key ESC"
     } > "$dir/script"
     win() { printf 'C:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
-    (cd "$dir" && TOPOVU="$(win "$src/data")" OUTDXF="$(win "$dir/out")" OUTEPS="$(win "$dir/out")" \
+    (cd "$dir" && TOPOVU="$(win "$src/data")" LBL="$(win "$dir/sc/")" OUTDXF="$(win "$dir/out")" OUTEPS="$(win "$dir/out")" \
         OUTHPGL="$(win "$dir/out")" TOPOVU_DISPLAY=headless TOPOVU_INPUT="$dir/script" \
         "$exe" "SD=$(win "$dir/sc")" > "$dir/terminal" 2>&1) || {
         echo "the export run at $name failed:"; cat "$dir/terminal"; exit 1;
@@ -51,11 +53,15 @@ export_at() {
     done
 }
 
-# Zoom 1 ("0"), and zoom 0.05 ("4") with every object class of the [D]ISPLAY menu switched on.
-export_at zoom1 "0"
-export_at close "4 D + P 2 3 4 5 6 7 L ESC"
+# Zoom 1 ("0"); zoom 0.05 ("4") with every object class of the [D]ISPLAY menu switched on;
+# zoom 0.011 ("3") on FRANKFRT with the labels of FRANKFRT.lbl.
+k() { for key in "$@"; do printf 'key %s;' "$key"; done; }
+export_at zoom1 "$(k 0)"
+export_at close "$(k 4 D + P 2 3 4 5 6 7 L ESC)"
+export_at labels "$(k D L ESC F G)type FRANKFRT;$(k ENTER 3)"
 
 # Not exec: the trap removes the exports when the check has ended.
 status=0
-"$python" "$src/tests/export_check.py" "$check" "$src/data/demo" "$work/zoom1" "$work/close" || status=$?
+"$python" "$src/tests/export_check.py" "$check" "$src/data/demo" "$work/zoom1" "$work/close" \
+    "$work/labels" || status=$?
 exit "$status"

@@ -853,7 +853,7 @@ std::vector<Writer> writers() {
          "key O\nkey A\n",
          "SCN/OUT.ASC",
          box,
-         "ASCII OUTPUT WRITTEN TO OUT.ASC",
+         "ASCII OUTPUT WRITTEN TO C:\\SCN\\OUT.ASC",
          {},
          "",
          "",

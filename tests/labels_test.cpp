@@ -220,6 +220,24 @@ TEST(DrawLabels, OnTheWindowBorderOrOutsideNotDrawn) {
     EXPECT_EQ(rig.count_colour(10), 0);
 }
 
+// A box of 6 pixels a character and more leaves the screen's 16-bit coordinates at any zoom
+// once a text runs to thousands of characters: the text is cut where it would.
+TEST(DrawLabels, ALabelTooLongForTheScreenIsCutWhereItWouldLeaveIt) {
+    for (const std::string& text : {std::string(6000, 'A'), std::string(5000, '\\')}) {
+        for (double zoom : {0.046875, 0.001}) {
+            LabelRig rig;
+            rig.prog().view.zoom = zoom;
+            output::world_window(rig.prog());
+            rig.put("TEST.lbl", "@ n 16384 e 16384 = " + text + "\r\n");
+            EXPECT_NO_THROW(labels::draw_labels(rig.prog(), 0)) << text.substr(0, 1) << zoom;
+            // The box still runs on to the screen's right edge.
+            int border = 0;
+            for (int y = 0; y < 480; ++y) border += rig.surface().pixels()[y * 640 + 630] == 10;
+            EXPECT_GE(border, 2) << "the box's top and bottom border";
+        }
+    }
+}
+
 TEST(DrawLabels, NothingWithoutTheSwitchOrTheFile) {
     LabelRig rig;
     rig.put("TEST.lbl", labels::label_line(16384, 16384, "X") + "\r\n");
@@ -371,13 +389,29 @@ TEST(PutLabel, AppendsAfterWhatTheFileHeldAndTheNextFrameDrawsIt) {
     EXPECT_NE(drawn.find("NEW"), std::string::npos);
 }
 
-TEST(PutLabel, EndOfTextMarksAtTheEndMakeWayForTheNewLine) {
-    LabelRig rig("key N\ntype NEW\nkey ENTER\nclick 320 240\n");
-    rig.prog().catalogue.count = 1;
-    rig.put("TEST.lbl", "VERSION 1.2\r\n\x1a\x1a");
-    labels::put_label(rig.prog());
-    EXPECT_EQ(rig.get("TEST.lbl"),
-              "VERSION 1.2\r\n" + labels::label_line(16384, 16384, "NEW") + "\r\n");
+// The old contents end where the reader stops, at the first end-of-text mark; the new label
+// follows them and the next frame draws it.
+TEST(PutLabel, TheOldContentsEndAtTheFirstEndOfTextMark) {
+    const struct {
+        const char *before, *kept;
+    } cases[] = {
+        {"VERSION 1.2\r\n\x1a\x1a", "VERSION 1.2\r\n"},
+        {"VERSION 1.2\r\n@ n 16384 e 16000 = old\r\n\x1a@ n 1 e 1 = hidden\r\n\x1a",
+         "VERSION 1.2\r\n@ n 16384 e 16000 = old\r\n"},
+        {"VERSION 1.2\x1a\r\nrest", "VERSION 1.2\r\n"},
+        {"\x1aVERSION 1.2\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        LabelRig rig("key N\ntype NEW\nkey ENTER\nclick 320 240\n");
+        rig.prog().catalogue.count = 1;
+        rig.put("TEST.lbl", c.before);
+        labels::put_label(rig.prog());
+        EXPECT_EQ(rig.get("TEST.lbl"),
+                  std::string(c.kept) + labels::label_line(16384, 16384, "NEW") + "\r\n")
+            << c.before;
+        rig.prog().input.key.clear();
+        EXPECT_NE(rig.drawn().find("NEW"), std::string::npos) << c.before;
+    }
 }
 
 TEST(PutLabel, AFullDiskShowsTheProblemAndKeepsTheFile) {

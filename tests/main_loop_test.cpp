@@ -328,7 +328,7 @@ TEST_F(MainLoopTest, EndsOfTheRunAndTheSettingsFile) {
         fs::remove(tmp.path() / "SC" / "topovu.ini");
         EXPECT_EQ(run(c.script), 0);
         EXPECT_EQ(ini_exists(), c.saved);
-        EXPECT_EQ(transcript_has("NEW SETTINGS SAVED"), c.saved);
+        EXPECT_EQ(transcript_has("NEW SETTINGS SAVED TO C:\\SC\\topovu.ini"), c.saved);
         if (c.saved) {
             EXPECT_EQ(fs::file_size(tmp.path() / "SC" / "topovu.ini"), 101u);
         }
@@ -399,6 +399,30 @@ TEST_F(MainLoopTest, MapOverviewShowsTheWholeMapAndTheWindow) {
     };
     EXPECT_EQ(s.at(px(29717.33), py(16384)), 10) << "right edge of the world window";
     EXPECT_EQ(s.at(px(16000), py(16000)), 2) << "a map segment";
+}
+
+// An extent record that frames nothing (a point, no number, no end) is a map without a usable
+// extent: the overview shows an empty screen and uses up nothing of the error handler's
+// allowance, however often it is asked for.
+TEST_F(MainLoopTest, AnOverviewOfAnExtentThatFramesNothingShowsAnEmptyScreen) {
+    const float nan = std::nanf("");
+    const std::array<float, 4> extents[] = {{16000, 16000, 16000, 16000},
+                                            {nan, 10000, 30000, 26000},
+                                            {10000, 10000, HUGE_VALF, 26000},
+                                            {-HUGE_VALF, -HUGE_VALF, HUGE_VALF, HUGE_VALF},
+                                            {30000, 26000, 10000, 10000}};
+    for (const auto& extent : extents) {
+        SCOPED_TRACE(extent[0]);
+        write_bytes(tmp.path() / "PROG" / "EUR.MAP",
+                    map_records({extent, {12000, 12000, 20000, 20000}}));
+        std::string script;
+        for (int i = 0; i < 9; ++i) script += "key SPACE\n" + snap("empty") + "key X\n";
+        EXPECT_EQ(run(script + k_quit), 0);
+        EXPECT_EQ(p->errors.illegal_call_allowance, 3);
+        const test::Snapshot s = test::read_snapshot(shot("empty"));
+        EXPECT_EQ(s.at(320, 240), 0) << "nothing drawn";
+        EXPECT_TRUE(box_edge_at(s, 9)) << "press any key to continue";
+    }
 }
 
 TEST_F(MainLoopTest, DistanceMeasurement) {
@@ -644,16 +668,18 @@ TEST_F(MainLoopTest, AnOverlongHelpSectionStillShowsItsPageAndTheMessage) {
     }
 }
 
-TEST_F(MainLoopTest, AVariationBeyondAnyHeadingIsAnAbsorbedOverflow) {
+// A zone without a compass value is skipped when the map loads: the heading is measured as
+// without a zone.
+TEST_F(MainLoopTest, TheVariationOfAZoneCorrectsTheHeadingUnlessItHasNoCompassValue) {
     const std::string measure =
         "key V\nkey X\ntype 4.8\nkey ENTER\nkey TAB\nkey TAB\nkey TAB\n"
         "click 100 440\nclick 250 240\nkey X\n";
     const struct {
         float variation;
-        int heading;  // -1: the measurement is given up, nothing shown
+        int heading;
     } cases[] = {
-        {-5, 42},         {5, 32},    {std::nanf(""), -1}, {HUGE_VALF, -1},
-        {-HUGE_VALF, -1}, {1e9f, -1}, {40000, -1},
+        {-5, 42},        {5, 32},         {std::nanf(""), 37}, {HUGE_VALF, 37},
+        {-HUGE_VALF, 37}, {1e9f, 37},     {40000, 37},         {181, 37},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variation);
@@ -661,11 +687,7 @@ TEST_F(MainLoopTest, AVariationBeyondAnyHeadingIsAnAbsorbedOverflow) {
                                                                   {12000, 12000, 20000, 20000},
                                                                   {99, 1, 60000, c.variation}}));
         EXPECT_EQ(run(measure + k_quit), 0);
-        if (c.heading >= 0) {
-            EXPECT_EQ(p->view.heading, c.heading);
-        } else {
-            EXPECT_EQ(p->view.heading, 0) << "no heading from a variation without a value";
-        }
+        EXPECT_EQ(p->view.heading, c.heading);
     }
 }
 

@@ -180,7 +180,7 @@ TEST_F(SettingsFileTest, SaveOnExitWritesTheExactBytesAndTheNextRunReadsThem) {
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0].text, "<clear>");
     EXPECT_EQ(lines[1].text, "");
-    EXPECT_EQ(lines[2].text, "NEW SETTINGS SAVED");
+    EXPECT_EQ(lines[2].text, "NEW SETTINGS SAVED TO C:\\FS\\topovu.ini");
     EXPECT_EQ(lines[2].colour, 15);
     EXPECT_EQ(lines[3].text, "");
     EXPECT_EQ(lines[3].colour, 7);

@@ -131,6 +131,14 @@ bool key_dispatch(state::Program& p) {
     }
 }
 
+// A frame given up: the bars over what was drawn, no redraw pending.
+void end_frame(state::Program& p) {
+    p.view.redraw = p.view.bar_refresh = false;
+    p.input.key.clear();
+    p.host.surface.set_viewport_full();
+    ui::draw_menu_bar(p);
+}
+
 }  // namespace
 
 Station idle_wait(state::Program& p) {
@@ -197,11 +205,13 @@ void output_file_name_input(state::Program& p) {
 void run_main_loop(state::Program& p) {
     full_rebuild(p);
     Station next = Station::loop_top;
+    bool recovering = false;  // the loop top runs the redraw of an overflow's recovery
     for (;;) {
         try {
             switch (next) {
                 case Station::loop_top:
                     loop_top(p);
+                    recovering = false;
                     next = Station::idle_wait;
                     break;
                 case Station::idle_wait: next = idle_wait(p); break;
@@ -216,7 +226,17 @@ void run_main_loop(state::Program& p) {
                 continue;
             }
             if (e.code != platform::err::overflow) fatal_error(p, e.code);
+            if (recovering) {
+                // The earlier zoom overflows as well: what overflows does not depend on the zoom,
+                // and drawing the frame again would repeat it for ever. The frame ends where it
+                // stopped and the user has the loop.
+                recovering = false;
+                end_frame(p);
+                next = Station::idle_wait;
+                continue;
+            }
             // A redraw at the earlier zoom factor on a screen built anew.
+            recovering = true;
             recover_overflow(p);
             clamp_zoom(p);
             full_rebuild(p);

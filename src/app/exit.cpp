@@ -17,7 +17,9 @@ void exit_run(state::Program& p) {
         settings::save_settings(p);
         t.write_line("");
         t.set_colour(15);
-        t.write_line("NEW SETTINGS SAVED");
+        // Every scenery directory has settings of its own: the line says whose these are.
+        t.write_line("NEW SETTINGS SAVED TO " + p.host.drives.current_dir_text() +
+                     settings::k_settings_file_name);
         t.set_colour(7);
     }
     t.write_line("");

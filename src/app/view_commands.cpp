@@ -115,11 +115,14 @@ void window_command(state::Program& p) {
 void map_overview(state::Program& p) {
     auto& s = p.host.surface;
     s.set_viewport_full();
-    if (!p.map.segments.empty()) {
-        const auto& e = p.map.segments[0];
-        const double a = e.east1, b = e.north1, c = e.east2, d = e.north2;
-        const double w = std::max(d - b, c - a);
-        s.set_window(c - w, d - w * 480 / 640, c, d, true);
+    // An extent that frames nothing (a point, a reversed one, no number, no end) would be a
+    // refused window at every overview, each using up the error handler's allowance: such a map
+    // is shown as one without an extent.
+    const state::MapSegment* e = p.map.segments.empty() ? nullptr : &p.map.segments[0];
+    const double w = e ? std::max<double>(e->north2 - e->north1, e->east2 - e->east1) : 0;
+    if (e && w > 0 &&
+        std::isfinite(static_cast<double>(e->east1) + e->north1 + e->east2 + e->north2 + w)) {
+        s.set_window(e->east2 - w, e->north2 - w * 480 / 640, e->east2, e->north2, true);
         s.clear_viewport();
         for (std::size_t i = 1; i < p.map.segments.size(); ++i) {
             const auto& g = p.map.segments[i];

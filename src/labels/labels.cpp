@@ -6,6 +6,7 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <string_view>
 
 #include "labels/label_file.h"
 #include "output/coords.h"
@@ -38,26 +39,28 @@ void write_whole(state::Program& p, const std::string& file, const std::string& 
     std::string out = tail;
     if (keep_old) {
         platform::File s(d, file, platform::File::Mode::raw_read);
-        // End-of-text marks at the end would hide the new line from the reader, and an
-        // unfinished last line would swallow it: the marks stay out, the line is ended.
-        std::int64_t keep = s.length();
+        // The reader stops at the first end-of-text mark, so the old contents end there: a line
+        // put after it would be written and never drawn. An unfinished last line would swallow
+        // the new one: it is ended first.
+        const std::int64_t size = s.length();
         char last = '\n';
-        while (keep > 0) {
-            s.read_at(keep - 1, &last, 1);
-            if (last != k_end_of_text) break;
-            --keep;
-        }
-        if (keep > 0 && last != '\n' && last != '\r') out = "\r\n" + out;
         std::string block(64 * 1024, '\0');
-        while (length < keep) {
+        while (length < size) {
             const std::size_t want = static_cast<std::size_t>(
-                std::min<std::int64_t>(static_cast<std::int64_t>(block.size()), keep - length));
-            const std::size_t got = s.read_at(length, block.data(), want);
+                std::min<std::int64_t>(static_cast<std::int64_t>(block.size()), size - length));
+            std::size_t got = s.read_at(length, block.data(), want);
             if (got == 0)
                 throw platform::RuntimeError(platform::err::device_io, "label file shrank");
-            t.write_at(length, block.data(), got);
-            length += static_cast<std::int64_t>(got);
+            const std::size_t mark = std::string_view(block.data(), got).find(k_end_of_text);
+            if (mark != std::string_view::npos) got = mark;
+            if (got > 0) {
+                t.write_at(length, block.data(), got);
+                length += static_cast<std::int64_t>(got);
+                last = block[got - 1];
+            }
+            if (mark != std::string_view::npos) break;
         }
+        if (last != '\n' && last != '\r') out = "\r\n" + out;
         s.close();
     }
     // The new line goes out in one piece after everything the file held.
@@ -66,6 +69,28 @@ void write_whole(state::Program& p, const std::string& file, const std::string& 
     if (t.length() != length)
         throw platform::RuntimeError(platform::err::disk_full, "label file incomplete");
     r.commit();
+}
+
+// The text of a label at (east, north), cut where its box (6 pixels a character and more,
+// whatever the zoom) or its pen would leave the screen's 16-bit coordinates: beyond them every
+// frame would overflow.
+std::string fitting_text(state::Program& p, float east, float north, const std::string& text) {
+    constexpr double k_last_pixel = 32766;
+    platform::Surface& s = p.host.surface;
+    output::set_map_view(p);
+    const double z = p.view.zoom;
+    double box_left = 0, pen = 0, step = 0, y = 0;
+    s.to_pixel(east - 123 * z, north, box_left, y);
+    s.to_pixel(east - 123 * z + 246 * z, north, step, y);
+    step -= box_left;
+    s.to_pixel(east, north, pen, y);
+    std::size_t n = 0;
+    for (; n < text.size(); ++n) {
+        pen += output::text_advance(p, std::string_view(text).substr(n, 1));
+        if (pen > k_last_pixel || box_left + static_cast<double>(n + 2) * step > k_last_pixel)
+            break;
+    }
+    return text.substr(0, n);
 }
 
 // A double that a single can hold (beyond, the point lies outside every window anyway).
@@ -150,7 +175,8 @@ void draw_labels(state::Program& p, int mode) {
             const float east = static_cast<float>(label.east),
                         north = static_cast<float>(label.north);
             if (output::strictly_inside(p, east, north))
-                output::text(p, east, north, label.text, k_label_colour, 0, -1);
+                output::text(p, east, north, fitting_text(p, east, north, label.text),
+                             k_label_colour, 0, -1);
         }
         if (p.input.key.empty() && ui::full_poll(p)) ui::draw_menu_bar(p);
         if (!p.input.key.empty()) break;

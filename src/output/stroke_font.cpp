@@ -83,6 +83,16 @@ void build_glyph_table(state::Program& p) {
         if (!platform::Surface::read_moves(p.glyphs[c], p.glyph_moves[c])) p.glyph_moves[c].clear();
 }
 
+double text_advance(const state::Program& p, std::string_view text) {
+    double x = 0;
+    for (char ch : text) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+        for (const platform::TurtleMove& m : p.glyph_moves[c]) x += m.dx * m.length;
+    }
+    return x;
+}
+
 const std::string& glyph(const state::Program& p, unsigned char c) { return p.glyphs[c]; }
 
 bool has_glyph(const state::Program& p, unsigned char c) { return !p.glyphs[c].empty(); }

@@ -94,7 +94,10 @@ void load_background_map(state::Program& p) {
         if (a == 0) {
             m.beacons.push_back({output::fixed(b, 3, b > 119 ? 0 : 2, false), c, d});
         } else if (a == 99) {
-            m.variations.push_back({b, c, std::nearbyint(d)});
+            // A variation is a whole number of degrees of a compass; a zone holding none (NaN,
+            // 40000) would overflow every frame that looks it up, whatever the zoom.
+            const float v = std::nearbyint(d);
+            if (std::fabs(v) <= 180) m.variations.push_back({b, c, v});
         } else {
             m.segments.push_back({a, b, c, d});
             if (!p.view.redraw) preview_segment(p, pv, a, b, c, d, m.segments.size() == 1);

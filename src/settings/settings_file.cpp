@@ -14,7 +14,6 @@ namespace settings {
 
 namespace {
 
-constexpr const char* k_ini = "topovu.ini";
 constexpr std::size_t k_ini_size = 101;
 constexpr std::size_t k_zoom_at = 88;     // 0-based: byte 89
 constexpr std::size_t k_version_at = 97;  // 0-based: byte 98
@@ -52,7 +51,7 @@ void read_settings(state::Program& p) {
     std::array<unsigned char, k_ini_size> bytes{};
     std::size_t got = 0;
     {
-        platform::File f(p.host.drives, k_ini, platform::File::Mode::raw_read);
+        platform::File f(p.host.drives, k_settings_file_name, platform::File::Mode::raw_read);
         got = f.read_at(0, bytes.data(), bytes.size());
         f.close();
     }
@@ -76,7 +75,7 @@ void read_settings(state::Program& p) {
     // A file that cannot go (a write-protected disk) stays as it is and the run goes on.
     if (version != numeric_version(p)) {
         try {
-            p.host.drives.remove(k_ini);
+            p.host.drives.remove(k_settings_file_name);
         } catch (const platform::RuntimeError&) {}
     }
 }
@@ -92,7 +91,7 @@ void save_settings(state::Program& p) {
     put<float>(bytes, k_version_at, numeric_version(p));
 
     // The old settings stay until the new ones are completely on the disk.
-    platform::ReplacementFile f(p.host.drives, k_ini);
+    platform::ReplacementFile f(p.host.drives, k_settings_file_name);
     f.file().write_at(0, bytes.data(), bytes.size());
     if (f.file().length() != static_cast<std::int64_t>(k_ini_size))
         throw platform::RuntimeError(platform::err::disk_full, "settings file incomplete");
@@ -105,7 +104,7 @@ void startup_check(state::Program& p) {
         !file_exists(p, p.settings.working_dir + "TOPOVU.HLP"))
         missing_files_page(p);
     make_drive_current(p, p.settings.scenery_dir);
-    if (!file_exists(p, k_ini)) return;
+    if (!file_exists(p, k_settings_file_name)) return;
     read_settings(p);
 }
 

@@ -7,6 +7,9 @@
 
 namespace settings {
 
+// The settings file's name, in the scenery directory.
+inline constexpr const char* k_settings_file_name = "topovu.ini";
+
 // Start-up check of EUR.MAP and TOPOVU.HLP, then the settings read; may end the run.
 void startup_check(state::Program& p);
 // Write the 22 display switches, the zoom factor and the version into "topovu.ini" in the

@@ -101,7 +101,10 @@ double numeric_value(std::string_view text) {
 
 void message_box(state::Program& p, const std::string& t) {
     show_pointer(p);
-    const double w = 6.0 * static_cast<double>(t.size()) + 6;
+    // The box allows 6 pixels a character; a text of wider glyphs (a path's backslashes and
+    // colon) gets the room it takes, so its end is not drawn black beyond the box.
+    const double w =
+        std::max(6.0 * static_cast<double>(t.size()), output::text_advance(p, t)) + 6;
     output::set_screen_frame(p);
     open_box(p, 9, 450, w, 15);
     write_at(p, 15, 454, 0, t);
