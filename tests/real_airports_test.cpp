@@ -49,8 +49,8 @@ struct Readback : scenery::SectionSink {
     void point(float e, float n, scenery::PointKind kind) override {
         if (kind == scenery::PointKind::tower) towers.push_back({e, n});
     }
-    void block_begin() override {}
-    void block_end() override {}
+    void group_begin() override {}
+    void group_end() override {}
     bool key_pending() override { return false; }
 
     explicit Readback(const sc1::Bytes& bytes) {
