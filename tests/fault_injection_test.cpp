@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -158,15 +159,18 @@ struct Outcome {
     std::vector<std::string> transcript;
     double zoom = 0, centre_east = 0;
     std::vector<test::Snapshot> shots;  // the screen at the wait after each step, if asked for
+    std::map<std::string, fs::perms> perms;
 };
 
 // One whole run of the program on a fresh fixture with the plan given (nth 0: only counting):
 // the steps, then the next command and the end. With shots, the screen is kept at the wait
 // after each step and then a key closes the message box of the last one.
 Outcome run(const std::vector<std::string>& steps, const std::string& command_line, Fault fault,
-            bool shots, const std::string& settings_file) {
+            bool shots, const std::string& settings_file,
+            const std::function<void(const fs::path&)>& prepare = {}) {
     test::TempDir tmp, shot_dir;
     make_fixture(tmp.path(), settings_file);
+    if (prepare) prepare(tmp.path());
     auto shot = [&](std::size_t i) { return shot_dir.str() + "/" + std::to_string(i) + ".png"; };
     std::string script = "key X\n" + k_setup;
     for (std::size_t i = 0; i < steps.size(); ++i)
@@ -197,6 +201,8 @@ Outcome run(const std::vector<std::string>& steps, const std::string& command_li
         out.reached[i] = host->drives.fault_point_reached(static_cast<FaultPoint>(i));
     for (const auto& l : host->text().transcript()) out.transcript.push_back(l.text);
     out.files = files_below(tmp.path());
+    for (const auto& [name, bytes] : out.files)
+        out.perms[name] = fs::status(tmp.path() / name).permissions();
     if (shots)
         for (std::size_t i = 0; i < steps.size(); ++i)
             out.shots.push_back(test::read_snapshot(shot(i)));
@@ -347,6 +353,69 @@ TEST(FaultInjectionOfFind, GotoMovesTheViewAndTouchesNoFile) {
     EXPECT_NE(found.centre_east, stay.centre_east) << "the view went to the scenery found";
     EXPECT_EQ(found.files, stay.files);
     EXPECT_EQ(found.reached, stay.reached);
+}
+
+// A file its user made read-only (mode 0444) is refused by every writer, root or not: the
+// writer says so in its own words (or, where it has none, the error handler does), and the
+// file keeps its bytes and its mode; no temporary is left.
+TEST(ProtectedTargets, EveryWriterKeepsAReadOnlyFileAndSaysSo) {
+    const Writer deletion{"Delete",
+                          {"key S\nkey D\n", "key Y\n", "key Y\n"},
+                          {"PROBLEM WITH FILE HANDLING FOR FRANKFRT.SC1"}};
+    const struct {
+        const char* writer;
+        const char* file;
+    } cases[] = {
+        {"ModeFile", "SC/TOPOVU.MOD"},
+        {"ModeFile", "SC/cf.fs4"},
+        {"Dxf", "OUT/OUT.DXF"},
+        {"Eps", "OUT/OUT.EPS"},
+        {"Hpgl", "OUT/OUT.PLT"},
+        {"Ascii", "SC/OUT.ASC"},
+        {"SceneryList", "OUT/TOPOVU.LST"},
+        {"Report", "OUT/FRANKFRT.rep"},
+        {"LabelAppended", "SC/FRANKFRT.lbl"},
+        {"Radius", "SC/FRANKFRT.SC1"},
+        {"SettingsAtExit", "SC/topovu.ini"},
+        {"RamDriveCopy", "RAM/topovu.sc1"},
+        {"Delete", "SC/FRANKFRT.SC1"},
+    };
+    const std::string& ini = settings_file();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.writer) + " on " + c.file);
+        const Writer* w = &deletion;
+        for (const Writer& x : writers())
+            if (std::string(x.name) == c.writer) w = &x;
+        const auto protect = [&](const fs::path& root) {
+            fs::permissions(root / c.file,
+                            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        };
+        const Outcome clean = run(w->steps, w->command_line, Fault{}, false, ini);
+        Outcome o = run(w->steps, w->command_line, Fault{}, true, ini, protect);
+        if (!w->messages.empty()) {
+            const std::optional<std::size_t> at = step_of_message(*w, o);
+            EXPECT_TRUE(at) << "the message box shows none of the writer's messages";
+            if (!at) continue;
+            o = run({w->steps.begin(), w->steps.begin() + static_cast<long>(*at) + 1},
+                    w->command_line, Fault{}, true, ini, protect);
+            EXPECT_EQ(o.status, 0) << "the program goes on";
+            EXPECT_DOUBLE_EQ(o.zoom, k_after_zoom) << "the next command ran";
+        } else {
+            EXPECT_EQ(o.status, 1) << "the error handler ends the run";
+            EXPECT_NE(std::find(o.transcript.begin(), o.transcript.end(), affr_line(EACCES)),
+                      o.transcript.end());
+        }
+        test::TempDir tmp;
+        make_fixture(tmp.path(), ini);
+        const Files before = files_below(tmp.path());
+        EXPECT_TRUE(o.files.count(c.file)) << "the file is gone";
+        if (!o.files.count(c.file)) continue;
+        EXPECT_EQ(o.files.at(c.file), before.at(c.file));
+        EXPECT_EQ(o.perms.at(c.file),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        for (const auto& [name, bytes] : o.files)
+            EXPECT_TRUE(before.count(name) || clean.files.count(name)) << name << " is left";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, FaultInjection, ::testing::ValuesIn(writers()),

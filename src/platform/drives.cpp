@@ -91,6 +91,23 @@ namespace {
     fail(detail::code_for_errno(e, missing), what + ": " + std::strerror(e));
 }
 
+// Whether the one running may change the existing file at host (st its status). The host
+// answers for the owner, group and other bits, read-only mounts and access lists; root passes
+// all of those, yet a file with no write bit at all is its user's protection and holds for root
+// as well.
+bool may_write(const std::string& host, const struct stat& st) {
+    if (::geteuid() == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+    return ::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// A write-protected regular file at host: refused with the permission fault, as the host
+// refuses one to anybody but root.
+void refuse_if_protected(const std::string& host) {
+    struct stat st {};
+    if (::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !may_write(host, st))
+        fail(err::permission_denied, "write-protected: " + host);
+}
+
 bool is_dir(const std::string& host) {
     struct stat st {};
     return ::stat(shown(host).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -587,6 +604,7 @@ void Drives::remove(std::string_view path) {
     if (::stat(host.c_str(), &st) != 0)
         fail_errno(errno, err::file_not_found, "cannot find " + host);
     if (S_ISDIR(st.st_mode)) fail(err::file_not_found, "not a file: " + host);
+    refuse_if_protected(host);
     if (::unlink(host.c_str()) != 0)
         fail_errno(errno, err::file_not_found, "cannot delete " + host);
 }
@@ -659,9 +677,17 @@ File::File(const Drives& drives, std::string_view path, Mode mode)
     // O_NONBLOCK keeps a FIFO from holding the open until its other end comes; the file is
     // made blocking again once it is known for what it is.
     const bool writing = mode != Mode::input && mode != Mode::raw_read;
-    int fd = writing && fails(FaultPoint::open)
-                 ? -1
-                 : ::open(host_path_.c_str(), flags | O_NONBLOCK, 0666);
+    // Raw bytes of a protected file can still be read (below); every other write is refused.
+    if (writing && mode != Mode::binary) refuse_if_protected(host_path_);
+    struct stat old {};
+    int fd = -1;
+    if (!(writing && fails(FaultPoint::open))) {
+        if (mode == Mode::binary && ::stat(host_path_.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+            !may_write(host_path_, old))
+            errno = EACCES;
+        else
+            fd = ::open(host_path_.c_str(), flags | O_NONBLOCK, 0666);
+    }
     int open_errno = errno;
     if (fd < 0 && mode == Mode::binary && (open_errno == EACCES || open_errno == EROFS) &&
         exists(host_path_)) {
@@ -852,6 +878,10 @@ ReplacementFile::ReplacementFile(const Drives& drives, std::string_view target)
     struct stat st {};
     if (::lstat(target_host_.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
         fail(err::path_access, "not a regular file: " + target_host_);
+    // A protected file stays as its user made it: a new file renamed over it would drop the
+    // protection. A link in the target's place is replaced, whatever it points to.
+    if (S_ISREG(st.st_mode) && !may_write(target_host_, st))
+        fail(err::permission_denied, "write-protected: " + target_host_);
     const std::size_t slash = target_host_.rfind('/');
     std::string name = target_host_.substr(0, slash + 1) + "topovu-XXXXXX";
     // mkostemp creates with O_EXCL: an existing name, a link among them, is never opened.
