@@ -5,10 +5,14 @@
 // with the code), the program goes on where it does, and every file is either as it was or the
 // complete new file of the clean run, with no temporary left anywhere.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -416,6 +420,48 @@ TEST(ProtectedTargets, EveryWriterKeepsAReadOnlyFileAndSaysSo) {
         for (const auto& [name, bytes] : o.files)
             EXPECT_TRUE(before.count(name) || clean.files.count(name)) << name << " is left";
     }
+}
+
+// Under a file-size limit (ulimit -f) the host does not end the program with SIGXFSZ: an
+// export's write fails like one on a full disk, the writer says so, the old file stays and no
+// temporary is left. The run is in a child of its own, which alone has the limit.
+TEST(FileSizeLimit, AnExportBeyondItFailsWithTheWritersMessage) {
+    const std::string& ini = settings_file();
+    const Writer* dxf = nullptr;
+    for (const Writer& w : writers())
+        if (std::string(w.name) == "Dxf") dxf = &w;
+    ASSERT_TRUE(dxf);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The signal as a shell leaves it: the death the limit used to bring.
+        std::signal(SIGXFSZ, SIG_DFL);
+        std::string old_dxf;
+        const Outcome o =
+            run(dxf->steps, dxf->command_line, Fault{}, true, ini, [&](const fs::path& root) {
+                old_dxf = test::read_bytes(root / "OUT" / "OUT.DXF");
+                // One line of the map 3000 times over: a DXF of some 300 KB
+                // on a screen (and its snapshots) of one line.
+                std::vector<float> map = {10000, 10000, 30000, 26000};
+                for (int i = 0; i < 3000; ++i) map.insert(map.end(), {12000, 12000, 20000, 20000});
+                test::write_bytes(root / "PROG" / "EUR.MAP",
+                                  std::string(reinterpret_cast<const char*>(map.data()),
+                                              map.size() * sizeof(float)));
+                const rlimit limit{64 * 1024, 64 * 1024};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        bool ok = o.status == 0 && step_of_message(*dxf, o).has_value() &&
+                  o.files.count("OUT/OUT.DXF") && o.files.at("OUT/OUT.DXF") == old_dxf;
+        for (const auto& [name, bytes] : o.files)
+            ok = ok && name.find("topovu-") == std::string::npos;
+
+        std::_Exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the message, the old file and no temporary";
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, FaultInjection, ::testing::ValuesIn(writers()),
