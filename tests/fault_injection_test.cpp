@@ -464,6 +464,68 @@ TEST(FileSizeLimit, AnExportBeyondItFailsWithTheWritersMessage) {
         << "the message, the old file and no temporary";
 }
 
+// A process that starts a replacement of dir's OUT.DXF, writes part of it and stops there; the
+// pipe tells when its temporary is on the disk.
+pid_t start_writer(const fs::path& dir) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        platform::Drives drives("C=" + dir.string());
+        platform::ReplacementFile out(drives, "C:\\OUT\\OUT.DXF");
+        out.file().write_at(0, "  0\r\nSECTION\r\n", 15);
+        out.file().length();  // flushes the bytes so far
+        if (::write(ready[1], "x", 1) != 1) std::_Exit(1);
+        for (;;) ::pause();
+    }
+    char c = 0;
+    ::close(ready[1]);
+    const bool started = ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+    return started ? child : -1;
+}
+
+std::vector<std::string> temporaries(const Files& files) {
+    std::vector<std::string> out;
+    for (const auto& [name, bytes] : files)
+        if (name.find("topovu-tmp-") != std::string::npos) out.push_back(name);
+    return out;
+}
+
+// An export killed halfway leaves its temporary, named as the program's; the next run that
+// writes into that directory removes it, and keeps the live temporary of a program that is
+// writing there at the same time.
+TEST(Temporaries, AKilledExportsTemporaryGoesAtTheNextWriteThereAndALiveOneStays) {
+    const std::string& ini = settings_file();
+    const Writer* dxf = nullptr;
+    for (const Writer& w : writers())
+        if (std::string(w.name) == "Dxf") dxf = &w;
+    ASSERT_TRUE(dxf);
+    pid_t live = -1;
+    std::vector<std::string> orphans;
+    const Outcome o =
+        run(dxf->steps, dxf->command_line, Fault{}, false, ini, [&](const fs::path& root) {
+            live = start_writer(root);
+            ASSERT_GT(live, 0);
+            const pid_t killed = start_writer(root);
+            ASSERT_GT(killed, 0);
+            ::kill(killed, SIGKILL);
+            ::waitpid(killed, nullptr, 0);
+            for (const auto& e : fs::directory_iterator(root / "OUT"))
+                if (e.path().filename().string().rfind("topovu-tmp-", 0) == 0)
+                    orphans.push_back(e.path().filename().string());
+        });
+    ASSERT_GT(live, 0);
+    ::kill(live, SIGKILL);
+    ::waitpid(live, nullptr, 0);
+    ASSERT_EQ(orphans.size(), 2u) << "the killed writer's and the live one's";
+    const std::vector<std::string> left = temporaries(o.files);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_NE(left[0].find("-" + std::to_string(live) + "-"), std::string::npos)
+        << left[0] << " is not the live writer's";
+    EXPECT_NE(o.files.at("OUT/OUT.DXF").find("SECTION"), std::string::npos) << "the export";
+}
+
 INSTANTIATE_TEST_SUITE_P(Writers, FaultInjection, ::testing::ValuesIn(writers()),
                          [](const ::testing::TestParamInfo<Writer>& param) {
                              return std::string(param.param.name);
