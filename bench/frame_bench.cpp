@@ -139,3 +139,37 @@ void BM_EurNames(benchmark::State& state) {
 BENCHMARK(BM_EurNames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The background map of the EUR frame alone, as the main loop draws it: the plot layer's line
+// primitive for every segment, with the poll between each two.
+void BM_EurBackgroundPass(benchmark::State& state) {
+    bench_scene::EurScene scene(0, 1);
+    state::Program& p = *scene.p;
+    for (auto _ : state) {
+        p.input.key.clear();
+        render::draw_background_map(p);
+        benchmark::DoNotOptimize(p.host.surface.pixels()[100000]);
+    }
+    state.counters["segments"] = static_cast<double>(p.map.segments.size() - 1);
+}
+BENCHMARK(BM_EurBackgroundPass)->Unit(benchmark::kMillisecond);
+
+// Its floor: the same segments straight through the surface's line, in the same mapping.
+void BM_BareLineLoop(benchmark::State& state) {
+    bench_scene::EurScene scene(0, 1);
+    state::Program& p = *scene.p;
+    output::set_map_view(p);
+    platform::Surface& s = p.host.surface;
+    const auto& segs = p.map.segments;
+    for (auto _ : state) {
+        for (std::size_t i = 1; i < segs.size(); ++i)
+            s.line(segs[i].east1, segs[i].north1, segs[i].east2, segs[i].north2, 2);
+        benchmark::DoNotOptimize(s.pixels()[100000]);
+    }
+    state.counters["segments"] = static_cast<double>(segs.size() - 1);
+}
+BENCHMARK(BM_BareLineLoop)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The whole program, headless and in an SDL window under a private Xvfb: the same script of
-full redraws in both, the cost of one redraw in each and their ratio, and the peak memory.
+full redraws in both, the cost of one redraw in each and their ratio, the start and exit of
+each, their peak memory (GNU time's maximum resident set), and how often the idle window
+wakes up in each of its waiting states.
 
 A run starts the program on 1000 sceneries spread over the view, leaves the intro screen and
 presses "0" (zoom 1, a full redraw) N times; a second run of the same set-up without the
@@ -10,8 +12,13 @@ included) and in the program's own CPU time (which a busy machine disturbs less)
 alternate headless and window runs, so the ratio of each round compares runs made a moment
 apart.
 
+Idle: one window run leaves the intro and then waits, with nothing coming, in the main loop,
+in an open menu, in the [F]IND prompt, in a message box and in the help viewer; each state is
+marked by a snapshot, and the context switches of all the program's threads
+(/proc/PID/task/*/status) are counted over the seconds that follow.
+
 Usage: bench/window_bench.py [--build build/default] [--rounds 5] [--redraws 50]
-                             [--maps EUR,BIG]
+                             [--maps EUR,BIG] [--idle-seconds 2]
 """
 import argparse
 import os
@@ -25,6 +32,7 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+GNU_TIME = "/usr/bin/time"
 
 
 def write_sceneries(folder, count):
@@ -91,17 +99,83 @@ def run(exe, tmp, display_kind, display, map_name, redraws):
     env.pop("TOPOVU_SNAPSHOT", None)
     if display:
         env["DISPLAY"] = display
+    measured = os.path.join(tmp, "time.out")
+    # GNU time reports the program's own peak; a forked child's rusage here would report
+    # this script's size, inherited at the fork.
     start = time.perf_counter()
-    proc = subprocess.Popen([exe, "SD=C:\\SC", "MAP=" + map_name], cwd=tmp, env=env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(proc.pid, 0)
+    proc = subprocess.run([GNU_TIME, "-f", "%M %U %S", "-o", measured, exe, "SD=C:\\SC",
+                           "MAP=" + map_name], cwd=tmp, env=env, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE)
     elapsed = time.perf_counter() - start
-    err = proc.stderr.read().decode(errors="replace")
-    proc.stderr.close()
-    code = os.waitstatus_to_exitcode(status)
-    if code != 0:
-        sys.exit(f"window_bench: {display_kind} run ended with status {code}: {err}")
-    return elapsed, usage.ru_maxrss / 1024.0, usage.ru_utime + usage.ru_stime
+    if proc.returncode != 0:
+        sys.exit(f"window_bench: {display_kind} run ended with status {proc.returncode}: "
+                 + proc.stderr.decode(errors="replace"))
+    with open(measured) as f:
+        peak_kb, user_s, system_s = f.read().split()[-3:]
+    return elapsed, int(peak_kb) / 1024.0, float(user_s) + float(system_s)
+
+
+def context_switches(pid):
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        total += int(line.split()[1])
+        except FileNotFoundError:
+            pass  # a thread that ended meanwhile
+    return total
+
+
+# The waiting states and the keys that lead from one to the next.
+IDLE_STATES = [
+    ("main loop", "key SPACE"),
+    ("menu", "key D"),
+    ("dialog", "key ESC\nkey F\nkey G"),
+    ("message box", "type ZZZZZZZZ\nkey ENTER"),
+    ("help", "key SPACE\nkey H"),
+]
+
+
+def idle(exe, tmp, display, seconds):
+    """Wake-ups a second in each waiting state of an idle window."""
+    marks = [os.path.join(tmp, f"idle{i}.png") for i in range(len(IDLE_STATES))]
+    for m in marks:
+        if os.path.exists(m):
+            os.remove(m)
+    script = os.path.join(tmp, "idle.script")
+    hold = seconds + 1.5
+    with open(script, "w") as f:
+        for (name, keys), mark in zip(IDLE_STATES, marks):
+            f.write(f"{keys}\nsnapshot {mark}\nwait {hold}\n")
+        f.write("key ESC\nkey ESC\nkey ESC\nkey ESC\n")
+    env = dict(os.environ, TOPOVU_DISPLAY="window", TOPOVU_INPUT=script, DISPLAY=display,
+               TOPOVU_DRIVES="C=" + tmp, TOPOVU="C:\\PROG", TOPOVU_DATE="01-01-2000")
+    env.pop("TOPOVU_SNAPSHOT", None)
+    proc = subprocess.Popen([exe, "SD=C:\\SC", "MAP=EUR"], cwd=tmp, env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    rates = {}
+    try:
+        for (name, _), mark in zip(IDLE_STATES, marks):
+            deadline = time.time() + 30
+            while not os.path.exists(mark):
+                if proc.poll() is not None or time.time() > deadline:
+                    sys.exit(f"window_bench: the idle run never reached its {name}")
+                time.sleep(0.01)
+            time.sleep(0.5)  # the picture shown, the events of the change handled
+            before = context_switches(proc.pid)
+            t0 = time.perf_counter()
+            time.sleep(seconds)
+            after = context_switches(proc.pid)
+            rates[name] = (after - before) / (time.perf_counter() - t0)
+    finally:
+        try:
+            proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+    return rates
 
 
 def spread(values, unit="", digits=1):
@@ -115,10 +189,13 @@ def main():
     ap.add_argument("--rounds", type=int, default=5)
     ap.add_argument("--redraws", type=int, default=50)
     ap.add_argument("--maps", default="EUR,BIG")
+    ap.add_argument("--idle-seconds", type=float, default=2.0)
     args = ap.parse_args()
-    exe = os.path.join(args.build, "topovu")
+    exe = os.path.abspath(os.path.join(args.build, "topovu"))
     if not os.access(exe, os.X_OK):
         sys.exit(f"window_bench: {exe} is not built")
+    if not os.access(GNU_TIME, os.X_OK):
+        sys.exit("window_bench: GNU time is not installed (scripts/install-deps test)")
 
     tmp = tempfile.mkdtemp(prefix="window_bench_")
     xvfb = None
@@ -132,27 +209,38 @@ def main():
         xvfb, display = start_xvfb(tmp)
 
         for map_name in args.maps.split(","):
-            per = {"headless": [], "window": []}
-            cpu = {"headless": [], "window": []}
-            rss = {"headless": [], "window": []}
-            ratios, cpu_ratios = [], []
+            kinds = ("headless", "window")
+            per = {k: [] for k in kinds}
+            cpu = {k: [] for k in kinds}
+            rss = {k: [] for k in kinds}
+            start = {k: [] for k in kinds}
             for _ in range(args.rounds):
-                for kind in ("headless", "window"):
+                for kind in kinds:
                     base, _, base_cpu = run(exe, tmp, kind, display, map_name, 0)
                     full, peak, full_cpu = run(exe, tmp, kind, display, map_name, args.redraws)
+                    start[kind].append(base * 1000)
                     per[kind].append(max(0.0, full - base) / args.redraws * 1000)
                     cpu[kind].append(max(0.0, full_cpu - base_cpu) / args.redraws * 1000)
                     rss[kind].append(peak)
-                ratios.append(per["window"][-1] / max(per["headless"][-1], 1e-6))
-                cpu_ratios.append(cpu["window"][-1] / max(cpu["headless"][-1], 1e-6))
+
+            def ratios(d):
+                return [w / max(h, 1e-6) for w, h in zip(d["window"], d["headless"])]
             print(f"{map_name}, 1000 sceneries, zoom 1, {args.redraws} redraws, "
                   f"{args.rounds} rounds")
-            for kind in ("headless", "window"):
-                print(f"  {kind:8} one redraw, wall clock: {spread(per[kind], ' ms')}")
-                print(f"  {kind:8} one redraw, CPU time:   {spread(cpu[kind], ' ms')}")
-                print(f"  {kind:8} peak RSS: {spread(rss[kind], ' MB')}")
-            print(f"  window / headless, wall clock: {spread(ratios, '', 2)}")
-            print(f"  window / headless, CPU time:   {spread(cpu_ratios, '', 2)}")
+            for label, d, unit in (("start and exit", start, " ms"),
+                                   ("one redraw, wall clock", per, " ms"),
+                                   ("one redraw, CPU time", cpu, " ms"),
+                                   ("peak RSS", rss, " MB")):
+                print(f"  {label}")
+                for kind in kinds:
+                    print(f"    {kind:18}{spread(d[kind], unit)}")
+                print(f"    {'window / headless':18}{spread(ratios(d), '', 2)}")
+        if args.idle_seconds > 0:
+            rates = idle(exe, tmp, display, args.idle_seconds)
+            print(f"idle window, wake-ups a second (context switches of every thread over "
+                  f"{args.idle_seconds:g} s)")
+            for name, rate in rates.items():
+                print(f"  {name:12} {rate:8.1f}")
     finally:
         if xvfb:
             xvfb.kill()

@@ -192,7 +192,7 @@ TEST(DrawMap, SegmentsFromTheSecondOnInColour2) {
                            map_record(1000, 1000, 2000, 1500));  // outside the window
     p.view.redraw = true;
     render::load_background_map(p);
-    p.exports.dxf_layer = "MAP";
+    rig.layer = "MAP";
     const std::string dxf = rig.exported(Export::dxf, [&] { render::draw_background_map(p); });
     EXPECT_EQ(lines_of(dxf), "2");
     EXPECT_NE(dxf.find("0\r\nLINE\r\n 8 \r\nMAP\r\n 62 \r\n 3 \r\n 10 \r\n 10000.0000\r\n"),

@@ -249,4 +249,39 @@ TEST_F(CatalogueTest, FileOrderSwapLeavesEveryFileAsItWas) {
     EXPECT_EQ(fs::last_write_time(dir / "b.sc1"), stamp);
 }
 
+// The found scenery stays first: the swap's order outlives the next scans of the directory
+// (A[L]L, [A]REA, [D]ELETE, [L]IST all rescan), the host names keep their case, and a file
+// deleted later leaves the others where the swaps put them.
+TEST_F(CatalogueTest, FileOrderSwapHoldsForTheNextScans) {
+    for (const char* name : {"alpha.sc1", "BRAVO.SC1", "Charlie.SC1", "DELTA.SC1"})
+        sc1(name, 5, name);
+    auto order = [&] {
+        scenery::catalogue_scan(*p);
+        std::string out;
+        for (int i = 1; i <= p->catalogue.count; ++i) out += rec(i).name.substr(0, 1);
+        return out;
+    };
+    ASSERT_EQ(order(), "ABCD");
+    struct Find {
+        int record;
+        const char* then;
+    };
+    // As [F]IND does it: swap the files of records 1 and i, then exchange the records.
+    for (const Find& f : {Find{3, "CBAD"}, Find{4, "DBAC"}, Find{2, "BDAC"}, Find{1, "BDAC"}}) {
+        SCOPED_TRACE(f.record);
+        scenery::file_order_swap(*p, 1, f.record);
+        scenery::exchange_records(*p, 1, f.record);
+        EXPECT_EQ(order(), f.then);
+    }
+    fs::remove(dir / "BRAVO.SC1");
+    EXPECT_EQ(order(), "DAC");
+    // A run of its own starts from name order again: nothing was written.
+    FakeHost other("C=" + tmp.str(), dir.string());
+    state::Program q(other);
+    q.settings = p->settings;
+    scenery::catalogue_scan(q);
+    EXPECT_EQ(q.catalogue.count, 3);
+    EXPECT_EQ(q.catalogue.records.at(1).name.substr(0, 5), "ALPHA");
+}
+
 }  // namespace

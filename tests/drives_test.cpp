@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -329,8 +330,11 @@ TEST_F(DrivesTest, KeptListingFollowsEveryChangeOfNames) {
     put(c_ / "Fs" / "other.sc1", "");
     fs::create_directories(c_ / "Fs" / "Data");
     put(c_ / "Fs" / "DATA", "a file before the directory in byte order");
-    // The drives trust a listing only of a directory left alone for a couple of seconds.
-    std::this_thread::sleep_for(std::chrono::milliseconds(3200));
+    // The drives trust a listing only of a directory left alone for a couple of seconds: their
+    // clock is put that far on instead of waiting. Each change below is then a moment old.
+    const std::int64_t made = std::time(nullptr);
+    std::int64_t now = made + 3;
+    drives_.set_host_seconds([&now] { return now; });
 
     const fs::path fs_dir = c_ / "Fs";
     struct Step {
@@ -358,8 +362,14 @@ TEST_F(DrivesTest, KeptListingFollowsEveryChangeOfNames) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         s.change(fs_dir);
+        if (&s == &steps[2]) now = made;  // the changes come now, a moment after the set-up
         EXPECT_EQ(drives_.host_path("\\FS\\ABC.SC1"), (fs_dir / s.chosen).string());
     }
+    // Once the changes have settled, the listing read and kept then makes the same choice.
+    put(fs_dir / "Abc.SC1", "back");
+    now = std::time(nullptr) + 3;
+    for (int again = 0; again < 2; ++again)
+        EXPECT_EQ(drives_.host_path("\\FS\\ABC.SC1"), (fs_dir / "Abc.SC1").string());
     // Only a directory is a directory: the file "DATA" is passed over for "Data".
     drives_.change_dir("\\FS\\data");
     EXPECT_EQ(drives_.host_path("NEW.TXT"), (fs_dir / "Data" / "NEW.TXT").string());

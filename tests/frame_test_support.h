@@ -18,12 +18,18 @@
 #include <string>
 #include <vector>
 
+#include "output/ascii_format.h"
 #include "output/coords.h"
+#include "output/dxf_format.h"
+#include "output/eps_format.h"
+#include "output/hpgl_format.h"
+#include "output/plot_format.h"
 #include "output/stroke_font.h"
 #include "platform/drives.h"
 #include "platform/host.h"
 #include "state/menu_tree.h"
 #include "state/program.h"
+#include "test_support.h"
 
 namespace frame_test {
 
@@ -31,16 +37,34 @@ namespace fs = std::filesystem;
 
 enum class Export { dxf, eps, ascii, hpgl };
 
+// A rig on a fake host instead of the headless one: its waits run the host's on_idle.
+struct WithFakeHost {};
+
 struct Rig {
     explicit Rig(const std::string& script = "") {
-        std::string tmpl = (fs::temp_directory_path() / "frame_test_XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary directory");
-        dir = tmpl;
+        make_dir();
         platform::HostSettings s;
         s.display = platform::HostSettings::Display::headless;
         s.drive_map = "C=" + dir.string();
         s.input_script_text = script;
         host = platform::make_host(s, terminal);
+        set_up();
+        // The script's first commands (an "after N ...") are taken at a wait.
+        if (!script.empty()) host->idle(true);
+    }
+    explicit Rig(WithFakeHost) {
+        make_dir();
+        auto fake = std::make_unique<test::FakeHost>("C=" + dir.string(), dir.string());
+        fake_host = fake.get();
+        host = std::move(fake);
+        set_up();
+    }
+    void make_dir() {
+        std::string tmpl = (fs::temp_directory_path() / "frame_test_XXXXXX").string();
+        if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary directory");
+        dir = tmpl;
+    }
+    void set_up() {
         host->set_mode(12);
         p = std::make_unique<state::Program>(*host);
         state::build_menu_tables(*p);
@@ -49,8 +73,6 @@ struct Rig {
         p->settings.working_dir = "C:\\";
         p->settings.label_dir = "C:\\";
         output::world_window(*p);
-        // The script's first commands (an "after N ...") are taken at a wait.
-        if (!script.empty()) host->idle(true);
     }
     ~Rig() {
         p.reset();
@@ -73,31 +95,37 @@ struct Rig {
     }
 
     // What one export form writes while draw runs with its flag on.
+    // The bytes a format of the kind makes of what draw() draws, as inside an open group on
+    // `layer`.
     std::string exported(Export kind, const std::function<void()>& draw) {
         const std::string name = "EXPORT.OUT";
+        std::int64_t from = 0;
         {
             platform::File f(host->drives, "C:\\" + name, platform::File::Mode::output);
             p->exports.file = &f;
             p->exports.written = 0;
-            p->exports.dxf_block_mark = 0;
-            p->exports.dxf_block_open = true;  // the element's group is open
-            flag(kind) = true;
-            draw();
-            flag(kind) = false;
-            p->exports.dxf_block_open = false;
+            std::unique_ptr<output::PlotFormat> format = make_format(kind);
+            {
+                output::FormatOn on(*p, *format);
+                output::set_layer(*p, layer);
+                output::group_begin(*p);
+                from = p->exports.written;  // the DXF block header
+                draw();
+            }
             p->exports.file = nullptr;
             f.close();
         }
-        return get(name);
+        return get(name).substr(static_cast<std::size_t>(from));
     }
-    bool& flag(Export kind) {
+    std::unique_ptr<output::PlotFormat> make_format(Export kind) {
         switch (kind) {
-            case Export::dxf: return p->exports.dxf;
-            case Export::eps: return p->exports.eps;
-            case Export::ascii: return p->exports.ascii;
-            default: return p->exports.hpgl;
+            case Export::dxf: return std::make_unique<output::DxfFormat>(*p);
+            case Export::eps: return std::make_unique<output::EpsFormat>(*p);
+            case Export::ascii: return std::make_unique<output::AsciiFormat>(*p);
+            default: return std::make_unique<output::HpglFormat>(*p);
         }
     }
+    std::string layer;  // the layer exported() draws on
 
     // Pixels of one colour on the whole screen.
     int count_colour(int colour) const {
@@ -111,6 +139,7 @@ struct Rig {
     fs::path dir;
     std::ostringstream terminal;
     std::unique_ptr<platform::Host> host;
+    test::FakeHost* fake_host = nullptr;  // the host, when the rig was made WithFakeHost
     std::unique_ptr<state::Program> p;
 };
 

@@ -150,7 +150,7 @@ TEST(SceneryPass, NoCircleForARadiusOfZoomTimes100000OrMore) {
     output::world_window(p);
     add_record(p, "R99      small", 16389, 16384, 99);
     add_record(p, "R150     large", 16379, 16384, 150);
-    p.exports.dxf_layer = "MAP";
+    rig.layer = "MAP";
     const std::string dxf = rig.exported(Export::dxf, [&] { render::draw_frame(p); });
     // The circles and names are on layer SCENERY; the object pass names its own layers after.
     EXPECT_NE(dxf.find(" 8 \r\nSCENERY\r\n"), std::string::npos);

@@ -44,8 +44,8 @@ struct Recorder : scenery::SectionSink {
     void point(float e, float n, scenery::PointKind k) override {
         (k == scenery::PointKind::tower ? towers : fuel).push_back({e, n});
     }
-    void block_begin() override { blocks += '('; }
-    void block_end() override { blocks += ')'; }
+    void group_begin() override { blocks += '('; }
+    void group_end() override { blocks += ')'; }
     bool key_pending() override { return ++polls == key_at || (key_at > 0 && polls > key_at); }
 };
 

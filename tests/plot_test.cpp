@@ -74,7 +74,7 @@ protected:
         rig_.prog().view.centre_north = c.centre_north;
         output::world_window(rig_.prog());
         output::set_map_view(rig_.prog());
-        rig_.prog().exports.dxf_layer = "MAP";
+        rig_.layer = "MAP";
     }
     void draw() {
         const ClipCase& c = GetParam();
@@ -146,10 +146,12 @@ TEST(LineExport, BrokenFileEndsTheElementSilently) {
     platform::File f(rig.host->drives, "C:\\RO.OUT", platform::File::Mode::output);
     f.close();  // writing to a closed file fails
     rig.prog().exports.file = &f;
-    rig.prog().exports.ascii = true;
-    EXPECT_NO_THROW(output::line(rig.prog(), 10000, 10000, 20000, 20000, 2));
-    EXPECT_NO_THROW(output::text(rig.prog(), 16384, 16384, "ABC", 7, 0, -1));
-    rig.prog().exports.ascii = false;
+    {
+        output::AsciiFormat ascii(rig.prog());
+        output::FormatOn on(rig.prog(), ascii);
+        EXPECT_NO_THROW(output::line(rig.prog(), 10000, 10000, 20000, 20000, 2));
+        EXPECT_NO_THROW(output::text(rig.prog(), 16384, 16384, "ABC", 7, 0, -1));
+    }
     rig.prog().exports.file = nullptr;
     EXPECT_GT(rig.count_colour(2), 0);
 }
@@ -173,7 +175,7 @@ TEST(Circle, ExportFormsAreWrittenEvenFarOutsideTheWindow) {
     };
     for (const CircleForm& f : forms) {
         Rig rig;
-        rig.prog().exports.dxf_layer = "SCENERY";
+        rig.layer = "SCENERY";
         EXPECT_EQ(
             rig.exported(f.kind, [&] { output::circle(rig.prog(), 60000, 16384.5f, 150, 10); }),
             f.expected);
@@ -337,7 +339,7 @@ TEST_P(TextForms, Written) {
     Rig rig;
     rig.prog().view.zoom = c.zoom;
     output::world_window(rig.prog());
-    rig.prog().exports.dxf_layer = "NAV";
+    rig.layer = "NAV";
     EXPECT_EQ(
         rig.exported(c.kind, [&] { output::text(rig.prog(), 16384, 16384, c.text, 13, 0, 0); }),
         c.expected);

@@ -24,15 +24,13 @@ cp "$src/data/TOPOVU.HLP" "$src/data/GB.MAP" "$tmp/PROG/"
 : > "$tmp/PROG/EUR.MAP"
 cp "$src/data/demo/LONDONHR.SC1" "$src/data/demo/GATWICK.SC1" "$src/data/demo/MANCHSTR.SC1" "$tmp/SC/"
 
-script() {  # $1: the snapshot file; $2: how long to hold the picture
+script() {  # $1: the snapshot file; $2: the script's end
     cat <<SCRIPT
 key SPACE
 key 5
 wait 0.5
 snapshot $1
-wait $2
-key ESC
-key ESC
+$2
 SCRIPT
 }
 
@@ -41,7 +39,7 @@ run() {  # $1: display kind, $2: script file
         TOPOVU_DATE=01-01-2000 "$exe" 'SD=C:\SC' 'MAP=GB' >/dev/null 2>"$tmp/$1.err")
 }
 
-script "$tmp/headless.png" 0 > "$tmp/headless.script"
+script "$tmp/headless.png" "$(printf 'key ESC\nkey ESC')" > "$tmp/headless.script"
 run headless "$tmp/headless.script" || { echo "FAIL: headless run"; cat "$tmp/headless.err"; exit 1; }
 
 # A private X server on a free display number, so the test never touches the user's display
@@ -63,8 +61,9 @@ until xdotool getdisplaygeometry >/dev/null 2>&1; do
     sleep 0.1
 done
 
-# The window holds its picture long enough for the screenshot even on a busy machine.
-script "$tmp/window_fb.png" 10 > "$tmp/window.script"
+# The window holds its picture until the test has seen it and ends the run with ESC ESC, as a
+# user would; the script's long wait only bounds a run whose keys never come.
+script "$tmp/window_fb.png" "wait 120" > "$tmp/window.script"
 run window "$tmp/window.script" &
 prog=$!
 i=0
@@ -73,20 +72,28 @@ until [ -s "$tmp/window_fb.png" ]; do
     [ $i -gt 200 ] && { echo "FAIL: the window run never reached its snapshot"; cat "$tmp/window.err"; exit 1; }
     sleep 0.1
 done
-sleep 1
 win=$(xdotool search --sync --name '^TOPOVU$' | head -n 1)
 [ -n "$win" ] || { echo "FAIL: no TOPOVU window"; exit 1; }
-import -window "$win" "$tmp/xshot.png"
+convert "$tmp/headless.png" -type TrueColor "$tmp/headless_rgb.png"
+# The picture is on the screen a moment after the snapshot; a busy X server may take longer.
+i=0
+while :; do
+    import -window "$win" "$tmp/xshot.png"
+    convert "$tmp/xshot.png" -sample 640x480! -type TrueColor "$tmp/xshot_small.png"
+    shown=$(compare -metric AE "$tmp/headless_rgb.png" "$tmp/xshot_small.png" null: 2>&1 || true)
+    [ "$shown" = 0 ] && break
+    i=$((i + 1))
+    [ $i -gt 50 ] && break
+    sleep 0.2
+done
+xdotool windowfocus --sync "$win" key Escape key Escape
 wait $prog || { echo "FAIL: the window run ended badly"; cat "$tmp/window.err"; exit 1; }
 
 # The window shows the 640 x 480 screen scaled by two, nearest neighbour: take every second pixel.
-convert "$tmp/xshot.png" -sample 640x480! -type TrueColor "$tmp/xshot_small.png"
-convert "$tmp/headless.png" -type TrueColor "$tmp/headless_rgb.png"
 convert "$tmp/window_fb.png" -type TrueColor "$tmp/window_rgb.png"
 geometry=$(convert "$tmp/xshot.png" -format '%wx%h' info:)
 [ "$geometry" = 1280x960 ] || { echo "FAIL: window is $geometry, not 1280x960"; exit 1; }
 fb=$(compare -metric AE "$tmp/headless_rgb.png" "$tmp/window_rgb.png" null: 2>&1 || true)
-shown=$(compare -metric AE "$tmp/headless_rgb.png" "$tmp/xshot_small.png" null: 2>&1 || true)
 [ "$fb" = 0 ] || { echo "FAIL: the window's framebuffer differs from headless in $fb pixels"; exit 1; }
 [ "$shown" = 0 ] || { echo "FAIL: the window shows $shown pixels other than the headless snapshot"; exit 1; }
 echo "window and headless agree pixel for pixel"

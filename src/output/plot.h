@@ -1,6 +1,5 @@
 // The plot device layer: every map element is drawn through these primitives. Each always draws
-// on the screen and, while an export flag is on and an export file is open, also appends the
-// element's form for that export to the file.
+// on the screen and, while a vector format is on (plot_format.h), hands the element to it.
 #pragma once
 #include <string>
 
@@ -26,13 +25,5 @@ void vor_symbol(state::Program& p, float x, float y);
 void ils_symbol(state::Program& p, float x, float y, float course, const std::string& label);
 // Rectangle in colour 7 of length and width centred on (x, y) along the heading in degrees.
 void runway_outline(state::Program& p, float x, float y, float length, float width, float heading);
-
-// DXF block brackets around a group of elements; the drawing code calls them only while the
-// DXF flag is on, after it has named the group's layer. They belong to the DXF writer (dxf.cpp):
-// a group that writes nothing leaves no block, its header serves the next group.
-void dxf_block_begin(state::Program& p);
-void dxf_block_end(state::Program& p);
-// Opens a block for an entity about to be written when none is open.
-void dxf_entity_block(state::Program& p);
 
 }  // namespace output

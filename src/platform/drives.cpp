@@ -64,6 +64,12 @@ std::string join_host(const std::string& dir, const std::string& name) {
 
 std::string shown(const std::string& host) { return host.empty() ? "/" : host; }
 
+std::int64_t real_host_seconds() {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now.tv_sec;
+}
+
 }  // namespace
 
 int detail::code_for_errno(int e, int missing) {
@@ -195,7 +201,7 @@ bool is_short_name(std::string_view name) {
 // ---------------------------------------------------------------------------------------------
 // Drives
 
-Drives::Drives(std::string_view map) {
+Drives::Drives(std::string_view map) : host_seconds_(real_host_seconds) {
     drives_['C'] = Drive{"", "\\", {}};
     for (const std::string& entry : split(map, ';')) {
         std::size_t eq = entry.find('=');
@@ -287,51 +293,63 @@ constexpr std::int64_t k_settle_seconds = 2;
 
 }  // namespace
 
-const Drives::Listing* Drives::listing(const std::string& dir) const {
-    const std::string host = shown(dir);
-    struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) {
-        listings_.erase(dir);
-        return nullptr;
-    }
+namespace {
+
+bool same_stamps(const struct stat& st, std::int64_t dev, std::int64_t ino, std::int64_t ctime_s,
+                 std::int64_t ctime_ns, std::int64_t mtime_s, std::int64_t mtime_ns) {
+    return dev == static_cast<std::int64_t>(st.st_dev) &&
+           ino == static_cast<std::int64_t>(st.st_ino) && ctime_s == st.st_ctim.tv_sec &&
+           ctime_ns == st.st_ctim.tv_nsec && mtime_s == st.st_mtim.tv_sec &&
+           mtime_ns == st.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+std::shared_ptr<const Drives::Listing> Drives::kept_listing(const std::string& dir) const {
     auto it = listings_.find(dir);
-    if (it != listings_.end()) {
-        const Listing& l = it->second;
-        if (l.dev == static_cast<std::int64_t>(st.st_dev) &&
-            l.ino == static_cast<std::int64_t>(st.st_ino) && l.ctime_s == st.st_ctim.tv_sec &&
-            l.ctime_ns == st.st_ctim.tv_nsec && l.mtime_s == st.st_mtim.tv_sec &&
-            l.mtime_ns == st.st_mtim.tv_nsec)
-            return &l;
-    }
-    // A directory changed a moment ago may change again within the same stamp: it is searched
-    // afresh each time until it has settled.
-    struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    if (!(st.st_ctim.tv_sec < now.tv_sec - k_settle_seconds)) return nullptr;
-    DIR* d = ::opendir(host.c_str());
-    if (!d) return nullptr;
+    if (it == listings_.end()) return nullptr;
+    struct stat st {};
+    const Listing& l = *it->second;
+    if (::stat(shown(dir).c_str(), &st) == 0 &&
+        same_stamps(st, l.dev, l.ino, l.ctime_s, l.ctime_ns, l.mtime_s, l.mtime_ns))
+        return it->second;
+    listings_.erase(it);
+    return nullptr;
+}
+
+bool Drives::settled(std::int64_t ctime_s) const {
+    return ctime_s < host_seconds_() - k_settle_seconds;
+}
+
+std::shared_ptr<const Drives::Listing> Drives::read_listing(void* handle) {
+    DIR* d = static_cast<DIR*>(handle);
+    auto l = std::make_shared<Listing>();
     // The times are taken before the names, so that a change while reading shows next time.
-    if (::fstat(::dirfd(d), &st) != 0) {
-        ::closedir(d);
-        return nullptr;
-    }
-    Listing l;
-    l.dev = static_cast<std::int64_t>(st.st_dev);
-    l.ino = static_cast<std::int64_t>(st.st_ino);
-    l.ctime_s = st.st_ctim.tv_sec;
-    l.ctime_ns = st.st_ctim.tv_nsec;
-    l.mtime_s = st.st_mtim.tv_sec;
-    l.mtime_ns = st.st_mtim.tv_nsec;
+    struct stat st {};
+    if (::fstat(::dirfd(d), &st) != 0) return nullptr;
+    l->dev = static_cast<std::int64_t>(st.st_dev);
+    l->ino = static_cast<std::int64_t>(st.st_ino);
+    l->ctime_s = st.st_ctim.tv_sec;
+    l->ctime_ns = st.st_ctim.tv_nsec;
+    l->mtime_s = st.st_mtim.tv_sec;
+    l->mtime_ns = st.st_mtim.tv_nsec;
     while (const dirent* e = ::readdir(d)) {
-        std::string entry = e->d_name;
-        if (entry == "." || entry == "..") continue;
-        l.by_upper[upper(entry)].push_back(std::move(entry));
+        const char* n = e->d_name;
+        if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+        std::string host = n;
+        l->entries.push_back({upper(host), std::move(host), e->d_type});
     }
-    ::closedir(d);
-    for (auto& [key, names] : l.by_upper) std::sort(names.begin(), names.end());
+    std::sort(l->entries.begin(), l->entries.end());
+    return l;
+}
+
+void Drives::keep_listing(const std::string& dir, const std::shared_ptr<const Listing>& l) const {
+    // A directory changed a moment ago may change again within the same stamp: its listing
+    // is used once and read afresh each time until it has settled.
+    if (!l || !settled(l->ctime_s)) return;
     if (listings_.size() >= k_listings_kept && listings_.find(dir) == listings_.end())
         listings_.clear();
-    return &(listings_[dir] = std::move(l));
+    listings_[dir] = l;
 }
 
 // The host name in dir matching name without regard to case: the name itself when it exists,
@@ -359,15 +377,27 @@ std::optional<std::string> Drives::match_entry(const std::string& dir, const std
     // the host has it, it is the entry the search below would choose.
     const std::string key = upper(name);
     if (key != name && fits(key)) return key;
-    if (const Listing* l = listing(dir)) {
-        auto it = l->by_upper.find(key);
-        if (it == l->by_upper.end()) return std::nullopt;
-        for (const std::string& entry : it->second)
-            if (!want_dir || is_dir(join_host(dir, entry))) return entry;
+    std::shared_ptr<const Listing> l = kept_listing(dir);
+    DIR* d = nullptr;
+    if (!l) {
+        d = ::opendir(shown(dir).c_str());
+        if (!d) return std::nullopt;
+        // A settled directory is read whole once and kept; one still changing is only
+        // searched.
+        struct stat st {};
+        if (::fstat(::dirfd(d), &st) == 0 && settled(st.st_ctim.tv_sec)) {
+            l = read_listing(d);
+            keep_listing(dir, l);
+            if (l) ::closedir(d);
+            else ::rewinddir(d);
+        }
+    }
+    if (l) {
+        auto it = std::lower_bound(l->entries.begin(), l->entries.end(), Entry{key, {}, 0});
+        for (; it != l->entries.end() && it->upper == key; ++it)
+            if (!want_dir || is_dir(join_host(dir, it->host))) return it->host;
         return std::nullopt;
     }
-    DIR* d = ::opendir(shown(dir).c_str());
-    if (!d) return std::nullopt;
     std::optional<std::string> best;
     while (const dirent* e = ::readdir(d)) {
         std::string entry = e->d_name;
@@ -497,41 +527,68 @@ DirectorySearch::DirectorySearch(const Drives& drives, std::string_view pattern)
         if (e.code == err::path_not_found) return;
         throw;
     }
-    open_dir(listed_, host, wanted);
+    if (!open_dir(listed_, host)) return;
+    // The pattern's eleven-character form, taken once for every name.
+    const std::string form = eleven(wanted);
+    auto matches = [&](const std::string& name) {
+        const std::string n = eleven(name);
+        for (std::size_t i = 0; i < 11; ++i)
+            if (form[i] != '?' && form[i] != n[i]) return false;
+        return true;
+    };
+    // In name order; two host names that differ only in case are one name to the program,
+    // found when either of them is a regular file.
+    const int fd = listed_.fd;
+    for (const Drives::Entry& e : listed_.listing->entries) {
+        if (!names_.empty() && names_.back() == e.upper) continue;
+        if (!is_short_name(e.host) || !matches(e.host)) continue;
+        bool found = e.type == DT_REG;
+        if (e.type == DT_LNK || e.type == DT_UNKNOWN) {
+            struct stat st {};
+            found = ::fstatat(fd, e.host.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        if (found) names_.push_back(e.upper);
+    }
+    // The file-order swaps of the run put a name where another's would stand.
+    auto places = drives.places_.find(host);
+    if (places != drives.places_.end() && !places->second.empty()) {
+        const auto& moved = places->second;
+        auto place = [&](const std::string& name) -> const std::string& {
+            auto it = moved.find(name);
+            return it == moved.end() ? name : it->second;
+        };
+        std::stable_sort(names_.begin(), names_.end(),
+                         [&](const std::string& a, const std::string& b) {
+                             return place(a) < place(b);
+                         });
+    }
 }
 
 DirectorySearch::Dir::~Dir() {
-    if (handle) ::closedir(static_cast<DIR*>(handle));
+    if (fd >= 0) ::close(fd);
 }
 
 DirectorySearch::~DirectorySearch() = default;
 
-// One reading of the directory: all its names in upper-case order, each case group in byte
-// order, and, where wanted is given, the names the search finds.
-void DirectorySearch::open_dir(Dir& d, const std::string& host, std::string_view wanted) {
+// The directory opened, and listed once: from the drives' kept listing while it is still
+// true, otherwise read here (and kept, when it has settled).
+bool DirectorySearch::open_dir(Dir& d, const std::string& host) {
     d.host = host;
-    DIR* dir = ::opendir(shown(host).c_str());
-    if (!dir) return;
-    d.handle = dir;
-    while (const dirent* e = ::readdir(dir)) {
-        std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        bool found = false;
-        if (!wanted.empty() && is_short_name(name) && wildcard_matches(wanted, name)) {
-            found = e->d_type == DT_REG;
-            if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
-                struct stat st {};
-                found = ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
-            }
+    d.fd = ::open(shown(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d.fd < 0) return false;
+    d.listing = drives_.kept_listing(host);
+    if (!d.listing) {
+        const int dup = ::dup(d.fd);
+        if (DIR* dir = dup < 0 ? nullptr : ::fdopendir(dup)) {
+            d.listing = Drives::read_listing(dir);
+            ::closedir(dir);
+            drives_.keep_listing(host, d.listing);
+        } else if (dup >= 0) {
+            ::close(dup);
         }
-        std::string key = upper(name);
-        d.entries.push_back({std::move(key), std::move(name), found});
     }
-    std::sort(d.entries.begin(), d.entries.end());
-    // In name order; two host names that differ only in case are one name to the program,
-    // found when either of them is a regular file.
-    for (const Entry& e : d.entries)
-        if (e.found && (names_.empty() || names_.back() != e.upper)) names_.push_back(e.upper);
+    if (!d.listing) d.listing = std::make_shared<const Drives::Listing>();  // nothing to list
+    return true;
 }
 
 std::int64_t DirectorySearch::read_head(std::size_t i, void* data, std::size_t n,
@@ -545,24 +602,27 @@ std::int64_t DirectorySearch::read_head(std::size_t i, void* data, std::size_t n
         p.parts.pop_back();
         const std::string host =
             drives_.resolve_dir(p.drive->host_root, p.parts, p.parts.size(), true);
-        if (listed_.handle && host == listed_.host) {
+        if (listed_.fd >= 0 && host == listed_.host) {
             opened_ = &listed_;
         } else {
-            open_dir(current_, host, {});
+            open_dir(current_, host);
             opened_ = &current_;
         }
     }
     // A path names the first of the case twins in byte order: the upper-case name found, when
     // the host has it so.
-    const auto& entries = opened_->entries;
-    auto it = std::lower_bound(entries.begin(), entries.end(), Entry{name, {}, false});
-    const std::string& host_name = it != entries.end() && it->upper == name ? it->host : name;
-    auto path = [&] { return join_host(opened_->host, host_name); };
+    const std::string* host_name = &name;
+    if (opened_->listing) {
+        const std::vector<Drives::Entry>& entries = opened_->listing->entries;
+        auto it = std::lower_bound(entries.begin(), entries.end(), Drives::Entry{name, {}, 0});
+        if (it != entries.end() && it->upper == name) host_name = &it->host;
+    }
+    auto path = [&] { return join_host(opened_->host, *host_name); };
     // Non-blocking, so that a FIFO put in a file's place never holds the open; a regular
     // file reads the same either way.
-    const int fd = opened_->handle ? ::openat(::dirfd(static_cast<DIR*>(opened_->handle)),
-                                              host_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
-                                   : ::open(path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = opened_->fd >= 0
+                       ? ::openat(opened_->fd, host_name->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                       : ::open(path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) fail_errno(errno, err::file_not_found, "cannot open " + path());
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
@@ -632,6 +692,30 @@ void Drives::replace(std::string_view from, std::string_view to) {
     if ((faults_ && faults_->fails(FaultPoint::rename)) ||
         ::rename(source.c_str(), target.c_str()) != 0)
         fail_errno(errno, err::path_access, "cannot replace " + target);
+}
+
+void Drives::swap_listing_places(std::string_view a, std::string_view b) {
+    Parsed pa = parse(a), pb = parse(b);
+    if (pa.parts.empty() || pb.parts.empty()) fail(err::bad_file_name, "bad file name");
+    const std::string name_a = upper(pa.parts.back()), name_b = upper(pb.parts.back());
+    pa.parts.pop_back();
+    pb.parts.pop_back();
+    const std::string dir = resolve_dir(pa.drive->host_root, pa.parts, pa.parts.size(), true);
+    if (resolve_dir(pb.drive->host_root, pb.parts, pb.parts.size(), true) != dir)
+        fail(err::bad_file_name, "not in one directory: " + std::string(b));
+    if (name_a == name_b) return;
+    std::map<std::string, std::string>& places = places_[dir];
+    auto place = [&](const std::string& name) {
+        auto it = places.find(name);
+        return it == places.end() ? name : it->second;
+    };
+    const std::string place_a = place(name_a), place_b = place(name_b);
+    for (const auto& [name, at] : {std::pair{name_a, place_b}, std::pair{name_b, place_a}}) {
+        if (name == at)
+            places.erase(name);
+        else
+            places[name] = at;
+    }
 }
 
 std::int64_t Drives::free_memory() {

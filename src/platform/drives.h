@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,6 +53,8 @@ private:
     Fault fault_;
     std::array<int, k_fault_points> reached_{};
 };
+
+using HostSeconds = std::function<std::int64_t()>;
 
 class Drives {
 public:
@@ -105,6 +108,14 @@ public:
     // Free memory of the host in bytes.
     static std::int64_t free_memory();
 
+    // The file-order swap: from now on the two files of one directory trade their places in
+    // its listing, as when each is made anew in the other's directory slot; no file changes.
+    void swap_listing_places(std::string_view a, std::string_view b);
+
+    // The host's clock in whole seconds since 1970, as the file system stamps a change: a
+    // directory's listing is kept only once its last change is a couple of seconds past.
+    void set_host_seconds(HostSeconds now) { host_seconds_ = std::move(now); }
+
     // For tests: from now on the file layer counts its fault points and fails at the planned
     // one (see Fault); the counts start again at zero. Without a plan nothing is counted.
     void inject_fault(Fault f) { faults_ = std::make_shared<FaultPlan>(f); }
@@ -131,19 +142,35 @@ private:
         // host names, then the rest as given.
         std::vector<std::string> parts;
     };
-    // The names of one settled host directory grouped by their upper-case form, each group in
-    // byte order, with the directory's identity and times when it was read: a listing is used
-    // again only while these are unchanged.
+    // One host name of a directory: its upper-case form, the name itself and its type as the
+    // directory gave it (a dirent d_type).
+    struct Entry {
+        std::string upper, host;
+        unsigned char type;
+        bool operator<(const Entry& o) const {
+            return upper != o.upper ? upper < o.upper : host < o.host;
+        }
+    };
+    // Every name of one host directory, by upper-case form and then in byte order, with the
+    // directory's identity and times when it was read: a listing is kept and used again only
+    // while these are unchanged.
     struct Listing {
         std::int64_t dev = 0, ino = 0;
         std::int64_t ctime_s = 0, ctime_ns = 0, mtime_s = 0, mtime_ns = 0;
-        std::map<std::string, std::vector<std::string>> by_upper;
+        std::vector<Entry> entries;
     };
     const Drive* drive(char letter) const;
     Parsed parse(std::string_view path) const;
     std::optional<std::string> match_entry(const std::string& dir, const std::string& name,
                                            bool want_dir) const;
-    const Listing* listing(const std::string& dir) const;  // nullptr: search the host afresh
+    // The kept listing of dir while it is still true; null: search the host afresh.
+    std::shared_ptr<const Listing> kept_listing(const std::string& dir) const;
+    // One reading of the open directory d (a DIR); null when it cannot be read.
+    static std::shared_ptr<const Listing> read_listing(void* d);
+    // Keeps l as the listing of dir when the directory has settled.
+    void keep_listing(const std::string& dir, const std::shared_ptr<const Listing>& l) const;
+    // A change stamped at ctime_s lies far enough back that no later one can share its stamp.
+    bool settled(std::int64_t ctime_s) const;
     std::string resolve_dir(const std::string& root, const std::vector<std::string>& parts,
                             std::size_t n, bool check_names,
                             std::vector<std::string>* real_parts = nullptr) const;
@@ -155,7 +182,11 @@ private:
     // upper-case name: the program's own directory texts are upper case, and a directory
     // entered as "scn" beside "SCN" must stay "scn" when the program enters it again.
     std::map<std::string, std::string> spelled_;
-    mutable std::map<std::string, Listing> listings_;
+    mutable std::map<std::string, std::shared_ptr<const Listing>> listings_;
+    // The file-order swaps of the run, by host directory: a name listed at the place of
+    // another's name (upper case both), as if the two files had traded directory slots.
+    std::map<std::string, std::map<std::string, std::string>> places_;
+    HostSeconds host_seconds_;
     std::shared_ptr<FaultPlan> faults_;
 };
 
@@ -181,20 +212,14 @@ public:
     std::int64_t read_head(std::size_t i, void* data, std::size_t n, std::size_t& got);
 
 private:
-    struct Entry {
-        std::string upper, host;
-        bool found;  // a regular file the search finds
-        bool operator<(const Entry& o) const {
-            return upper != o.upper ? upper < o.upper : host < o.host;
-        }
-    };
     struct Dir {
-        void* handle = nullptr;  // the open directory (a DIR)
+        int fd = -1;  // the open directory
         std::string host;
-        std::vector<Entry> entries;  // every name, by upper-case form and then byte order
+        std::shared_ptr<const Drives::Listing> listing;  // read here, or the drives' kept one
         ~Dir();
     };
-    void open_dir(Dir& d, const std::string& host, std::string_view wanted);
+    // The listing of host with its open directory; false when there is no such directory.
+    bool open_dir(Dir& d, const std::string& host);
     const Drives& drives_;
     Dir listed_, current_;
     const Dir* opened_ = nullptr;  // the current directory, once it is needed

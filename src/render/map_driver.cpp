@@ -7,6 +7,7 @@
 #include "output/coords.h"
 #include "output/format.h"
 #include "output/plot.h"
+#include "output/plot_format.h"
 #include "output/stroke_font.h"
 #include "render/object_drawing.h"
 #include "scenery/objects.h"
@@ -43,12 +44,6 @@ bool circle_shown(const state::Program& p, const state::CatalogueRecord& r) {
     return r.radius < p.view.zoom * 100000;
 }
 
-void block_begin(state::Program& p) {
-    if (p.exports.dxf) output::dxf_block_begin(p);
-}
-void block_end(state::Program& p) {
-    if (p.exports.dxf) output::dxf_block_end(p);
-}
 
 // The SC1 readers take the RAM drive's copy when one is set.
 void copy_to_ram_drive(state::Program& p, const std::string& file_name) {
@@ -100,13 +95,13 @@ void scenery_pass(state::Program& p) {
     for (int i = 1; i <= cat.count; ++i) {
         const state::CatalogueRecord& r = record(p, i);
         if ((circles || names) && output::strictly_inside(p, r.east, r.north)) {
-            block_begin(p);
+            output::group_begin(p);
             if (circles && circle_shown(p, r)) {
                 output::set_map_view(p);
                 output::circle(p, r.east, r.north, r.radius, 7);
             }
             if (names) output::text(p, r.east, r.north, base_name(r), 7, 0, -1);
-            block_end(p);
+            output::group_end(p);
         }
         if (!chosen) {
             const double de = r.east - p.view.centre_east;
@@ -123,9 +118,9 @@ void scenery_pass(state::Program& p) {
         if ((!chosen && cat.active == 0) || !active_valid(p)) cat.active = 1;
         const state::CatalogueRecord& a = record(p, cat.active);
         if (output::strictly_inside(p, a.east, a.north)) {
-            block_begin(p);
+            output::group_begin(p);
             highlight_active(p);
-            block_end(p);
+            output::group_end(p);
         }
         if (cat.active != cat.loaded) {
             cat.loaded = cat.active;
@@ -201,7 +196,7 @@ void loaded_objects_pass(state::Program& p) {
 }  // namespace
 
 void draw_frame(state::Program& p) {
-    if (p.exports.dxf) p.exports.dxf_layer = "SCENERY";
+    output::set_layer(p, "SCENERY");
     if (p.input.key.empty()) scenery_pass(p);
     if (p.switch_on(state::menu::scenery, state::scenery::show_all))
         show_all_pass(p);

@@ -11,6 +11,7 @@
 #include "output/coords.h"
 #include "output/format.h"
 #include "output/plot.h"
+#include "output/plot_format.h"
 #include "output/stroke_font.h"
 #include "scenery/objects.h"
 #include "state/menu_tree.h"
@@ -27,15 +28,6 @@ bool on(const state::Program& p, int entry) { return p.switch_on(state::menu::di
 
 bool close_enough(const state::Program& p) { return on(p, display::detail) || p.view.zoom < 0.11; }
 
-void block_begin(state::Program& p) {
-    if (p.exports.dxf) output::dxf_block_begin(p);
-}
-void block_end(state::Program& p) {
-    if (p.exports.dxf) output::dxf_block_end(p);
-}
-void layer(state::Program& p, const char* name) {
-    if (p.exports.dxf) p.exports.dxf_layer = name;
-}
 
 // Poll once when nothing is waiting; true when a key or click is.
 bool key_full(state::Program& p) {
@@ -61,8 +53,8 @@ struct Drawing : scenery::SectionSink {
             return;
         output::text(p, east, north, tower ? "TWR" : "FUEL", tower ? 7 : 14, 0, -1);
     }
-    void block_begin() override { render::block_begin(p); }
-    void block_end() override { render::block_end(p); }
+    void group_begin() override { output::group_begin(p); }
+    void group_end() override { output::group_end(p); }
     bool key_pending() override { return key_full(p); }
 };
 
@@ -98,12 +90,12 @@ void draw_runways(state::Program& p) {
     const state::ObjectTables& t = p.objects;
     for (int q = 1; q <= t.runway_count; ++q) {
         const state::RunwayEntry& r = t.runways[static_cast<std::size_t>(q)];
-        block_begin(p);
+        output::group_begin(p);
         output::runway_outline(p, r.east, r.north, r.length / 256, r.width / 256, r.heading);
         if (on(p, display::runway))
             output::text(p, r.east, r.north, output::trim(r.designator) + "\r", 14, 0, -1);
         const bool stop = key_buttons(p);
-        block_end(p);
+        output::group_end(p);
         if (stop) return;
     }
 }
@@ -146,7 +138,7 @@ void draw_nav_items(state::Program& p) {
         const int kind = static_cast<int>(e.kind);
         if (kind >= 1 && kind <= 4 && on(p, k_switch[kind]) &&
             output::strictly_inside(p, e.east, e.north)) {
-            block_begin(p);
+            output::group_begin(p);
             if (kind == 3) {
                 if (p.view.zoom > 0.01)
                     output::text(p, e.east, e.north, e.text, 12, 0, -1);
@@ -159,7 +151,7 @@ void draw_nav_items(state::Program& p) {
             } else {
                 output::text(p, e.east, e.north, output::trim(e.text.substr(0, 6)), 15, 0, -1);
             }
-            block_end(p);
+            output::group_end(p);
         }
         if (key_buttons(p)) return;
     }
@@ -171,14 +163,14 @@ void draw_map_beacons(state::Program& p) {
     for (const state::MapBeacon& b : p.map.beacons) {
         const bool inside = output::strictly_inside(p, b.east, b.north);
         if (on(p, display::vor) && b.label.size() == 6 && inside) {
-            block_begin(p);
+            output::group_begin(p);
             draw_vor(p, b.east, b.north, b.label);
-            block_end(p);
+            output::group_end(p);
         }
         if (on(p, display::ndb) && b.label.size() == 3 && inside) {
-            block_begin(p);
+            output::group_begin(p);
             draw_ndb(p, b.east, b.north, b.label);
-            block_end(p);
+            output::group_end(p);
         }
         if (key_full(p)) return;
     }
@@ -204,10 +196,10 @@ void draw_aircraft(state::Program& p) {
     s.draw("TA" + signed_whole(a));
     s.draw("C15BD5 BL2 R4 BL2 U9 BD4 BR4 L8");
     s.draw("TA0");
-    block_begin(p);
+    output::group_begin(p);
     std::string name = p.settings.mode_file_name.empty() ? "TOPOVU.MOD" : p.settings.mode_file_name;
     output::text(p, east, north, name + "\r\n", 15, 0, 0);
-    block_end(p);
+    output::group_end(p);
 }
 
 }  // namespace
@@ -217,31 +209,31 @@ void draw_objects(state::Program& p) {
     if (p.input.key.empty() && p.catalogue.count > 0) {
         if (header) drawing_notice(p, 15);
         if (on(p, display::mountain) && close_enough(p)) {
-            layer(p, "MOUNT");
+            output::set_layer(p, "MOUNT");
             draw_class(p, 5);
         }
         static constexpr const char* k_layers[] = {"POLY", "RIVER", "ROAD", "LINE"};
         for (int k = 1; k <= 4; ++k) {
             if (on(p, display::polygon + k - 1) && close_enough(p)) {
-                layer(p, k_layers[k - 1]);
+                output::set_layer(p, k_layers[k - 1]);
                 draw_class(p, k);
             }
         }
         // On the screen a key cuts the line classes short and is dropped; runways and nav
         // items are still drawn whole. Over all sceneries it stays and ends the pass.
         if (!p.switch_on(state::menu::scenery, state::scenery::show_all)) p.input.key.clear();
-        layer(p, "RUNWAY");
+        output::set_layer(p, "RUNWAY");
         draw_runways(p);
-        layer(p, "NAV");
+        output::set_layer(p, "NAV");
         draw_nav_items(p);
         if (on(p, display::scn_data)) draw_map_beacons(p);
-        layer(p, "OTHER");
+        output::set_layer(p, "OTHER");
         if ((on(p, display::tower) || on(p, display::fuel)) && close_enough(p)) {
-            block_begin(p);
+            output::group_begin(p);
             output::set_map_view(p);
             Drawing sink(p);
             scenery::scan_towers_and_fuel(p.objects, sink);
-            block_end(p);
+            output::group_end(p);
         }
     }
     if (header) drawing_notice(p, 7);
@@ -249,7 +241,7 @@ void draw_objects(state::Program& p) {
 }
 
 void draw_variation_arrow(state::Program& p) {
-    block_begin(p);
+    output::group_begin(p);
     output::set_map_view(p);
     const state::View& w = p.view;
     const double l = 3500 * w.zoom;
@@ -269,7 +261,7 @@ void draw_variation_arrow(state::Program& p) {
     if (v < 0) text += " W";
     if (v > 0) text += " E";
     output::text(p, static_cast<float>(ce), static_cast<float>(cn), text, 15, 0, -1);
-    block_end(p);
+    output::group_end(p);
 }
 
 }  // namespace render

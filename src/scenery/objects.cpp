@@ -227,10 +227,10 @@ bool parse_line_section(state::ObjectTables& t, int line_class, SectionSink& sin
     Frame frame;
     Point current, start, last;
     std::int16_t colour = 0;
-    bool block_open = false;
-    auto close_block = [&] {
-        if (block_open) sink.block_end();
-        block_open = false;
+    bool group_open = false;
+    auto close_group = [&] {
+        if (group_open) sink.group_end();
+        group_open = false;
     };
     const std::int64_t end = f.word(10 + 2 * line_class);
     std::int64_t p = f.word(8 + 2 * line_class);
@@ -239,9 +239,9 @@ bool parse_line_section(state::ObjectTables& t, int line_class, SectionSink& sin
     while (p < end - 1) {
         ++p;
         if (previous == k_gt) {
-            close_block();
-            sink.block_begin();
-            block_open = true;
+            close_group();
+            sink.group_begin();
+            group_open = true;
             p += 8;
             current = start = Point{};
         }
@@ -249,7 +249,7 @@ bool parse_line_section(state::ObjectTables& t, int line_class, SectionSink& sin
         int o = f.byte(p);
         previous = o;
         if (o == 0xC0) o = 0x40;
-        if (o == 0x79) close_block();
+        if (o == 0x79) close_group();
         const int length = record_length(o);
         if (!f.in(p + length - 1)) break;
         switch (o) {
@@ -281,7 +281,7 @@ bool parse_line_section(state::ObjectTables& t, int line_class, SectionSink& sin
             break;
         }
     }
-    close_block();
+    close_group();
     return complete;
 }
 
@@ -312,10 +312,10 @@ bool parse_mountains(state::ObjectTables& t, SectionSink& sink) {
             if (sink.key_pending()) return broken_off();
             if (b == 0x25) break;
         }
-        sink.block_begin();
+        sink.group_begin();
         for (++r;; ++r) {
             if (!f.in(r)) {
-                sink.block_end();
+                sink.group_end();
                 return true;
             }
             const int b = f.byte(r);
@@ -324,7 +324,7 @@ bool parse_mountains(state::ObjectTables& t, SectionSink& sink) {
                 const std::size_t corner[3] = {f.value_byte(r + 7), f.value_byte(r + 8),
                                                f.value_byte(r + 9)};
                 if (!f.in(r + 9)) {
-                    sink.block_end();
+                    sink.group_end();
                     return true;
                 }
                 if (corner[0] < points.size() && corner[1] < points.size() &&
@@ -337,12 +337,12 @@ bool parse_mountains(state::ObjectTables& t, SectionSink& sink) {
                     }
             }
             if (sink.key_pending()) {
-                sink.block_end();
+                sink.group_end();
                 return broken_off();
             }
             if (b == 0x51) break;
         }
-        sink.block_end();
+        sink.group_end();
         q = r;  // the search goes on after the "Q"
     }
     return true;

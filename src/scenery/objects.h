@@ -17,9 +17,9 @@ public:
     virtual ~SectionSink() = default;
     virtual void segment(const state::Segment& s) = 0;
     virtual void point(float east, float north, PointKind kind) = 0;
-    // One object of a section is one block of the drawing.
-    virtual void block_begin() = 0;
-    virtual void block_end() = 0;
+    // One object of a section is one group of the drawing.
+    virtual void group_begin() = 0;
+    virtual void group_end() = 0;
     // Polls when no key is waiting; true when one is.
     virtual bool key_pending() = 0;
 };

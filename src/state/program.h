@@ -8,6 +8,10 @@
 
 #include "platform/host.h"
 
+namespace output {
+class PlotFormat;  // what an export makes of the drawn elements (output/plot_format.h)
+}
+
 namespace state {
 
 enum class ViewMode { position, zoom, window, distance };
@@ -164,16 +168,12 @@ struct DriverState {
 };
 
 struct Exports {
-    bool dxf = false, eps = false, ascii = false, hpgl = false;
+    // The vector formats that are on (a writer switches its own on); empty while none runs.
+    std::vector<output::PlotFormat*> formats;
     platform::ByteSink* file = nullptr;  // the open export file (or printer job) of the writer
     std::int64_t written = 0;            // bytes written to it so far
     int failed_code = 0;  // the code of the first write to it that failed, even one a
                           // primitive went past; 0 while none did
-    std::string dxf_layer;
-    std::int16_t dxf_blocks = 0;      // block counter
-    std::int64_t dxf_block_mark = 0;  // bytes written when the last block header was complete
-    bool dxf_block_open = false;      // a block header was written and its ENDBLK not yet
-    std::string dxf_inserts;          // the INSERTs of the ENTITIES section, collected meanwhile
 };
 
 // What the next save of the mode file writes besides the view centre. Pause, slew and ground

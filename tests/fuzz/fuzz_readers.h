@@ -10,7 +10,9 @@
 #include "labels/labels.h"
 #include "mode/aircraft_file.h"
 #include "mode/mode_file.h"
+#include "output/ascii_format.h"
 #include "output/coords.h"
+#include "output/plot_format.h"
 #include "platform/errors.h"
 #include "render/background_map.h"
 #include "scenery/catalogue.h"
@@ -102,9 +104,11 @@ inline void read_labels(World& w, std::string_view bytes) {
     {
         platform::File sink(w.host->drives, "C:\\TOPOVU\\OUT.ASC", platform::File::Mode::output);
         p.exports.file = &sink;
-        p.exports.ascii = true;
-        labels::draw_labels(p, 0);
-        p.exports.ascii = false;
+        {
+            output::AsciiFormat ascii(p);
+            output::FormatOn on(p, ascii);
+            labels::draw_labels(p, 0);
+        }
         p.exports.file = nullptr;
         sink.close();
     }

@@ -1,0 +1,20 @@
+// The EPS form of the map's elements: path commands in map units, north first.
+#pragma once
+#include "output/plot_format.h"
+
+namespace output {
+
+class EpsFormat final : public PlotFormat {
+public:
+    explicit EpsFormat(state::Program& p) : p_(p) {}
+    void line(const Segment& clipped, const Segment& given, int colour) override;
+    void circle(float x, float y, float radius, int colour) override;
+    void text_box(double left, double top, double right, double bottom) override;
+    void text(float x, float y, const std::string& text, float colour) override;
+
+private:
+    state::Program& p_;
+    std::string buffer_;  // one element's bytes; kept to spare an allocation per element
+};
+
+}  // namespace output

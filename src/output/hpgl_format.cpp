@@ -1,0 +1,62 @@
+// HPGL pen moves for the elements the primitives hand on; only a text ends its line.
+#include "output/hpgl_format.h"
+
+#include "output/coords.h"
+#include "output/format.h"
+#include "output/stroke_font.h"
+
+namespace output {
+namespace {
+
+std::string stroke(const Stroke& s, double unit) {
+    const std::string n = fixed(unit * s.digit, 4, 4, false);
+    std::string out = s.blank ? "pu;pr" : "pd;pr";
+    switch (s.direction) {
+        case 'U': out += n + ",0"; break;
+        case 'D': out += "-" + n + ", 0"; break;
+        case 'R': out += "0, " + n; break;
+        case 'L': out += "0, -" + n; break;
+        case 'E': out += n + "," + n; break;
+        case 'F': out += "-" + n + "," + n; break;
+        case 'G': out += "-" + n + ",-" + n; break;
+        case 'H': out += n + ", -" + n; break;
+        default: break;
+    }
+    return out;
+}
+
+}  // namespace
+
+void HpglFormat::line(const Segment& c, const Segment&, int) {
+    std::string& out = buffer_;
+    out.clear();
+    auto f = [&out](double value) { append_number_field(out, value, 6, 4, true); };
+    out += "PU", f(c.y1), out += " , ", f(c.x1), out += ";PD", f(c.y2), out += " , ", f(c.x2);
+    out += ';';
+    export_write(p_, out);
+}
+
+void HpglFormat::circle(float x, float y, float radius, int) {
+    export_write(p_, apply_template("PU######.#### , ######.####;", {y, x}) +
+                         apply_template("PD;CI ######.####", {radius}));
+}
+
+void HpglFormat::text_box(double left, double top, double right, double bottom) {
+    std::string out = "TR0;SP0;";
+    out += apply_template("PU######.####, ######.####;", {top, left});
+    out += apply_template("RA######.####, ######.####;", {bottom, right});
+    out += "SP1;";
+    out += apply_template("PU######.####, ######.####;", {top, left});
+    out += apply_template("EA######.####, ######.####;", {bottom, right});
+    export_write(p_, out);
+}
+
+void HpglFormat::text(float x, float y, const std::string& text, float) {
+    const double unit = p_.view.zoom * 41;  // one stroke unit: about a pixel
+    std::string out = apply_template("pu;pa######.####, ######.####;", {y, x});
+    for_each_stroke(p_, text, [&](const Stroke& s) { out += stroke(s, unit); });
+    out += "PU;PA0,0;\r\n";
+    export_write(p_, out);
+}
+
+}  // namespace output

@@ -1,0 +1,61 @@
+// What a vector format makes of the map's elements. The plot primitives clip each element and
+// draw it on the screen, then hand it to every format that is on; a format turns it into its
+// own bytes and writes them to the running export's file. Drawing code speaks of groups and
+// layers only: each format decides what they become (a DXF block and its layer, or nothing).
+// A format implements this in a file of its own (dxf_format.cpp, eps_format.cpp, ...).
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "state/program.h"
+
+namespace output {
+
+// Two ends of a segment in map units.
+struct Segment {
+    double x1, y1, x2, y2;
+};
+
+class PlotFormat {
+public:
+    virtual ~PlotFormat() = default;
+    // A segment cut to the window and ordered by east, then north; `given` holds the ends as the
+    // caller passed them. The colour is the screen colour.
+    virtual void line(const Segment& clipped, const Segment& given, int colour) = 0;
+    // Every circle, inside the window or not; with the square-circles switch they come as lines.
+    virtual void circle(float x, float y, float radius, int colour) = 0;
+    // The black box behind a text, its corners in map units.
+    virtual void text_box(double left, double top, double right, double bottom) = 0;
+    // A text from (x, y) in the colour as the caller gave it.
+    virtual void text(float x, float y, const std::string& text, float colour) = 0;
+    // The drawing's structure: the elements between a begin and its end form one group; the
+    // layer named last holds the elements that follow.
+    virtual void group_begin() {}
+    virtual void group_end() {}
+    virtual void layer(std::string_view) {}
+};
+
+// Switches a format on while it lives: whatever ends an export, the format is off afterwards
+// and later screen drawing never reaches a closed file.
+class FormatOn {
+public:
+    FormatOn(state::Program& p, PlotFormat& format);
+    ~FormatOn();
+    FormatOn(const FormatOn&) = delete;
+    FormatOn& operator=(const FormatOn&) = delete;
+
+private:
+    state::Program& p_;
+    PlotFormat& format_;
+};
+
+// The drawing's groups and layers, handed to the formats that are on.
+void group_begin(state::Program& p);
+void group_end(state::Program& p);
+void set_layer(state::Program& p, std::string_view name);
+
+// Appends bytes to the running export's target and counts them. A failure is remembered (the
+// export's end reports it) and passed on as RuntimeError.
+void export_write(state::Program& p, std::string_view bytes);
+
+}  // namespace output
