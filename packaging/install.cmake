@@ -14,7 +14,7 @@ install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/topovu.sh
         DESTINATION ${TOPOVU_BINDIR} RENAME topovu)
 
 # The tools a user runs, under the program's own prefix; each only where it is built.
-foreach(tool sc1 remote prn2png)
+foreach(tool sc1 remote prn2png library)
   if(TARGET ${tool})
     install(PROGRAMS $<TARGET_FILE:${tool}> DESTINATION ${TOPOVU_BINDIR} RENAME topovu-${tool})
   endif()
@@ -34,7 +34,7 @@ add_custom_command(OUTPUT ${TOPOVU_MAN_GZ}
   COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/docs/topovu.6 > ${TOPOVU_MAN_GZ}
   DEPENDS ${CMAKE_SOURCE_DIR}/docs/topovu.6 VERBATIM)
 set(TOPOVU_TOOL_MAN_GZ)
-foreach(page topovu-sc1 topovu-remote topovu-prn2png)
+foreach(page topovu-sc1 topovu-remote topovu-prn2png topovu-library)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${page}.1.gz
     COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/docs/${page}.1 > ${CMAKE_BINARY_DIR}/${page}.1.gz
     DEPENDS ${CMAKE_SOURCE_DIR}/docs/${page}.1 VERBATIM)
