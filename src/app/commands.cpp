@@ -7,11 +7,14 @@
 
 #include "app/dispatch.h"
 #include "app/error_handler.h"
-#include "app/export_commands.h"
 #include "app/info_commands.h"
 #include "app/key_commands.h"
 #include "app/paper_commands.h"
 #include "app/view_commands.h"
+#include "export/ascii.h"
+#include "export/dxf.h"
+#include "export/eps.h"
+#include "export/hpgl.h"
 #include "labels/labels.h"
 #include "mode/mode_commands.h"
 #include "scenery/scenery_commands.h"
@@ -121,10 +124,10 @@ constexpr CommandRow k_table[] = {
 
     // [O]UTPUT
     {output, "HARDCO[P]Y", print_hardcopy},
-    {output, "[D]XF", dxf_export},
-    {output, "[E]PS", eps_export},
-    {output, "HP[G]L", hpgl_export},
-    {output, "[A]SCII", ascii_export},
+    {output, "[D]XF", exports::write_dxf},
+    {output, "[E]PS", exports::write_eps},
+    {output, "HP[G]L", exports::write_hpgl},
+    {output, "[A]SCII", exports::write_ascii},
     {output, "[R]EPORT", write_report},
     {output, "[L]IST", write_scenery_list},
     {output, "[F]ILENAME", output_file_name_input},

@@ -1,17 +1,22 @@
 // The DXF writer: header, tables and the section frame around the blocks that the map drawing
 // writes with the DXF format on.
-#include "output/dxf.h"
+#include "export/dxf.h"
 
 #include <cmath>
 #include <string_view>
 
+#include "export/export_file.h"
 #include "output/coords.h"
 #include "output/dxf_format.h"
 #include "output/format.h"
 #include "output/plot.h"
 #include "platform/errors.h"
+#include "render/background_map.h"
+#include "render/map_driver.h"
+#include "scenery/object_tables.h"
+#include "ui/dialogs.h"
 
-namespace output {
+namespace exports {
 namespace {
 
 constexpr const char* k_layers[] = {"MAP",  "MOUNT",  "POLY", "RIVER", "ROAD",
@@ -19,7 +24,7 @@ constexpr const char* k_layers[] = {"MAP",  "MOUNT",  "POLY", "RIVER", "ROAD",
 
 std::string header(const state::Program& p) {
     const state::View& v = p.view;
-    DxfItems i;
+    output::DxfItems i;
     i.pair(0, "SECTION").pair(2, "HEADER");
     i.pair(9, "$EXTMIN").code(10).value(v.east_min).code(20).value(v.north_min);
     i.pair(9, "$EXTMAX").code(10).value(v.east_max).code(20).value(v.north_max);
@@ -28,7 +33,7 @@ std::string header(const state::Program& p) {
     i.pair(9, "$VIEWCTR").code(10).value(v.centre_east).code(20).value(v.centre_north);
     i.pair(9, "$VIEWSIZE")
         .code(40)
-        .text(apply_template("######.0", {std::fabs(v.east_max - v.east_min) / 2}));
+        .text(output::apply_template("######.0", {std::fabs(v.east_max - v.east_min) / 2}));
     i.pair(0, "ENDSEC");
     i.pair(0, "SECTION").pair(2, "TABLES");
     i.pair(0, "TABLE").pair(2, "LTYPE").pair(70, 1);
@@ -53,40 +58,40 @@ std::string file_name(const state::Program& p) {
 
 }  // namespace
 
-void write_dxf(state::Program& p, const MapDrawing& drawing) {
+void write_dxf(state::Program& p) {
     p.input.key.clear();
     output::set_map_view(p);
     p.host.surface.clear_viewport();
     const std::string name = file_name(p);
     try {
         ExportTarget target = ExportTarget::to_file(p, name);
-        export_write(p, header(p));
-        drawing.empty_segment_caches(p);
-        DxfFormat dxf(p);
+        output::export_write(p, header(p));
+        scenery::empty_caches(p.objects);
+        output::DxfFormat dxf(p);
         {
-            FormatOn on(p, dxf);
-            set_layer(p, "MAP");
-            group_begin(p);
-            drawing.background(p);
-            group_end(p);
-            drawing.frame(p);
+            output::FormatOn on(p, dxf);
+            output::set_layer(p, "MAP");
+            output::group_begin(p);
+            render::draw_background_map(p);
+            output::group_end(p);
+            render::draw_frame(p);
             if (dxf.empty_block_open()) {
                 // The last block header has no entities yet: a dot closes it.
                 output::set_map_view(p);
-                line(p, p.view.centre_east, p.view.centre_north, p.view.centre_east,
+                output::line(p, p.view.centre_east, p.view.centre_north, p.view.centre_east,
                      p.view.centre_north, 0);
             }
-            group_end(p);
+            output::group_end(p);
         }
-        export_write(p, DxfItems{}.pair(0, "ENDSEC").pair(0, "SECTION").pair(2, "ENTITIES").out);
-        export_write(p, dxf.inserts());
-        export_write(p, DxfItems{}.pair(0, "ENDSEC").pair(0, "EOF").out);
+        output::export_write(p, output::DxfItems{}.pair(0, "ENDSEC").pair(0, "SECTION").pair(2, "ENTITIES").out);
+        output::export_write(p, dxf.inserts());
+        output::export_write(p, output::DxfItems{}.pair(0, "ENDSEC").pair(0, "EOF").out);
         target.finish();
-        drawing.message(p, "DXF OUTPUT WRITTEN TO " + name);
+        ui::message_box(p, "DXF OUTPUT WRITTEN TO " + name);
     } catch (const platform::RuntimeError&) {
-        drawing.message(p, "PROBLEM WITH FILE HANDLING FOR " + name);
+        ui::message_box(p, "PROBLEM WITH FILE HANDLING FOR " + name);
     }
     p.view.redraw = true;
 }
 
-}  // namespace output
+}  // namespace exports

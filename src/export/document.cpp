@@ -1,7 +1,7 @@
 // Shared parts of the two text documents.
-#include "output/document.h"
+#include "export/document.h"
 
-namespace output {
+namespace exports {
 
 std::string cp437(std::string_view utf8) {
     static constexpr struct {
@@ -39,4 +39,4 @@ std::string created_by(state::Program& p) {
     return p.program_name + " " + p.version_text + " (" + p.host.clock().date_text() + ")";
 }
 
-}  // namespace output
+}  // namespace exports

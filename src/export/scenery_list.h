@@ -5,7 +5,7 @@
 
 #include "state/program.h"
 
-namespace output {
+namespace exports {
 
 enum class CatalogueSort { none, by_name, by_position };
 
@@ -16,4 +16,4 @@ void sort_catalogue(state::Program& p, CatalogueSort order);
 // PCL printer switch is on) and the form feed line.
 std::string scenery_list_document(state::Program& p, bool to_printer);
 
-}  // namespace output
+}  // namespace exports

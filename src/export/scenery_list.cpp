@@ -1,12 +1,12 @@
 // The scenery list document and the catalogue sorts it offers.
-#include "output/scenery_list.h"
+#include "export/scenery_list.h"
 
 #include <utility>
 
-#include "output/document.h"
+#include "export/document.h"
 #include "output/format.h"
 
-namespace output {
+namespace exports {
 
 namespace {
 
@@ -57,7 +57,7 @@ std::string scenery_list_document(state::Program& p, bool to_printer) {
     for (int i = 1; i <= p.catalogue.count; ++i) {
         const state::CatalogueRecord& r = p.catalogue.records[static_cast<std::size_t>(i)];
         out +=
-            apply_template(row, {i, r.name, r.north, r.east, static_cast<int>(r.radius), r.size}) +
+            output::apply_template(row, {i, r.name, r.north, r.east, static_cast<int>(r.radius), r.size}) +
             crlf;
     }
     out += crlf + crlf;
@@ -66,4 +66,4 @@ std::string scenery_list_document(state::Program& p, bool to_printer) {
     return out;
 }
 
-}  // namespace output
+}  // namespace exports

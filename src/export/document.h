@@ -6,7 +6,7 @@
 
 #include "state/program.h"
 
-namespace output {
+namespace exports {
 
 // A layout text written with the box-drawing characters │ ─ ┼ and the degree sign: the same
 // text in code page 437 (179, 196, 197, 248).
@@ -18,4 +18,4 @@ std::string printer_end();
 // "TOPOVU V 0.92 (mm-dd-yyyy)" for the document's closing line.
 std::string created_by(state::Program& p);
 
-}  // namespace output
+}  // namespace exports

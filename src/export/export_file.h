@@ -9,18 +9,7 @@
 #include "output/plot_format.h"
 #include "state/program.h"
 
-namespace output {
-
-// The passes an export runs with its flag on, and the message box: they belong to the layers
-// above the plot device, which hand them in.
-struct MapDrawing {
-    void (*background)(state::Program&);
-    void (*frame)(state::Program&);
-    void (*message)(state::Program&, const std::string&);
-    // Empties the object tables' segment caches, so that the frame reads every line class
-    // from its file again (the DXF export needs them drawn into its blocks).
-    void (*empty_segment_caches)(state::Program&);
-};
+namespace exports {
 
 class ExportTarget {
 public:
@@ -45,4 +34,4 @@ private:
     std::unique_ptr<Parts> parts_;
 };
 
-}  // namespace output
+}  // namespace exports

@@ -6,7 +6,7 @@
 
 #include "state/program.h"
 
-namespace output {
+namespace exports {
 
 // The report for catalogue record `record` from the object tables as they stand; runway
 // headings are written less `variation` degrees. For the printer with the PCL preamble (when
@@ -14,4 +14,4 @@ namespace output {
 std::string scenery_report_document(state::Program& p, int record, float variation,
                                     bool to_printer);
 
-}  // namespace output
+}  // namespace exports

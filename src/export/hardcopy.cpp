@@ -1,11 +1,11 @@
 // The raster hardcopy. Both forms turn the picture a quarter: a screen column runs down the
 // paper, the screen's left edge at the top, its bottom row at the left margin.
-#include "output/hardcopy.h"
+#include "export/hardcopy.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace output {
+namespace exports {
 
 namespace {
 
@@ -78,4 +78,4 @@ std::string hardcopy_pcl(const platform::Surface& screen) {
 
 std::string hardcopy_end(bool pcl) { return pcl ? std::string{k_esc, 'E'} : std::string{12}; }
 
-}  // namespace output
+}  // namespace exports

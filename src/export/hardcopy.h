@@ -5,7 +5,7 @@
 
 #include "platform/surface.h"
 
-namespace output {
+namespace exports {
 
 // The job for the screen as it is, up to its last reset: a pixel of colour 1 to 15 inside the
 // surface's viewport is a dot, everything else is blank. Coordinates are absolute pixels, so
@@ -15,4 +15,4 @@ std::string hardcopy_pcl(const platform::Surface& screen);
 // What follows a job that went through without a failure: a form feed, or one more reset.
 std::string hardcopy_end(bool pcl);
 
-}  // namespace output
+}  // namespace exports

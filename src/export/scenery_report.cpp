@@ -1,11 +1,11 @@
 // The scenery report document.
-#include "output/scenery_report.h"
+#include "export/scenery_report.h"
 
-#include "output/document.h"
+#include "export/document.h"
 #include "output/format.h"
 #include "state/menu_tree.h"
 
-namespace output {
+namespace exports {
 
 namespace {
 
@@ -44,7 +44,7 @@ std::string scenery_report_document(state::Program& p, int record, float variati
     out += crlf;
     out += "    REPORT FOR " + r.name + crlf;
     out += crlf;
-    out += apply_template("    NORTH #####   EAST #####   RADIUS ####   SIZE ##### KB",
+    out += output::apply_template("    NORTH #####   EAST #####   RADIUS ####   SIZE ##### KB",
                           {r.north, r.east, static_cast<int>(r.radius), r.size}) +
            crlf;
     out += crlf + crlf;
@@ -58,7 +58,7 @@ std::string scenery_report_document(state::Program& p, int record, float variati
     for (int i = 1; i <= t.runway_count; ++i) {
         const state::RunwayEntry& w = t.runways.at(static_cast<std::size_t>(i));
         out +=
-            apply_template(runway_row, {i, w.designator, w.north, w.east, w.length * unit,
+            output::apply_template(runway_row, {i, w.designator, w.north, w.east, w.length * unit,
                                         w.width * unit, w.heading - variation, w.altitude * unit}) +
             crlf;
     }
@@ -75,7 +75,7 @@ std::string scenery_report_document(state::Program& p, int record, float variati
         const std::string row = cp437(s.row);
         for (int i = 1; i <= t.nav_count; ++i) {
             const state::NavEntry& e = t.nav.at(static_cast<std::size_t>(i));
-            if (e.kind == s.kind) out += apply_template(row, {i, e.text, e.north, e.east}) + crlf;
+            if (e.kind == s.kind) out += output::apply_template(row, {i, e.text, e.north, e.east}) + crlf;
         }
         out += crlf + crlf;
     }
@@ -89,7 +89,7 @@ std::string scenery_report_document(state::Program& p, int record, float variati
     for (int i = 1; i <= t.nav_count; ++i) {
         const state::NavEntry& e = t.nav.at(static_cast<std::size_t>(i));
         if (e.kind != 4) continue;
-        out += apply_template(com_row, {i, e.text.substr(0, 6), e.north, e.east});
+        out += output::apply_template(com_row, {i, e.text.substr(0, 6), e.north, e.east});
         for (std::size_t k = 8; k < e.text.size(); ++k) {
             out += e.text[k];
             if (e.text[k] == '\n') out += continuation;
@@ -102,4 +102,4 @@ std::string scenery_report_document(state::Program& p, int record, float variati
     return out;
 }
 
-}  // namespace output
+}  // namespace exports

@@ -1,13 +1,17 @@
 // The HPGL writer: initialisation and scaling before the pen moves the map drawing writes with
 // the HPGL flag on, and the PCL commands around them for a PCL 5 printer.
-#include "output/hpgl.h"
+#include "export/hpgl.h"
 
+#include "export/export_file.h"
 #include "output/coords.h"
 #include "output/hpgl_format.h"
 #include "platform/errors.h"
 #include "state/menu_tree.h"
+#include "render/background_map.h"
+#include "render/map_driver.h"
+#include "ui/dialogs.h"
 
-namespace output {
+namespace exports {
 namespace {
 
 constexpr const char* k_pcl_enter =
@@ -25,7 +29,7 @@ std::string scaling(const state::View& v) {
 
 }  // namespace
 
-void write_hpgl(state::Program& p, const MapDrawing& drawing) {
+void write_hpgl(state::Program& p) {
     p.input.key.clear();
     output::set_map_view(p);
     p.host.surface.clear_viewport();
@@ -33,7 +37,7 @@ void write_hpgl(state::Program& p, const MapDrawing& drawing) {
     const bool printer_chosen = p.switch_on(state::menu::output, state::output::to_printer);
     if (printer_chosen && !p.settings.hpgl) {
         p.host.text().bell();
-        drawing.message(p, "OUTPUT TO " + name +
+        ui::message_box(p, "OUTPUT TO " + name +
                                " - USE [+HPGL] command line option to enable HPGL PRINTER OUTPUT");
         p.input.key.clear();
     }
@@ -42,23 +46,23 @@ void write_hpgl(state::Program& p, const MapDrawing& drawing) {
     try {
         ExportTarget target =
             to_printer ? ExportTarget::to_printer(p) : ExportTarget::to_file(p, name);
-        if (pcl) export_write(p, k_pcl_enter);
-        export_write(p, scaling(p.view));
+        if (pcl) output::export_write(p, k_pcl_enter);
+        output::export_write(p, scaling(p.view));
         {
-            HpglFormat format(p);
-            FormatOn on(p, format);
-            drawing.background(p);
-            drawing.frame(p);
+            output::HpglFormat format(p);
+            output::FormatOn on(p, format);
+            render::draw_background_map(p);
+            render::draw_frame(p);
         }
-        if (pcl) export_write(p, k_pcl_leave);
+        if (pcl) output::export_write(p, k_pcl_leave);
         target.finish();
-        drawing.message(p,
+        ui::message_box(p,
                         to_printer ? "HPGL OUTPUT SENT TO PRN" : "HPGL OUTPUT WRITTEN TO " + name);
     } catch (const platform::RuntimeError&) {
-        drawing.message(
+        ui::message_box(
             p, to_printer ? "PLEASE CHECK THE PRINTER" : "PROBLEM WITH FILE HANDLING FOR " + name);
     }
     p.view.redraw = true;
 }
 
-}  // namespace output
+}  // namespace exports

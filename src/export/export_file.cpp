@@ -1,10 +1,10 @@
 // Export targets: a temporary file renamed over the target when complete, or a printer job.
-#include "output/export_file.h"
+#include "export/export_file.h"
 
 #include "platform/drives.h"
 #include "platform/errors.h"
 
-namespace output {
+namespace exports {
 
 struct ExportTarget::Parts {
     std::unique_ptr<platform::ReplacementFile> file;
@@ -65,4 +65,4 @@ ExportTarget::~ExportTarget() {
     // Unfinished: the replacement file removes its temporary, the printer job is dropped.
 }
 
-}  // namespace output
+}  // namespace exports
