@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "export/dxf.h"
 #include "output/coords.h"
-#include "output/dxf.h"
 #include "output/stroke_font.h"
 #include "platform/host.h"
 #include "render/background_map.h"
@@ -21,9 +21,6 @@
 
 namespace {
 
-void no_message(state::Program&, const std::string&) {}
-void keep_caches(state::Program&) {}
-
 struct DenseView {
     DenseView() {
         std::string tmpl =
@@ -33,6 +30,8 @@ struct DenseView {
         platform::HostSettings s;
         s.display = platform::HostSettings::Display::headless;
         s.drive_map = "C=" + dir + ";D=" TOPOVU_SOURCE_DIR "/data";
+        // A SPACE for the message box at the end of each export.
+        for (int i = 0; i < 100000; ++i) s.input_script_text += "key SPACE\n";
         host = platform::make_host(s, terminal);
         host->set_mode(12);
         p = std::make_unique<state::Program>(*host);
@@ -62,9 +61,7 @@ struct DenseView {
 
 void BM_DxfExportOfADenseView(benchmark::State& state) {
     DenseView v;
-    const output::MapDrawing drawing{render::draw_background_map, render::draw_frame, no_message,
-                                     keep_caches};
-    for (auto _ : state) output::write_dxf(*v.p, drawing);
+    for (auto _ : state) exports::write_dxf(*v.p);
     state.counters["segments"] = static_cast<double>(v.p->map.segments.size());
     state.counters["sceneries"] = v.p->catalogue.count;
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(v.dir + "/OUT.DXF"));

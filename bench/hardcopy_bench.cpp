@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "output/hardcopy.h"
+#include "export/hardcopy.h"
 #include "platform/surface.h"
 
 namespace {
@@ -22,7 +22,7 @@ platform::Surface busy_screen() {
 void hardcopy_epson(benchmark::State& state) {
     const platform::Surface s = busy_screen();
     for (auto _ : state) {
-        std::string job = output::hardcopy_epson(s);
+        std::string job = exports::hardcopy_epson(s);
         benchmark::DoNotOptimize(job.data());
     }
 }
@@ -31,7 +31,7 @@ BENCHMARK(hardcopy_epson)->Unit(benchmark::kMillisecond);
 void hardcopy_pcl(benchmark::State& state) {
     const platform::Surface s = busy_screen();
     for (auto _ : state) {
-        std::string job = output::hardcopy_pcl(s);
+        std::string job = exports::hardcopy_pcl(s);
         benchmark::DoNotOptimize(job.data());
     }
 }

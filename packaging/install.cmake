@@ -14,7 +14,7 @@ install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/topovu.sh
         DESTINATION ${TOPOVU_BINDIR} RENAME topovu)
 
 # The tools a user runs, under the program's own prefix; each only where it is built.
-foreach(tool sc1 remote prn2png)
+foreach(tool sc1 remote prn2png library)
   if(TARGET ${tool})
     install(PROGRAMS $<TARGET_FILE:${tool}> DESTINATION ${TOPOVU_BINDIR} RENAME topovu-${tool})
   endif()
@@ -27,6 +27,10 @@ file(GLOB TOPOVU_DEMO_FILES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/data/demo/*.SC1 ${CMAKE_SOURCE_DIR}/data/demo/*.sim
      ${CMAKE_SOURCE_DIR}/data/demo/*.lbl ${CMAKE_SOURCE_DIR}/data/demo/*.MOD)
 install(FILES ${TOPOVU_DEMO_FILES} DESTINATION ${TOPOVU_DATADIR}/demo)
+# The demo's real airports in a scenery directory of their own (SD= names it), so that the
+# stand-ins of the user's first scenery directory stay the active ones where both lie.
+file(GLOB TOPOVU_REAL_DEMO_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/demo/real/*.SC1)
+install(FILES ${TOPOVU_REAL_DEMO_FILES} DESTINATION ${TOPOVU_DATADIR}/real)
 
 # Manual pages and the changelog are installed compressed, as Debian keeps them.
 set(TOPOVU_MAN_GZ ${CMAKE_BINARY_DIR}/topovu.6.gz)
@@ -34,7 +38,7 @@ add_custom_command(OUTPUT ${TOPOVU_MAN_GZ}
   COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/docs/topovu.6 > ${TOPOVU_MAN_GZ}
   DEPENDS ${CMAKE_SOURCE_DIR}/docs/topovu.6 VERBATIM)
 set(TOPOVU_TOOL_MAN_GZ)
-foreach(page topovu-sc1 topovu-remote topovu-prn2png)
+foreach(page topovu-sc1 topovu-remote topovu-prn2png topovu-library)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${page}.1.gz
     COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/docs/${page}.1 > ${CMAKE_BINARY_DIR}/${page}.1.gz
     DEPENDS ${CMAKE_SOURCE_DIR}/docs/${page}.1 VERBATIM)

@@ -50,7 +50,8 @@ make_home() {
         if [ -L "$link" ] && [ ! -e "$link" ]; then
             rm -f "$link"
         fi
-        has_name "$home" "$name" || ln -s "$installed" "$link" || return 1
+        # Another first run at the same moment may make the same link.
+        has_name "$home" "$name" || ln -s "$installed" "$link" 2>/dev/null || [ -L "$link" ] || return 1
     done
     # The first run only: from then on the directory and what is in it are the user's.
     if [ ! -e "$home/scenery" ] && [ ! -L "$home/scenery" ]; then
@@ -59,26 +60,36 @@ make_home() {
             [ -f "$f" ] || continue
             cp "$f" "$home/scenery.new.$$/" || { rm -rf "$home/scenery.new.$$"; return 1; }
         done
-        mv "$home/scenery.new.$$" "$home/scenery" || { rm -rf "$home/scenery.new.$$"; return 1; }
+        # Whole or not at all; a first run beside this one may have been quicker.
+        mv -T "$home/scenery.new.$$" "$home/scenery" 2>/dev/null || rm -rf "$home/scenery.new.$$"
+        [ -d "$home/scenery" ] || return 1
     fi
 }
 
-if ! make_home; then
-    echo "topovu: cannot make the home $home" >&2
-    exit 2
+if make_home; then
+    working=$home
+else
+    # A home that cannot be written still runs the program, on the installed files.
+    echo "topovu: cannot make the home $home; the installed maps are used as they are" >&2
+    working=$share
+    home=$share
 fi
 
 if [ "${1:-}" = --home ]; then
     shift
+    [ -d "$home/scenery" ] || { echo "topovu: there is no scenery directory $home/scenery" >&2; exit 2; }
+    # The host settings that name files keep naming them from where the user started.
+    case ${TOPOVU_INPUT:-} in "" | /*) ;; *) TOPOVU_INPUT=$PWD/$TOPOVU_INPUT ;; esac
+    case ${TOPOVU_SNAPSHOT:-} in "" | /*) ;; *) TOPOVU_SNAPSHOT=$PWD/$TOPOVU_SNAPSHOT ;; esac
     cd "$home/scenery" || exit 2
 fi
 
 if [ -z "${TOPOVU:-}" ]; then
-    TOPOVU=$home
+    TOPOVU=$working
     export TOPOVU
 fi
 if [ -z "${OUTDXF:-}${OUTEPS:-}${OUTHPGL:-}${OUTREPORT:-}${LBL:-}" ]; then
-    if [ -w . ] && [ -d . ]; then out=$(pwd); else out=$home; fi
+    if [ -w . ]; then out=$(pwd); else out=$home; fi
     OUTDXF=$out OUTEPS=$out OUTHPGL=$out OUTREPORT=$out LBL=$out
     export OUTDXF OUTEPS OUTHPGL OUTREPORT LBL
 fi

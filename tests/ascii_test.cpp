@@ -1,7 +1,7 @@
 // The ASCII export: the six quoted lines of an empty view, the segments and names of a fixture
 // view (cut at the border, squares for circles, the 31-character text field), and the failure
 // that goes on to the general error handling.
-#include "output/ascii.h"
+#include "export/ascii.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "export_test_support.h"
+#include "labels/label_file.h"
 #include "output/plot.h"
+#include "state/menu_tree.h"
 
 using export_test::crlf;
 using export_test::messages;
@@ -17,26 +19,29 @@ using frame_test::Rig;
 
 namespace {
 
-void frame_and_label(state::Program& p) {
-    render::draw_frame(p);
-    output::text(p, 16000, 16000, "A LABEL LONGER THAN THIRTY-ONE CHARACTERS", 14, 0, 0);
-}
-
+// The export with a label of the active scenery drawn after the sceneries.
 std::string run(Rig& rig) {
-    output::MapDrawing d = export_test::drawing();
-    d.frame = frame_and_label;
-    output::write_ascii(rig.prog(), d);
+    state::Program& p = rig.prog();
+    p.menus.state(state::menu::display, state::display::detail) = state::entry::on;
+    p.menus.state(state::menu::display, state::display::label) = state::entry::on;
+    rig.put("CENTRE.lbl",
+            labels::header_lines() +
+                labels::label_line(16000, 16000, "A LABEL LONGER THAN THIRTY-ONE CHARACTERS") +
+                "\r\n");
+    export_test::answer_boxes(rig);
+    export_test::run(exports::write_ascii, p);
     return rig.get("OUT.ASC");
 }
 
 TEST(AsciiExport, AnEmptyViewGivesTheSixQuotedLines) {
-    Rig rig;
-    output::write_ascii(rig.prog(), export_test::drawing());
+    Rig rig{frame_test::WithFakeHost{}};
+    export_test::answer_boxes(rig);
+    export_test::run(exports::write_ascii, rig.prog());
     EXPECT_EQ(rig.get("OUT.ASC"),
               crlf({"'ASCII OUTPUT OF SELECTED AREA'", "'MAP COORDINATES'",
                     "' P1 EAST     P1 NORTH    P2 EAST     P2 NORTH'",
                     "'SCENERY NAMES AND CIRCLES'", "' P1 EAST     P1 NORTH'", "'END OF OUTPUT'"}));
-    EXPECT_EQ(messages(), std::vector<std::string>{"ASCII OUTPUT WRITTEN TO C:\\OUT.ASC"});
+    EXPECT_EQ(messages(), export_test::shown({"ASCII OUTPUT WRITTEN TO C:\\OUT.ASC"}));
     EXPECT_TRUE(rig.prog().exports.formats.empty());
     EXPECT_EQ(rig.prog().input.key, "$");
     EXPECT_TRUE(rig.prog().view.redraw);
@@ -59,14 +64,16 @@ TEST(AsciiExport, SegmentsAndNamesOfTheView) {
     };
     {
         SCOPED_TRACE("circles are not in the file");
-        Rig rig;
+        Rig rig{frame_test::WithFakeHost{}};
+        export_test::answer_boxes(rig);
         export_test::fixture_map(rig.prog());
         export_test::fixture_sceneries(rig.prog());
         EXPECT_EQ(run(rig), head + crlf({centre, west, centre, label, "'END OF OUTPUT'"}));
     }
     {
         SCOPED_TRACE("square circles are four lines each");
-        Rig rig;
+        Rig rig{frame_test::WithFakeHost{}};
+        export_test::answer_boxes(rig);
         export_test::fixture_map(rig.prog());
         export_test::add_record(rig.prog(), "CENTRE   holds the centre", 16384, 16384, 500);
         rig.prog().settings.square_circles = true;
@@ -80,7 +87,8 @@ TEST(AsciiExport, SegmentsAndNamesOfTheView) {
 
 // No message of its own: the error goes on, the flag is off and an older list stays.
 TEST(AsciiExport, AFailureGoesOnAndLeavesTheOlderFile) {
-    Rig rig;
+    Rig rig{frame_test::WithFakeHost{}};
+    export_test::answer_boxes(rig);
     state::Program& p = rig.prog();
     for (int i = 0; i < 300; ++i)
         p.map.segments.push_back({10000.0f + i, 10000, 12000.0f + i, 11000});
@@ -88,7 +96,7 @@ TEST(AsciiExport, AFailureGoesOnAndLeavesTheOlderFile) {
     rig.put("OUT.ASC", "an older list");
     {
         export_test::FullDisk full(5000);
-        EXPECT_THROW(output::write_ascii(p, export_test::drawing()), platform::RuntimeError);
+        EXPECT_THROW(export_test::run(exports::write_ascii, p), platform::RuntimeError);
     }
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(rig.get("OUT.ASC"), "an older list");

@@ -1,6 +1,6 @@
 // The DXF writer: the whole file of an empty view, blocks and INSERTs of a fixture view, the
 // empty-block rule, replacing an older export, and the failure path.
-#include "output/dxf.h"
+#include "export/dxf.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +19,14 @@ using frame_test::Rig;
 namespace {
 
 struct Dxf {
-    Rig rig;
+    Rig rig{frame_test::WithFakeHost{}};
     Dxf() {
+        export_test::answer_boxes(rig);
         std::filesystem::create_directory(rig.dir / "CAD");
         rig.prog().settings.dxf_dir = "C:\\CAD\\";
     }
     std::string run() {
-        output::write_dxf(rig.prog(), export_test::drawing());
+        export_test::run(exports::write_dxf, rig.prog());
         return rig.get("CAD/OUT.DXF");
     }
 };
@@ -108,9 +109,11 @@ TEST(DxfWriter, AnEmptyViewIsAWholeFileWithOneBlock) {
               " 0 ",  "INSERT",      " 2 ",  "SC1-1",       " 10 ", " 16384.0000",
               " 20 ", " 16384.0000", " 8 ",  "SCENERY",     " 0 ",  "ENDSEC",
               " 0 ",  "EOF"});
+    export_test::fill_a_cache(d.rig.prog());
     EXPECT_EQ(d.run(), header + rest);
-    EXPECT_EQ(messages(), std::vector<std::string>{"DXF OUTPUT WRITTEN TO C:\\CAD\\OUT.DXF"});
-    EXPECT_EQ(export_test::cache_emptyings(), 1) << "every line class is read again into blocks";
+    EXPECT_EQ(messages(), export_test::shown({"DXF OUTPUT WRITTEN TO C:\\CAD\\OUT.DXF"}));
+    EXPECT_TRUE(d.rig.prog().objects.caches[2].empty())
+        << "every line class is read again into blocks";
     EXPECT_TRUE(d.rig.prog().exports.formats.empty());
     EXPECT_EQ(d.rig.prog().exports.file, nullptr);
     EXPECT_TRUE(d.rig.prog().view.redraw);
@@ -170,8 +173,7 @@ TEST(DxfWriter, ElementsBetweenGroupsStandInABlockOfTheirOwn) {
               "OTHER SC1-" + std::to_string(s.blocks.size()) + " TEXT/OTHER TEXT/OTHER");
     ASSERT_EQ(s.inserts.size(), s.blocks.size());
     for (std::size_t i = 0; i < s.blocks.size(); ++i)
-        EXPECT_EQ(s.inserts[i].substr(0, s.inserts[i].find(' ')),
-                  "SC1-" + std::to_string(i + 1));
+        EXPECT_EQ(s.inserts[i].substr(0, s.inserts[i].find(' ')), "SC1-" + std::to_string(i + 1));
 }
 
 TEST(DxfWriter, ASecondExportReplacesTheFirst) {
@@ -198,10 +200,9 @@ TEST(DxfWriter, AFailureLeavesTheOlderExportAndTheProgramGoesOn) {
     d.rig.put("CAD/OUT.DXF", "an older export");
     {
         export_test::FullDisk full(6000);
-        output::write_dxf(p, export_test::drawing());
+        export_test::run(exports::write_dxf, p);
     }
-    EXPECT_EQ(messages(),
-              std::vector<std::string>{"PROBLEM WITH FILE HANDLING FOR C:\\CAD\\OUT.DXF"});
+    EXPECT_EQ(messages(), export_test::shown({"PROBLEM WITH FILE HANDLING FOR C:\\CAD\\OUT.DXF"}));
     EXPECT_EQ(d.rig.get("CAD/OUT.DXF"), "an older export");
     EXPECT_EQ(export_test::names_in(d.rig.dir / "CAD"), (std::set<std::string>{"OUT.DXF"}));
     EXPECT_TRUE(p.exports.formats.empty());
@@ -209,13 +210,12 @@ TEST(DxfWriter, AFailureLeavesTheOlderExportAndTheProgramGoesOn) {
     EXPECT_TRUE(p.view.redraw);
 
     p.settings.dxf_dir = "C:\\GONE\\";
-    output::write_dxf(p, export_test::drawing());
-    EXPECT_EQ(messages(),
-              std::vector<std::string>{"PROBLEM WITH FILE HANDLING FOR C:\\GONE\\OUT.DXF"});
+    export_test::run(exports::write_dxf, p);
+    EXPECT_EQ(messages(), export_test::shown({"PROBLEM WITH FILE HANDLING FOR C:\\GONE\\OUT.DXF"}));
 
     p.settings.dxf_dir = "C:\\CAD\\";
     EXPECT_GT(d.run().size(), 300u * 100);
-    EXPECT_EQ(messages(), std::vector<std::string>{"DXF OUTPUT WRITTEN TO C:\\CAD\\OUT.DXF"});
+    EXPECT_EQ(messages(), export_test::shown({"DXF OUTPUT WRITTEN TO C:\\CAD\\OUT.DXF"}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The EPS writer: the first seventeen lines at two zoom factors, the whole file of an empty
 // view, the choice between file and printer, and both failure paths.
-#include "output/eps.h"
+#include "export/eps.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,10 @@ using frame_test::Rig;
 namespace {
 
 struct Eps {
-    Rig rig;
+    Rig rig{frame_test::WithFakeHost{}};
     platform::RecordingPrinter* printer;
     Eps() {
+        export_test::answer_boxes(rig);
         std::filesystem::create_directory(rig.dir / "PS");
         state::Program& p = rig.prog();
         p.settings.eps_dir = "C:\\PS\\";
@@ -28,7 +29,7 @@ struct Eps {
         rig.host->printer = std::move(rec);
     }
     std::string run() {
-        output::write_eps(rig.prog(), export_test::drawing());
+        export_test::run(exports::write_eps, rig.prog());
         return rig.get("PS/OUT.EPS");
     }
     void zoom(double z) {
@@ -44,12 +45,29 @@ std::string lines(const std::vector<std::string>& ls) {
 }
 
 std::string head(const std::string& scale, const std::string& translate, const std::string& width) {
-    return lines({"%!PS-Adobe-2.0 EPSF-1.2", "%%BoundingBox:      0      0    600    800",
-                  "%% Creator: TOPOVU V 0.92 by LINUX CREW", "%% Pages: 1", "%%EndComments",
-                  "/m {moveto} def", "/l {lineto} def", "/rm {rmoveto} def", "/rl {rlineto} def",
-                  "/s {stroke} def", "/n {newpath} def", "/c {setlinecap} def", "%%EndProlog",
-                  "n", "0 0 m", "600 0 l", "600 800 l", "0 800 l", "closepath clip",
-                  scale + " scale", translate + " translate", width + " setlinewidth", "n"});
+    return lines({"%!PS-Adobe-2.0 EPSF-1.2",
+                  "%%BoundingBox:      0      0    600    800",
+                  "%% Creator: TOPOVU V 0.92 by LINUX CREW",
+                  "%% Pages: 1",
+                  "%%EndComments",
+                  "/m {moveto} def",
+                  "/l {lineto} def",
+                  "/rm {rmoveto} def",
+                  "/rl {rlineto} def",
+                  "/s {stroke} def",
+                  "/n {newpath} def",
+                  "/c {setlinecap} def",
+                  "%%EndProlog",
+                  "n",
+                  "0 0 m",
+                  "600 0 l",
+                  "600 800 l",
+                  "0 800 l",
+                  "closepath clip",
+                  scale + " scale",
+                  translate + " translate",
+                  width + " setlinewidth",
+                  "n"});
 }
 
 TEST(EpsWriter, AnEmptyViewIsTheHeaderAndTheTrailer) {
@@ -66,12 +84,13 @@ TEST(EpsWriter, AnEmptyViewIsTheHeaderAndTheTrailer) {
         SCOPED_TRACE(c.zoom);
         Eps e;
         e.zoom(c.zoom);
+        export_test::fill_a_cache(e.rig.prog());
         EXPECT_EQ(e.run(), head(c.scale, c.translate, c.width) + "s\nshowpage\n");
-        EXPECT_EQ(messages(),
-                  std::vector<std::string>{"POSTSCRIPT OUTPUT WRITTEN TO C:\\PS\\OUT.EPS"});
+        EXPECT_EQ(messages(), export_test::shown({"POSTSCRIPT OUTPUT WRITTEN TO C:\\PS\\OUT.EPS"}));
         EXPECT_TRUE(e.rig.prog().exports.formats.empty());
         EXPECT_EQ(e.printer->opened, 0);
-        EXPECT_EQ(export_test::cache_emptyings(), 0) << "only DXF reads the line classes again";
+        EXPECT_EQ(e.rig.prog().objects.caches[2].size(), 1u)
+            << "only DXF reads the line classes again";
     }
 }
 
@@ -114,7 +133,7 @@ TEST(EpsWriter, FileOrPrinter) {
         p.settings.postscript = c.postscript;
         const int bells = p.host.text().bells();
         const std::string file = e.run();
-        EXPECT_EQ(messages(), c.messages);
+        EXPECT_EQ(messages(), export_test::shown(c.messages));
         EXPECT_EQ(p.host.text().bells() - bells, c.printer_on && !c.postscript ? 1 : 0);
         const std::string expected =
             head("    -0.0300      0.0300", "-26384.0000  -3050.6667", "10.000000") +
@@ -135,7 +154,7 @@ TEST(EpsWriter, FailuresSayWhichTargetFailed) {
         p.settings.postscript = true;
         e.printer->failure = f;
         e.run();
-        EXPECT_EQ(messages(), std::vector<std::string>{"PLEASE CHECK THE PRINTER"});
+        EXPECT_EQ(messages(), export_test::shown({"PLEASE CHECK THE PRINTER"}));
         EXPECT_TRUE(p.exports.formats.empty());
         EXPECT_TRUE(e.printer->jobs.empty());
     }
@@ -148,10 +167,9 @@ TEST(EpsWriter, FailuresSayWhichTargetFailed) {
     e.rig.put("PS/OUT.EPS", "an older export");
     {
         export_test::FullDisk full(5000);
-        output::write_eps(p, export_test::drawing());
+        export_test::run(exports::write_eps, p);
     }
-    EXPECT_EQ(messages(),
-              std::vector<std::string>{"PROBLEM WITH FILE HANDLING FOR C:\\PS\\OUT.EPS"});
+    EXPECT_EQ(messages(), export_test::shown({"PROBLEM WITH FILE HANDLING FOR C:\\PS\\OUT.EPS"}));
     EXPECT_EQ(e.rig.get("PS/OUT.EPS"), "an older export");
     EXPECT_EQ(export_test::names_in(e.rig.dir / "PS").size(), 1u);
     EXPECT_TRUE(p.exports.formats.empty());

@@ -1,44 +1,78 @@
-// What the writer tests share: the map passes with a message box that only records its texts,
-// a small fixture view, a disk that fills up, and the files a directory holds.
+// What the writer tests share: the message boxes a writer showed, a small fixture view, a disk
+// that fills up, and the files a directory holds.
 #pragma once
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "export/export_file.h"
 #include "frame_test_support.h"
-#include "output/export_file.h"
-#include "render/background_map.h"
-#include "render/map_driver.h"
+#include "ui/dialogs.h"
 
 namespace export_test {
 
 namespace fs = std::filesystem;
 
-// The texts of the message boxes the writers showed, in order.
+// A message box as the screen shows it: its width and a digest of its pixels, or "" when the
+// bottom line holds no box.
+inline std::string box_on(const platform::Surface& s) {
+    const std::uint8_t* px = s.pixels();
+    if (px[450 * 640 + 9] != 8) return "";
+    int right = 9;
+    while (right + 1 < 640 && px[450 * 640 + right + 1] == 8) ++right;
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (int y = 450; y <= 465; ++y)
+        for (int x = 9; x <= right; ++x) h = (h ^ px[y * 640 + x]) * 0x100000001b3ull;
+    return "box " + std::to_string(right - 9) + " px wide, digest " + std::to_string(h);
+}
+
+// The message boxes the writers showed, in order, as box_on() saw them.
 inline std::vector<std::string>& messages() {
-    static std::vector<std::string> texts;
-    return texts;
+    static std::vector<std::string> boxes;
+    return boxes;
 }
 
-inline void record_message(state::Program&, const std::string& t) { messages().push_back(t); }
-
-// How often a writer had the segment caches emptied.
-inline int& cache_emptyings() {
-    static int n = 0;
-    return n;
+// Every wait of the rig's program (made WithFakeHost) is answered with SPACE, and the box on
+// the screen at that wait goes to messages().
+inline void answer_boxes(frame_test::Rig& rig) {
+    test::FakeHost* host = rig.fake_host;
+    host->on_idle = [host] {
+        messages().push_back(box_on(host->surface));
+        host->keys.push_back(" ");
+    };
 }
 
-inline void count_cache_emptying(state::Program&) { ++cache_emptyings(); }
+// The boxes the message box draws for these texts, to compare with messages().
+inline std::vector<std::string> shown(const std::vector<std::string>& texts) {
+    std::vector<std::string> out;
+    for (const std::string& t : texts) {
+        frame_test::Rig rig{frame_test::WithFakeHost{}};
+        std::string box;
+        rig.fake_host->on_idle = [&] {
+            box = box_on(rig.fake_host->surface);
+            rig.fake_host->keys.push_back(" ");
+        };
+        ui::message_box(rig.prog(), t);
+        out.push_back(box);
+    }
+    return out;
+}
 
-// The real drawing passes; the message box records.
-inline output::MapDrawing drawing() {
+// One segment in the river cache, as a drawing of the loaded scenery leaves it.
+inline void fill_a_cache(state::Program& p) {
+    p.objects.caches[2] = {state::Segment{}};
+    p.objects.cache_counts[2] = 1;
+}
+
+// Runs a writer with a fresh list of messages.
+inline void run(void (*writer)(state::Program&), state::Program& p) {
     messages().clear();
-    cache_emptyings() = 0;
-    return {render::draw_background_map, render::draw_frame, record_message, count_cache_emptying};
+    writer(p);
 }
 
 inline void add_record(state::Program& p, const std::string& name, float east, float north,

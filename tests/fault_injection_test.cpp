@@ -5,12 +5,17 @@
 // with the code), the program goes on where it does, and every file is either as it was or the
 // complete new file of the clean run, with no temporary left anywhere.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -158,15 +163,18 @@ struct Outcome {
     std::vector<std::string> transcript;
     double zoom = 0, centre_east = 0;
     std::vector<test::Snapshot> shots;  // the screen at the wait after each step, if asked for
+    std::map<std::string, fs::perms> perms;
 };
 
 // One whole run of the program on a fresh fixture with the plan given (nth 0: only counting):
 // the steps, then the next command and the end. With shots, the screen is kept at the wait
 // after each step and then a key closes the message box of the last one.
 Outcome run(const std::vector<std::string>& steps, const std::string& command_line, Fault fault,
-            bool shots, const std::string& settings_file) {
+            bool shots, const std::string& settings_file,
+            const std::function<void(const fs::path&)>& prepare = {}) {
     test::TempDir tmp, shot_dir;
     make_fixture(tmp.path(), settings_file);
+    if (prepare) prepare(tmp.path());
     auto shot = [&](std::size_t i) { return shot_dir.str() + "/" + std::to_string(i) + ".png"; };
     std::string script = "key X\n" + k_setup;
     for (std::size_t i = 0; i < steps.size(); ++i)
@@ -197,6 +205,8 @@ Outcome run(const std::vector<std::string>& steps, const std::string& command_li
         out.reached[i] = host->drives.fault_point_reached(static_cast<FaultPoint>(i));
     for (const auto& l : host->text().transcript()) out.transcript.push_back(l.text);
     out.files = files_below(tmp.path());
+    for (const auto& [name, bytes] : out.files)
+        out.perms[name] = fs::status(tmp.path() / name).permissions();
     if (shots)
         for (std::size_t i = 0; i < steps.size(); ++i)
             out.shots.push_back(test::read_snapshot(shot(i)));
@@ -347,6 +357,173 @@ TEST(FaultInjectionOfFind, GotoMovesTheViewAndTouchesNoFile) {
     EXPECT_NE(found.centre_east, stay.centre_east) << "the view went to the scenery found";
     EXPECT_EQ(found.files, stay.files);
     EXPECT_EQ(found.reached, stay.reached);
+}
+
+// A file its user made read-only (mode 0444) is refused by every writer, root or not: the
+// writer says so in its own words (or, where it has none, the error handler does), and the
+// file keeps its bytes and its mode; no temporary is left.
+TEST(ProtectedTargets, EveryWriterKeepsAReadOnlyFileAndSaysSo) {
+    const Writer deletion{"Delete",
+                          {"key S\nkey D\n", "key Y\n", "key Y\n"},
+                          {"PROBLEM WITH FILE HANDLING FOR FRANKFRT.SC1"}};
+    const struct {
+        const char* writer;
+        const char* file;
+    } cases[] = {
+        {"ModeFile", "SC/TOPOVU.MOD"},
+        {"ModeFile", "SC/cf.fs4"},
+        {"Dxf", "OUT/OUT.DXF"},
+        {"Eps", "OUT/OUT.EPS"},
+        {"Hpgl", "OUT/OUT.PLT"},
+        {"Ascii", "SC/OUT.ASC"},
+        {"SceneryList", "OUT/TOPOVU.LST"},
+        {"Report", "OUT/FRANKFRT.rep"},
+        {"LabelAppended", "SC/FRANKFRT.lbl"},
+        {"Radius", "SC/FRANKFRT.SC1"},
+        {"SettingsAtExit", "SC/topovu.ini"},
+        {"RamDriveCopy", "RAM/topovu.sc1"},
+        {"Delete", "SC/FRANKFRT.SC1"},
+    };
+    const std::string& ini = settings_file();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.writer) + " on " + c.file);
+        const Writer* w = &deletion;
+        for (const Writer& x : writers())
+            if (std::string(x.name) == c.writer) w = &x;
+        const auto protect = [&](const fs::path& root) {
+            fs::permissions(root / c.file,
+                            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        };
+        const Outcome clean = run(w->steps, w->command_line, Fault{}, false, ini);
+        Outcome o = run(w->steps, w->command_line, Fault{}, true, ini, protect);
+        if (!w->messages.empty()) {
+            const std::optional<std::size_t> at = step_of_message(*w, o);
+            EXPECT_TRUE(at) << "the message box shows none of the writer's messages";
+            if (!at) continue;
+            o = run({w->steps.begin(), w->steps.begin() + static_cast<long>(*at) + 1},
+                    w->command_line, Fault{}, true, ini, protect);
+            EXPECT_EQ(o.status, 0) << "the program goes on";
+            EXPECT_DOUBLE_EQ(o.zoom, k_after_zoom) << "the next command ran";
+        } else {
+            EXPECT_EQ(o.status, 1) << "the error handler ends the run";
+            EXPECT_NE(std::find(o.transcript.begin(), o.transcript.end(), affr_line(EACCES)),
+                      o.transcript.end());
+        }
+        test::TempDir tmp;
+        make_fixture(tmp.path(), ini);
+        const Files before = files_below(tmp.path());
+        EXPECT_TRUE(o.files.count(c.file)) << "the file is gone";
+        if (!o.files.count(c.file)) continue;
+        EXPECT_EQ(o.files.at(c.file), before.at(c.file));
+        EXPECT_EQ(o.perms.at(c.file),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        for (const auto& [name, bytes] : o.files)
+            EXPECT_TRUE(before.count(name) || clean.files.count(name)) << name << " is left";
+    }
+}
+
+// Under a file-size limit (ulimit -f) the host does not end the program with SIGXFSZ: an
+// export's write fails like one on a full disk, the writer says so, the old file stays and no
+// temporary is left. The run is in a child of its own, which alone has the limit.
+TEST(FileSizeLimit, AnExportBeyondItFailsWithTheWritersMessage) {
+    const std::string& ini = settings_file();
+    const Writer* dxf = nullptr;
+    for (const Writer& w : writers())
+        if (std::string(w.name) == "Dxf") dxf = &w;
+    ASSERT_TRUE(dxf);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The signal as a shell leaves it: the death the limit used to bring.
+        std::signal(SIGXFSZ, SIG_DFL);
+        std::string old_dxf;
+        const Outcome o =
+            run(dxf->steps, dxf->command_line, Fault{}, true, ini, [&](const fs::path& root) {
+                old_dxf = test::read_bytes(root / "OUT" / "OUT.DXF");
+                // One line of the map 3000 times over: a DXF of some 300 KB
+                // on a screen (and its snapshots) of one line.
+                std::vector<float> map = {10000, 10000, 30000, 26000};
+                for (int i = 0; i < 3000; ++i) map.insert(map.end(), {12000, 12000, 20000, 20000});
+                test::write_bytes(root / "PROG" / "EUR.MAP",
+                                  std::string(reinterpret_cast<const char*>(map.data()),
+                                              map.size() * sizeof(float)));
+                const rlimit limit{64 * 1024, 64 * 1024};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        bool ok = o.status == 0 && step_of_message(*dxf, o).has_value() &&
+                  o.files.count("OUT/OUT.DXF") && o.files.at("OUT/OUT.DXF") == old_dxf;
+        for (const auto& [name, bytes] : o.files)
+            ok = ok && name.find("topovu-") == std::string::npos;
+
+        std::_Exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the message, the old file and no temporary";
+}
+
+// A process that starts a replacement of dir's OUT.DXF, writes part of it and stops there; the
+// pipe tells when its temporary is on the disk.
+pid_t start_writer(const fs::path& dir) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        platform::Drives drives("C=" + dir.string());
+        platform::ReplacementFile out(drives, "C:\\OUT\\OUT.DXF");
+        out.file().write_at(0, "  0\r\nSECTION\r\n", 15);
+        out.file().length();  // flushes the bytes so far
+        if (::write(ready[1], "x", 1) != 1) std::_Exit(1);
+        for (;;) ::pause();
+    }
+    char c = 0;
+    ::close(ready[1]);
+    const bool started = ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+    return started ? child : -1;
+}
+
+std::vector<std::string> temporaries(const Files& files) {
+    std::vector<std::string> out;
+    for (const auto& [name, bytes] : files)
+        if (name.find("topovu-tmp-") != std::string::npos) out.push_back(name);
+    return out;
+}
+
+// An export killed halfway leaves its temporary, named as the program's; the next run that
+// writes into that directory removes it, and keeps the live temporary of a program that is
+// writing there at the same time.
+TEST(Temporaries, AKilledExportsTemporaryGoesAtTheNextWriteThereAndALiveOneStays) {
+    const std::string& ini = settings_file();
+    const Writer* dxf = nullptr;
+    for (const Writer& w : writers())
+        if (std::string(w.name) == "Dxf") dxf = &w;
+    ASSERT_TRUE(dxf);
+    pid_t live = -1;
+    std::vector<std::string> orphans;
+    const Outcome o =
+        run(dxf->steps, dxf->command_line, Fault{}, false, ini, [&](const fs::path& root) {
+            live = start_writer(root);
+            ASSERT_GT(live, 0);
+            const pid_t killed = start_writer(root);
+            ASSERT_GT(killed, 0);
+            ::kill(killed, SIGKILL);
+            ::waitpid(killed, nullptr, 0);
+            for (const auto& e : fs::directory_iterator(root / "OUT"))
+                if (e.path().filename().string().rfind("topovu-tmp-", 0) == 0)
+                    orphans.push_back(e.path().filename().string());
+        });
+    ASSERT_GT(live, 0);
+    ::kill(live, SIGKILL);
+    ::waitpid(live, nullptr, 0);
+    ASSERT_EQ(orphans.size(), 2u) << "the killed writer's and the live one's";
+    const std::vector<std::string> left = temporaries(o.files);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_NE(left[0].find("-" + std::to_string(live) + "-"), std::string::npos)
+        << left[0] << " is not the live writer's";
+    EXPECT_NE(o.files.at("OUT/OUT.DXF").find("SECTION"), std::string::npos) << "the export";
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, FaultInjection, ::testing::ValuesIn(writers()),

@@ -29,6 +29,7 @@
 #include "platform/host.h"
 #include "state/menu_tree.h"
 #include "state/program.h"
+#include "test_support.h"
 
 namespace frame_test {
 
@@ -36,16 +37,34 @@ namespace fs = std::filesystem;
 
 enum class Export { dxf, eps, ascii, hpgl };
 
+// A rig on a fake host instead of the headless one: its waits run the host's on_idle.
+struct WithFakeHost {};
+
 struct Rig {
     explicit Rig(const std::string& script = "") {
-        std::string tmpl = (fs::temp_directory_path() / "frame_test_XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary directory");
-        dir = tmpl;
+        make_dir();
         platform::HostSettings s;
         s.display = platform::HostSettings::Display::headless;
         s.drive_map = "C=" + dir.string();
         s.input_script_text = script;
         host = platform::make_host(s, terminal);
+        set_up();
+        // The script's first commands (an "after N ...") are taken at a wait.
+        if (!script.empty()) host->idle(true);
+    }
+    explicit Rig(WithFakeHost) {
+        make_dir();
+        auto fake = std::make_unique<test::FakeHost>("C=" + dir.string(), dir.string());
+        fake_host = fake.get();
+        host = std::move(fake);
+        set_up();
+    }
+    void make_dir() {
+        std::string tmpl = (fs::temp_directory_path() / "frame_test_XXXXXX").string();
+        if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary directory");
+        dir = tmpl;
+    }
+    void set_up() {
         host->set_mode(12);
         p = std::make_unique<state::Program>(*host);
         state::build_menu_tables(*p);
@@ -54,8 +73,6 @@ struct Rig {
         p->settings.working_dir = "C:\\";
         p->settings.label_dir = "C:\\";
         output::world_window(*p);
-        // The script's first commands (an "after N ...") are taken at a wait.
-        if (!script.empty()) host->idle(true);
     }
     ~Rig() {
         p.reset();
@@ -122,6 +139,7 @@ struct Rig {
     fs::path dir;
     std::ostringstream terminal;
     std::unique_ptr<platform::Host> host;
+    test::FakeHost* fake_host = nullptr;  // the host, when the rig was made WithFakeHost
     std::unique_ptr<state::Program> p;
 };
 

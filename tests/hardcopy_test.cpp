@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/paper_commands.h"
-#include "output/hardcopy.h"
+#include "export/hardcopy.h"
 #include "paper_test_support.h"
 #include "platform/surface.h"
 
@@ -41,12 +41,12 @@ std::string epson_band(const std::string& job, const Mode& m, int b) {
 }
 
 TEST(Hardcopy, PclBlankScreenIs3200EmptyTransfers) {
-    const std::string job = output::hardcopy_pcl(screen(12));
+    const std::string job = exports::hardcopy_pcl(screen(12));
     std::string expected = k_esc + "E" + k_esc + "*t300R" + k_esc + "*rA";
     for (int i = 0; i < 3200; ++i) expected += k_esc + "*b0W";
     expected += k_esc + "*rB" + k_esc + "E";
     EXPECT_EQ(job, expected);
-    EXPECT_EQ(output::hardcopy_end(true), k_esc + "E");
+    EXPECT_EQ(exports::hardcopy_end(true), k_esc + "E");
 }
 
 TEST(Hardcopy, PclRowLeadsWithTheBottomGroupOfFivePixelDots) {
@@ -57,7 +57,7 @@ TEST(Hardcopy, PclRowLeadsWithTheBottomGroupOfFivePixelDots) {
         s.pset(3, m.rows - 1, 1);
         s.pset(3, m.rows - 6, 15);
         s.pset(3, 0, 8);
-        const std::string job = output::hardcopy_pcl(s);
+        const std::string job = exports::hardcopy_pcl(s);
         const std::string head = k_esc + "E" + k_esc + "*t300R" + k_esc + "*rA";
         const std::string blank = k_esc + "*b0W";
         const std::string transfer = k_esc + "*b" + std::to_string(m.pcl_bytes) + "W";
@@ -89,7 +89,7 @@ TEST(Hardcopy, Pcl350LineRowsEndTheirLastGroupAtRow351) {
     platform::Surface s = screen(9);
     s.pset(0, 349, 1);
     s.pset(0, 344, 1);
-    const std::string job = output::hardcopy_pcl(s);
+    const std::string job = exports::hardcopy_pcl(s);
     const std::string head = k_esc + "E" + k_esc + "*t300R" + k_esc + "*rA";
     const std::string transfer = k_esc + "*b220W";
     ASSERT_EQ(job.substr(head.size(), transfer.size()), transfer);
@@ -107,7 +107,7 @@ TEST(Hardcopy, EpsonBandsStretchEveryColumnByteInEachMode) {
         s.pset(9, m.rows - 1, 2);   // band 1, bit 6, bottom row: the first column
         s.pset(15, m.rows - 1, 3);  // band 1, bit 0
         s.pset(639, 10, 15);        // band 79, bit 0
-        const std::string job = output::hardcopy_epson(s);
+        const std::string job = exports::hardcopy_epson(s);
         const std::size_t n = static_cast<std::size_t>(m.rows * m.stretch);
         ASSERT_EQ(job.size(), epson_header().size() + 80 * (n + 6) + epson_trailer().size());
         EXPECT_EQ(job.substr(0, epson_header().size()), epson_header());
@@ -125,7 +125,7 @@ TEST(Hardcopy, EpsonBandsStretchEveryColumnByteInEachMode) {
         EXPECT_EQ(epson_band(job, m, 79), b79);
         for (int b = 2; b < 79; ++b) EXPECT_EQ(epson_band(job, m, b), std::string(n, '\0')) << b;
     }
-    EXPECT_EQ(output::hardcopy_end(false), std::string(1, 12));
+    EXPECT_EQ(exports::hardcopy_end(false), std::string(1, 12));
 }
 
 TEST(Hardcopy, OnlyColoursOneToFifteenInsideTheViewportAreDots) {
@@ -133,7 +133,7 @@ TEST(Hardcopy, OnlyColoursOneToFifteenInsideTheViewportAreDots) {
     s.fill_box(0, 0, 639, 479, 15);
     s.pset(5, 100, 0);
     s.set_viewport(0, 41, 639, 479);
-    const std::string job = output::hardcopy_epson(s);
+    const std::string job = exports::hardcopy_epson(s);
     const std::size_t n = 480 * 4;
     const std::string band0 = epson_band(job, k_modes[0], 0);
     // Rows 0 to 40 lie outside the viewport and print at the right end of each band.

@@ -1,6 +1,6 @@
 // The HPGL writer: initialisation and the scaling line, the elements after it, the PCL wrapping
 // only for a PCL printer, and both failure paths.
-#include "output/hpgl.h"
+#include "export/hpgl.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,10 @@ namespace {
 const std::string k_zoom_1 = "IN;SP1;PW0.1;SC26384.0001,6384.0001,3050.6668,29717.3334,1;";
 
 struct Hpgl {
-    Rig rig;
+    Rig rig{frame_test::WithFakeHost{}};
     platform::RecordingPrinter* printer;
     Hpgl() {
+        export_test::answer_boxes(rig);
         std::filesystem::create_directory(rig.dir / "LJ");
         rig.prog().settings.hpgl_dir = "C:\\LJ\\";
         auto rec = std::make_unique<platform::RecordingPrinter>();
@@ -28,7 +29,7 @@ struct Hpgl {
         rig.host->printer = std::move(rec);
     }
     std::string run() {
-        output::write_hpgl(rig.prog(), export_test::drawing());
+        export_test::run(exports::write_hpgl, rig.prog());
         return rig.get("LJ/OUT.PLT");
     }
 };
@@ -54,7 +55,7 @@ TEST(HpglWriter, TheScalingLineCarriesTheFormattersFourthDecimal) {
         v.east_min = c.east_min;
         v.east_max = c.east_max;
         EXPECT_EQ(h.run(), "IN;SP1;PW0.1;" + c.sc);
-        EXPECT_EQ(messages(), std::vector<std::string>{"HPGL OUTPUT WRITTEN TO C:\\LJ\\OUT.PLT"});
+        EXPECT_EQ(messages(), export_test::shown({"HPGL OUTPUT WRITTEN TO C:\\LJ\\OUT.PLT"}));
         EXPECT_TRUE(h.rig.prog().exports.formats.empty());
     }
 }
@@ -115,7 +116,7 @@ TEST(HpglWriter, FileOrPrinterAndThePclWrapping) {
         p.settings.pcl_printer = c.pcl;
         const int bells = p.host.text().bells();
         EXPECT_EQ(h.run(), c.file);
-        EXPECT_EQ(messages(), c.messages);
+        EXPECT_EQ(messages(), export_test::shown(c.messages));
         EXPECT_EQ(p.host.text().bells() - bells, c.printer_on && !c.hpgl ? 1 : 0);
         EXPECT_EQ(export_test::names_in(h.rig.dir / "LJ").size(), c.file.empty() ? 0u : 1u);
         EXPECT_EQ(h.printer->jobs,
@@ -132,7 +133,7 @@ TEST(HpglWriter, FailuresSayWhichTargetFailed) {
         p.settings.hpgl = true;
         h.printer->failure = f;
         h.run();
-        EXPECT_EQ(messages(), std::vector<std::string>{"PLEASE CHECK THE PRINTER"});
+        EXPECT_EQ(messages(), export_test::shown({"PLEASE CHECK THE PRINTER"}));
         EXPECT_TRUE(p.exports.formats.empty());
     }
 
@@ -144,10 +145,9 @@ TEST(HpglWriter, FailuresSayWhichTargetFailed) {
     h.rig.put("LJ/OUT.PLT", "an older export");
     {
         export_test::FullDisk full(5000);
-        output::write_hpgl(p, export_test::drawing());
+        export_test::run(exports::write_hpgl, p);
     }
-    EXPECT_EQ(messages(),
-              std::vector<std::string>{"PROBLEM WITH FILE HANDLING FOR C:\\LJ\\OUT.PLT"});
+    EXPECT_EQ(messages(), export_test::shown({"PROBLEM WITH FILE HANDLING FOR C:\\LJ\\OUT.PLT"}));
     EXPECT_EQ(h.rig.get("LJ/OUT.PLT"), "an older export");
     EXPECT_EQ(export_test::names_in(h.rig.dir / "LJ").size(), 1u);
     EXPECT_TRUE(p.exports.formats.empty());

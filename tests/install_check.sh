@@ -67,6 +67,13 @@ TOPOVU_DISPLAY=headless TOPOVU_INPUT=walk.script \
     "$topovu" "SD=$HOME/.local/share/topovu/scenery" </dev/null > run.txt || fail "headless demo run"
 [ -s overview.png ] || fail "no snapshot from the installed demo"
 
+# The menu entry's command starts in the home's scenery directory; host settings naming files
+# are still taken from where the user started it.
+printf 'key ESC\nkey ESC\n' > quit.script
+TOPOVU_DISPLAY=headless TOPOVU_INPUT=quit.script TOPOVU_SNAPSHOT=last.png "$topovu" --home \
+    </dev/null > home.txt || fail "--home with a relative input script"
+[ -s last.png ] && [ ! -e "$own/scenery/last.png" ] || fail "--home: the snapshot is not where the user started"
+
 # The home is the user's: a file of theirs (in any letter case) stays, the scenery directory is
 # never filled again, and a link whose install has gone follows the one that runs now.
 rm "$own/GB.MAP" "$own/EUR.MAP"
@@ -74,7 +81,6 @@ printf 'my own map' > "$own/gb.map"
 ln -s "$tmp/gone/EUR.MAP" "$own/EUR.MAP"
 printf 'my help' > "$own/TOPOVU.HLP.tmp" && rm "$own/TOPOVU.HLP" && mv "$own/TOPOVU.HLP.tmp" "$own/TOPOVU.HLP"
 rm "$own/scenery/BERLIN.SC1"
-printf 'key ESC\nkey ESC\n' > quit.script
 TOPOVU_DISPLAY=headless TOPOVU_INPUT=quit.script "$topovu" </dev/null > /dev/null || fail "second run"
 [ "$(cat "$own/gb.map")" = "my own map" ] && [ ! -e "$own/GB.MAP" ] || fail "the user's gb.map"
 [ "$(cat "$own/TOPOVU.HLP")" = "my help" ] || fail "the user's TOPOVU.HLP was replaced"

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "output/hardcopy.h"
+#include "export/hardcopy.h"
 #include "platform/surface.h"
 #include "prn.h"
 #include "snapshot_reader.h"
@@ -47,7 +47,7 @@ TEST(PrnDecode, HardcopiesDecodeBackToTheirScreensDots) {
         SCOPED_TRACE(mode);
         const platform::Surface s = random_screen(mode, static_cast<unsigned>(mode));
         const prn::Page epson =
-            prn::decode(output::hardcopy_epson(s) + output::hardcopy_end(false));
+            prn::decode(exports::hardcopy_epson(s) + exports::hardcopy_end(false));
         EXPECT_EQ(epson.form, prn::Form::epson);
         // Quadruple density columns across the page, 80 bands of 8 pins down it.
         EXPECT_EQ(epson.height, 8 + 640);  // the line feed after ESC 3 comes first
@@ -55,7 +55,7 @@ TEST(PrnDecode, HardcopiesDecodeBackToTheirScreensDots) {
         EXPECT_EQ(epson.width, rows == 480 ? 1920 : rows == 400 ? 2000 : 2100);
         expect_same_dots(s, prn::to_screen(epson));
 
-        const prn::Page pcl = prn::decode(output::hardcopy_pcl(s) + output::hardcopy_end(true));
+        const prn::Page pcl = prn::decode(exports::hardcopy_pcl(s) + exports::hardcopy_end(true));
         EXPECT_EQ(pcl.form, prn::Form::pcl);
         EXPECT_EQ(pcl.height, 3200);
         EXPECT_EQ(pcl.width, 40 * ((rows + 7) / 8));
@@ -66,7 +66,7 @@ TEST(PrnDecode, HardcopiesDecodeBackToTheirScreensDots) {
 TEST(PrnDecode, BlankPclScreenIsAPageOfEmptyTransfers) {
     platform::Surface s;
     s.set_mode(12);
-    const prn::Page page = prn::decode(output::hardcopy_pcl(s));
+    const prn::Page page = prn::decode(exports::hardcopy_pcl(s));
     EXPECT_EQ(page.height, 3200);
     EXPECT_EQ(page.width, 0);
     expect_same_dots(s, prn::to_screen(page));
@@ -76,12 +76,12 @@ TEST(PrnDecode, PageIsTheScreenTurnedAQuarter) {
     platform::Surface s;
     s.set_mode(12);
     s.pset(0, 479, 1);  // bottom left: the page's top left corner
-    const prn::Page pcl = prn::decode(output::hardcopy_pcl(s));
+    const prn::Page pcl = prn::decode(exports::hardcopy_pcl(s));
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 5; ++x) EXPECT_TRUE(pcl.at(x, y));
     EXPECT_FALSE(pcl.at(5, 0));
     EXPECT_FALSE(pcl.at(0, 5));
-    const prn::Page epson = prn::decode_epson(output::hardcopy_epson(s));
+    const prn::Page epson = prn::decode_epson(exports::hardcopy_epson(s));
     for (int x = 0; x < 4; ++x) EXPECT_TRUE(epson.at(x, 8));
     EXPECT_FALSE(epson.at(4, 8));
     EXPECT_FALSE(epson.at(0, 9));
@@ -124,7 +124,7 @@ TEST(PrnDecode, ToolWritesTheScreenOrThePageAsPng) {
     s.set_mode(9);
     s.fill_box(10, 20, 19, 29, 4);
     test::write_bytes(tmp.path() / "hard.prn",
-                      output::hardcopy_epson(s) + output::hardcopy_end(false));
+                      exports::hardcopy_epson(s) + exports::hardcopy_end(false));
     const std::string tool = TOPOVU_PRN2PNG;
     const std::string in = (tmp.path() / "hard.prn").string();
     ASSERT_EQ(std::system(

@@ -9,7 +9,7 @@
 
 #include "app/paper_commands.h"
 #include "export_test_support.h"
-#include "output/scenery_list.h"
+#include "export/scenery_list.h"
 #include "paper_test_support.h"
 #include "scenery/catalogue.h"
 
@@ -40,7 +40,7 @@ class SceneryList : public PaperTest {};
 TEST_F(SceneryList, EmptyCatalogueHasHeaderLinesAndClosingLineOnly) {
     scenery::catalogue_scan(*p);
     ASSERT_EQ(p->catalogue.count, 0);
-    EXPECT_EQ(output::scenery_list_document(*p, false), k_head + k_tail);
+    EXPECT_EQ(exports::scenery_list_document(*p, false), k_head + k_tail);
 }
 
 TEST_F(SceneryList, RowsCutTheNameAndMarkNumbersTooWideForTheirFields) {
@@ -49,7 +49,7 @@ TEST_F(SceneryList, RowsCutTheNameAndMarkNumbersTooWideForTheirFields) {
     scenery("PARIS.SC1", "description ORLY\ncentre 15999.5 17000\nradius 32767\n", 123456);
     scenery::catalogue_scan(*p);
     ASSERT_EQ(p->catalogue.count, 2);
-    EXPECT_EQ(output::scenery_list_document(*p, false),
+    EXPECT_EQ(exports::scenery_list_document(*p, false),
               k_head +
                   // 8 + 1 + 30 characters of name text cut to 36; the north's half rounds up.
                   "      1 \xb3 ABCDEFGH A DESCRIPTION OF THIRTY CHA \xb3 16301 \xb3 16500 \xb3   "
@@ -60,11 +60,11 @@ TEST_F(SceneryList, RowsCutTheNameAndMarkNumbersTooWideForTheirFields) {
 }
 
 TEST_F(SceneryList, PrinterFormsEndWithTheFormFeedLineAndPclStartsWithItsPreamble) {
-    const std::string body = output::scenery_list_document(*p, false);
-    EXPECT_EQ(output::scenery_list_document(*p, true), body + "\x0c\r\n");
+    const std::string body = exports::scenery_list_document(*p, false);
+    EXPECT_EQ(exports::scenery_list_document(*p, true), body + "\x0c\r\n");
     p->settings.pcl_printer = true;
-    EXPECT_EQ(output::scenery_list_document(*p, false), body);
-    EXPECT_EQ(output::scenery_list_document(*p, true),
+    EXPECT_EQ(exports::scenery_list_document(*p, false), body);
+    EXPECT_EQ(exports::scenery_list_document(*p, true),
               "\x1b"
               "E\r\n\x1b(10U\r\n" +
                   body + "\x0c\r\n");
@@ -76,7 +76,7 @@ struct Rec {
 };
 
 std::vector<std::string> sorted(state::Program& p, const std::vector<Rec>& recs,
-                                output::CatalogueSort how) {
+                                exports::CatalogueSort how) {
     p.catalogue.records.assign(recs.size() + 1, {});
     for (std::size_t i = 0; i < recs.size(); ++i) {
         state::CatalogueRecord& r = p.catalogue.records[i + 1];
@@ -87,7 +87,7 @@ std::vector<std::string> sorted(state::Program& p, const std::vector<Rec>& recs,
         r.size = static_cast<float>(100 * (i + 1));
     }
     p.catalogue.count = static_cast<std::int16_t>(recs.size());
-    output::sort_catalogue(p, how);
+    exports::sort_catalogue(p, how);
     std::vector<std::string> order;
     for (std::size_t i = 1; i <= recs.size(); ++i) {
         const state::CatalogueRecord& r = p.catalogue.records[i];
@@ -104,7 +104,7 @@ std::vector<std::string> sorted(state::Program& p, const std::vector<Rec>& recs,
 }
 
 TEST_F(SceneryList, SortsAreExchangeSortsOverTheWholeRecord) {
-    using S = output::CatalogueSort;
+    using S = exports::CatalogueSort;
     const struct {
         const char* what;
         S how;

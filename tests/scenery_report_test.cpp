@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/paper_commands.h"
-#include "output/scenery_report.h"
+#include "export/scenery_report.h"
 #include "paper_test_support.h"
 #include "scenery/catalogue.h"
 
@@ -73,10 +73,10 @@ TEST_F(SceneryReport, WithoutObjectsEverySectionHasItsHeadAndNoUnitsLine) {
         "    NORTH 17000   EAST 16000   RADIUS   40   SIZE  1234 KB\n\n\n" + k_runway_head +
         "\n\n" + k_beacon_heads[0] + "\n\n" + k_beacon_heads[1] + "\n\n" + k_beacon_heads[2] +
         "\n\n" + k_com_head + "\n\n\n" + "    REPORT CREATED BY TOPOVU V 0.92 (01-02-2003)\n";
-    EXPECT_EQ(output::scenery_report_document(*p, 1, 0, false), page(expected));
-    EXPECT_EQ(output::scenery_report_document(*p, 1, 0, true), page(expected) + "\x0c\r\n");
+    EXPECT_EQ(exports::scenery_report_document(*p, 1, 0, false), page(expected));
+    EXPECT_EQ(exports::scenery_report_document(*p, 1, 0, true), page(expected) + "\x0c\r\n");
     p->settings.pcl_printer = true;
-    EXPECT_EQ(output::scenery_report_document(*p, 1, 0, true),
+    EXPECT_EQ(exports::scenery_report_document(*p, 1, 0, true),
               "\x1b"
               "E\r\n\x1b(10U\r\n" +
                   page(expected) + "\x0c\r\n");
@@ -94,7 +94,7 @@ TEST_F(SceneryReport, EveryKindInItsSectionUnderItsIndexInTheNavTable) {
     runway("   36/18", 16001, 17001, 60, 31000, 1, 0);
     kilometres(false);
 
-    const std::string doc = output::scenery_report_document(*p, 1, -3, false);
+    const std::string doc = exports::scenery_report_document(*p, 1, -3, false);
     const std::string runways =
         page(std::string(k_runway_head) +
              "      1 │    9L/27 │ 17000.2500 │ 16000.5000 │  9842 │   148 │  94° │   328 \n"
@@ -120,7 +120,7 @@ TEST_F(SceneryReport, EveryKindInItsSectionUnderItsIndexInTheNavTable) {
 TEST_F(SceneryReport, KilometresWriteLengthWidthAndAltitudeInMetres) {
     runway("   9L/27R", 16000.5f, 17000.25f, 45, 3000, 359.5f, 100);
     kilometres(true);
-    const std::string doc = output::scenery_report_document(*p, 1, 2, false);
+    const std::string doc = exports::scenery_report_document(*p, 1, 2, false);
     EXPECT_NE(doc.find(page(
                   "      1 │    9L/27 │ 17000.2500 │ 16000.5000 │  3000 │    45 │ 358° │   100 \n"
                   "\n    Length, width and altitude in meters\n")),
@@ -156,7 +156,7 @@ TEST_F(ReportCommand, ActiveSceneryGoesToItsOwnReportFile) {
     p->input.key = "R";
     app::write_report(*p);
     const std::string report = test::read_bytes(out_dir / "PARIS.rep");
-    EXPECT_EQ(report, output::scenery_report_document(*p, 2, 0, false));
+    EXPECT_EQ(report, exports::scenery_report_document(*p, 2, 0, false));
     EXPECT_EQ(
         report.rfind(
             "\r\n    REPORT FOR PARIS    ORLY\r\n\r\n    NORTH 17100   EAST 16100   RADIUS   20",
@@ -176,7 +176,7 @@ TEST_F(ReportCommand, PclPrinterGetsPreambleReportAndFormFeed) {
     app::write_report(*p);
     ASSERT_EQ(printer->jobs.size(), 2u);
     EXPECT_EQ(printer->jobs[0], " ");
-    EXPECT_EQ(printer->jobs[1], output::scenery_report_document(*p, 2, 0, true));
+    EXPECT_EQ(printer->jobs[1], exports::scenery_report_document(*p, 2, 0, true));
     EXPECT_EQ(printer->jobs[1].rfind("\x1b"
                                      "E\r\n\x1b(10U\r\n\r\n    REPORT FOR PARIS",
                                      0),

@@ -16,7 +16,7 @@ from pathlib import Path
 
 # Bottom first. src/main.cpp sits above everything as "main". A new folder gets its place here.
 LAYERS = ["platform", "state", "output", "settings", "ui", "scenery", "mode", "serial", "labels",
-          "render", "app", "main"]
+          "render", "export", "app", "main"]
 
 # Headers of the platform that only its own .cpp files may include.
 PLATFORM_PRIVATE = {"platform/host_parts.h"}

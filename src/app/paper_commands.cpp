@@ -7,9 +7,9 @@
 
 #include "output/coords.h"
 #include "output/format.h"
-#include "output/hardcopy.h"
-#include "output/scenery_list.h"
-#include "output/scenery_report.h"
+#include "export/hardcopy.h"
+#include "export/scenery_list.h"
+#include "export/scenery_report.h"
 #include "platform/drives.h"
 #include "scenery/catalogue.h"
 #include "scenery/objects.h"
@@ -86,9 +86,9 @@ void print_hardcopy(state::Program& p) {
     bool failed = false;
     try {
         const std::unique_ptr<platform::PrinterJob> job = p.host.printer->open_job();
-        job->write(pcl ? output::hardcopy_pcl(s) : output::hardcopy_epson(s));
+        job->write(pcl ? exports::hardcopy_pcl(s) : exports::hardcopy_epson(s));
         // Reached only when the job so far went through.
-        job->write(output::hardcopy_end(pcl));
+        job->write(exports::hardcopy_end(pcl));
         job->close();
     } catch (const platform::RuntimeError&) {
         failed = true;
@@ -103,13 +103,13 @@ void print_hardcopy(state::Program& p) {
 void write_scenery_list(state::Program& p) {
     const std::string kept_key = p.input.key;
     ui::message_box(p, "SORT ON [F]ILEAME, [P]OSITION ... ANY OTHER KEY UNSORTED");
-    using Sort = output::CatalogueSort;
-    output::sort_catalogue(p, p.input.key == "F"   ? Sort::by_name
+    using Sort = exports::CatalogueSort;
+    exports::sort_catalogue(p, p.input.key == "F"   ? Sort::by_name
                               : p.input.key == "P" ? Sort::by_position
                                                    : Sort::none);
     if (printer_on(p)) printer_check(p);
     const bool to_printer = printer_on(p);
-    const std::string document = output::scenery_list_document(p, to_printer);
+    const std::string document = exports::scenery_list_document(p, to_printer);
     // The sorts were for the list only: the screen and the scenery commands go on in
     // directory order, whatever became of the output.
     scenery::catalogue_scan(p);
@@ -143,7 +143,7 @@ void write_report(state::Program& p) {
     if (printer_on(p)) printer_check(p);
     const bool to_printer = printer_on(p);
     const float variation = static_cast<float>(output::variation_lookup(p, r.east));
-    const std::string document = output::scenery_report_document(p, active, variation, to_printer);
+    const std::string document = exports::scenery_report_document(p, active, variation, to_printer);
     if (to_printer) {
         print_document(p, document);
     } else if (write_document_file(p, file, document)) {

@@ -5,12 +5,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio_ext.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -95,6 +97,23 @@ namespace {
 
 [[noreturn]] void fail_errno(int e, int missing, const std::string& what) {
     fail(detail::code_for_errno(e, missing), what + ": " + std::strerror(e));
+}
+
+// Whether the one running may change the existing file at host (st its status). The host
+// answers for the owner, group and other bits, read-only mounts and access lists; root passes
+// all of those, yet a file with no write bit at all is its user's protection and holds for root
+// as well.
+bool may_write(const std::string& host, const struct stat& st) {
+    if (::geteuid() == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+    return ::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// A write-protected regular file at host: refused with the permission fault, as the host
+// refuses one to anybody but root.
+void refuse_if_protected(const std::string& host) {
+    struct stat st {};
+    if (::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !may_write(host, st))
+        fail(err::permission_denied, "write-protected: " + host);
 }
 
 bool is_dir(const std::string& host) {
@@ -647,6 +666,7 @@ void Drives::remove(std::string_view path) {
     if (::stat(host.c_str(), &st) != 0)
         fail_errno(errno, err::file_not_found, "cannot find " + host);
     if (S_ISDIR(st.st_mode)) fail(err::file_not_found, "not a file: " + host);
+    refuse_if_protected(host);
     if (::unlink(host.c_str()) != 0)
         fail_errno(errno, err::file_not_found, "cannot delete " + host);
 }
@@ -743,9 +763,17 @@ File::File(const Drives& drives, std::string_view path, Mode mode)
     // O_NONBLOCK keeps a FIFO from holding the open until its other end comes; the file is
     // made blocking again once it is known for what it is.
     const bool writing = mode != Mode::input && mode != Mode::raw_read;
-    int fd = writing && fails(FaultPoint::open)
-                 ? -1
-                 : ::open(host_path_.c_str(), flags | O_NONBLOCK, 0666);
+    // Raw bytes of a protected file can still be read (below); every other write is refused.
+    if (writing && mode != Mode::binary) refuse_if_protected(host_path_);
+    struct stat old {};
+    int fd = -1;
+    if (!(writing && fails(FaultPoint::open))) {
+        if (mode == Mode::binary && ::stat(host_path_.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+            !may_write(host_path_, old))
+            errno = EACCES;
+        else
+            fd = ::open(host_path_.c_str(), flags | O_NONBLOCK, 0666);
+    }
     int open_errno = errno;
     if (fd < 0 && mode == Mode::binary && (open_errno == EACCES || open_errno == EROFS) &&
         exists(host_path_)) {
@@ -790,6 +818,7 @@ File::File(File&& other) noexcept
       host_path_(std::move(other.host_path_)),
       mode_(other.mode_),
       read_only_(other.read_only_),
+      sync_on_close_(other.sync_on_close_),
       at_end_(other.at_end_) {
     other.fp_ = nullptr;
 }
@@ -802,6 +831,7 @@ File& File::operator=(File&& other) noexcept {
         host_path_ = std::move(other.host_path_);
         mode_ = other.mode_;
         read_only_ = other.read_only_;
+        sync_on_close_ = other.sync_on_close_;
         at_end_ = other.at_end_;
         other.fp_ = nullptr;
     }
@@ -917,6 +947,9 @@ void File::close() {
     errno = 0;
     const bool writing = mode_ != Mode::input && mode_ != Mode::raw_read;
     int flushed = writing && failed_flush(fp) ? EOF : std::fflush(fp);
+    // A replacement's bytes are on the disk before they take the old file's name, so that a
+    // power cut leaves the old file or the new one, never an empty one.
+    if (flushed == 0 && sync_on_close_) flushed = ::fsync(::fileno(fp));
     int flush_errno = errno;
     int closed = std::fclose(fp);
     int close_errno = errno;
@@ -929,6 +962,60 @@ void File::close() {
 // ---------------------------------------------------------------------------------------------
 // ReplacementFile
 
+namespace {
+
+// A replacement's temporary is "topovu-tmp-HOST-PID-XXXXXX": whoever finds one knows whose it
+// is, and a later run on the same host can tell the orphan of a killed run from the live file
+// of a program still writing.
+constexpr std::string_view k_temporary = "topovu-tmp-";
+
+std::string temporary_prefix() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) name[0] = '\0';
+    std::string host;
+    for (const char* c = name; *c && host.size() < 32; ++c)
+        host += std::isalnum(static_cast<unsigned char>(*c)) || *c == '.' ? *c : '_';
+    return std::string(k_temporary) + host + "-";
+}
+
+// Removes from dir the temporaries of this host's runs that have ended (a kill, a power cut):
+// their owner's process is gone. A live owner's file is kept, whoever runs it.
+void remove_orphans(const std::string& dir, const std::string& prefix) {
+    DIR* d = ::opendir(shown(dir).c_str());
+    if (!d) return;
+    const pid_t self = ::getpid();
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (name.substr(0, prefix.size()) != prefix) continue;
+        const std::string_view rest = name.substr(prefix.size());  // PID-XXXXXX
+        const std::size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string_view::npos || rest.size() != dash + 7) continue;
+        pid_t pid = 0;
+        bool digits = dash <= 9;
+        for (char c : rest.substr(0, dash)) {
+            digits = digits && c >= '0' && c <= '9';
+            pid = pid * 10 + (c - '0');
+        }
+        if (!digits || pid == self || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(::dirfd(d), e->d_name, 0);
+    }
+    ::closedir(d);
+}
+
+// The directory entry of a rename is on the disk once its directory is: without this a power
+// cut can bring back the old name, or none. Some file systems cannot sync a directory; the
+// rename has been made all the same.
+void sync_directory(const std::string& dir) {
+    const int fd = ::open(shown(dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
 ReplacementFile::ReplacementFile(const Drives& drives, std::string_view target)
     : target_host_(drives.host_path(target)) {
     file_.faults_ = drives.faults();
@@ -936,8 +1023,15 @@ ReplacementFile::ReplacementFile(const Drives& drives, std::string_view target)
     struct stat st {};
     if (::lstat(target_host_.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
         fail(err::path_access, "not a regular file: " + target_host_);
+    // A protected file stays as its user made it: a new file renamed over it would drop the
+    // protection. A link in the target's place is replaced, whatever it points to.
+    if (S_ISREG(st.st_mode) && !may_write(target_host_, st))
+        fail(err::permission_denied, "write-protected: " + target_host_);
     const std::size_t slash = target_host_.rfind('/');
-    std::string name = target_host_.substr(0, slash + 1) + "topovu-XXXXXX";
+    const std::string dir = target_host_.substr(0, slash);
+    const std::string prefix = temporary_prefix();
+    remove_orphans(dir, prefix);
+    std::string name = dir + "/" + prefix + std::to_string(::getpid()) + "-XXXXXX";
     // mkostemp creates with O_EXCL: an existing name, a link among them, is never opened.
     const int fd = file_.fails(FaultPoint::open) ? -1 : ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
@@ -952,6 +1046,7 @@ ReplacementFile::ReplacementFile(const Drives& drives, std::string_view target)
     }
     file_.host_path_ = temp_host_;
     file_.mode_ = File::Mode::binary;
+    file_.sync_on_close_ = true;
 }
 
 ReplacementFile::~ReplacementFile() {
@@ -982,6 +1077,7 @@ void ReplacementFile::commit() {
     if (file_.fails(FaultPoint::rename) || ::rename(temp_host_.c_str(), target_host_.c_str()) != 0)
         fail_errno(errno, err::path_access, "cannot replace " + target_host_);
     temp_host_.clear();
+    sync_directory(target_host_.substr(0, target_host_.rfind('/')));
 }
 
 }  // namespace platform

@@ -269,7 +269,8 @@ private:
     std::shared_ptr<FaultPlan> faults_;
     std::string host_path_;
     Mode mode_ = Mode::input;
-    bool read_only_ = false;  // a binary file the host lets us read but not write
+    bool read_only_ = false;      // a binary file the host lets us read but not write
+    bool sync_on_close_ = false;  // a replacement's temporary: on the disk once closed
     // Binary: the last operation was a write at the end, so the next one needs no seek (a
     // seek would also flush the buffer, one host write per call).
     bool at_end_ = false;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <iostream>
 
 #include "platform/host_parts.h"
@@ -184,6 +185,9 @@ void HostBase::finish() {
 namespace platform {
 
 std::unique_ptr<Host> make_host(const HostSettings& settings, std::ostream& terminal) {
+    // A file-size limit (ulimit -f) must fail the write that passes it, like a full disk, so
+    // that the writer says so and removes its temporary; by default the host ends the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     ScriptPlayer script;
     bool has_script = !settings.input_script_text.empty() || !settings.input_script_path.empty();
     if (has_script) {

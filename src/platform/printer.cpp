@@ -127,6 +127,7 @@ public:
         ::sigaddset(&defaults, SIGPIPE);
         ::sigaddset(&defaults, SIGINT);
         ::sigaddset(&defaults, SIGQUIT);
+        ::sigaddset(&defaults, SIGXFSZ);
         sigset_t none;
         ::sigemptyset(&none);
         ::posix_spawnattr_setsigdefault(&attr, &defaults);

@@ -169,6 +169,7 @@ int run_command_interpreter(bool interactive) {
     if (pid == 0) {
         std::signal(SIGINT, SIG_DFL);
         std::signal(SIGQUIT, SIG_DFL);
+        std::signal(SIGXFSZ, SIG_DFL);
         if (!interactive) {
             int null_fd = open("/dev/null", O_RDONLY);
             if (null_fd >= 0) dup2(null_fd, STDIN_FILENO);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "output/format.h"
@@ -14,9 +15,7 @@ namespace scenery {
 
 namespace {
 
-constexpr int k_max_records = 1000;
 constexpr int k_dot_every = 50;
-constexpr std::size_t k_header = 72;
 constexpr std::size_t k_east_at = 26, k_north_at = 30, k_radius_at = 34, k_desc_at = 42;
 constexpr std::size_t k_desc_size = 30;
 
@@ -31,23 +30,41 @@ std::int16_t le16(const unsigned char* b) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(b[0] | b[1] << 8));
 }
 
+// A start-up directory taken in a root ends in a second backslash; it is still that root.
+bool same_directory(std::string a, std::string b) {
+    for (std::string* d : {&a, &b})
+        if (d->size() > 3 && d->compare(d->size() - 2, 2, "\\\\") == 0) d->pop_back();
+    return a == b;
+}
+
+}  // namespace
+
 bool area_set(const state::Catalogue& c) { return c.area_east_min != 0 && c.area_north_min != 0; }
 
-bool accepted(const state::Catalogue& c, const state::CatalogueRecord& r) {
+bool record_accepted(const state::Catalogue& c, const state::CatalogueRecord& r) {
     if (area_set(c))
         return c.area_east_min <= r.east && r.east <= c.area_east_max &&
                c.area_north_min <= r.north && r.north <= c.area_north_max;
     return r.radius != 0;
 }
 
-// Fills the record from the file's header; false for an empty file. A file shorter than the
-// header yields zeros for the numbers and only the description bytes it has.
-bool read_record(platform::DirectorySearch& search, std::size_t i, const std::string& base,
-                 state::CatalogueRecord& r) {
-    unsigned char h[k_header] = {};
-    std::size_t got = 0;
-    const std::int64_t length = search.read_head(i, h, k_header, got);
+std::optional<std::string> record_base_name(const std::string& found) {
+    const std::size_t dot = found.find('.');
+    if (dot == std::string::npos) return std::nullopt;
+    std::string blanked = found;
+    blanked.replace(dot, std::min<std::size_t>(4, blanked.size() - dot),
+                    std::string(std::min<std::size_t>(4, blanked.size() - dot), ' '));
+    return output::trim_right(blanked.substr(0, 8));
+}
+
+// A file shorter than the header yields zeros for the numbers and only the description bytes
+// it has.
+bool fill_record(const std::string& base, const unsigned char* head, std::size_t got,
+                 std::int64_t length, state::CatalogueRecord& r) {
     if (length == 0) return false;
+    unsigned char h[k_header_size] = {};
+    std::copy_n(head, std::min(got, k_header_size), h);
+    got = std::min(got, k_header_size);
     std::string_view desc;
     if (got > k_desc_at)
         desc = std::string_view(reinterpret_cast<const char*>(h + k_desc_at),
@@ -64,15 +81,6 @@ bool read_record(platform::DirectorySearch& search, std::size_t i, const std::st
     r.size = static_cast<float>(length);
     return true;
 }
-
-// A start-up directory taken in a root ends in a second backslash; it is still that root.
-bool same_directory(std::string a, std::string b) {
-    for (std::string* d : {&a, &b})
-        if (d->size() > 3 && d->compare(d->size() - 2, 2, "\\\\") == 0) d->pop_back();
-    return a == b;
-}
-
-}  // namespace
 
 float map_units_from_raw(std::int32_t raw) {
     return static_cast<float>(static_cast<double>(raw) / 65536.0 + state::k_plane_centre);
@@ -102,20 +110,18 @@ void catalogue_scan(state::Program& p, ScanReport report) {
     // The directory is looked up and listed once for the whole scan.
     platform::DirectorySearch search(p.host.drives, pattern);
     for (std::size_t k = 0; k < search.names().size(); ++k) {
-        const std::string& found = search.names()[k];
-        const std::size_t dot = found.find('.');
-        if (dot == std::string::npos) break;
-        std::string blanked = found;
-        blanked.replace(dot, std::min<std::size_t>(4, blanked.size() - dot),
-                        std::string(std::min<std::size_t>(4, blanked.size() - dot), ' '));
-        const std::string base = output::trim_right(blanked.substr(0, 8));
+        const std::optional<std::string> base = record_base_name(search.names()[k]);
+        if (!base) break;
 
         const int slot = c.count + 1;
         if (static_cast<int>(c.records.size()) <= slot) c.records.resize(slot + 1);
         state::CatalogueRecord& r = c.records[slot];
-        if (!read_record(search, k, base, r)) continue;
+        unsigned char head[k_header_size];
+        std::size_t got = 0;
+        const std::int64_t length = search.read_head(k, head, k_header_size, got);
+        if (!fill_record(*base, head, got, length, r)) continue;
         c.count = static_cast<std::int16_t>(slot);
-        const bool keep = accepted(c, r);
+        const bool keep = record_accepted(c, r);
         // The file just examined counts, whether it stays or not.
         if (c.count % k_dot_every == 0 && report) report(p, ".");
         if (keep) {
