@@ -116,10 +116,13 @@ struct Catalogue {
     double area_east_min = 0, area_north_min = 0, area_east_max = 0, area_north_max = 0;
 };
 
+// What a nav table entry is; the numbers are the order of the information screens.
+enum class NavKind : std::uint8_t { none = 0, ndb = 1, vor = 2, ils = 3, com = 4 };
+
 struct NavEntry {
     float east = 0, north = 0;
     std::string text;
-    float kind = 0;  // 1 NDB, 2 VOR, 3 ILS, 4 COM
+    NavKind kind = NavKind::none;
 };
 
 struct RunwayEntry {
