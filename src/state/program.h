@@ -31,8 +31,12 @@ namespace entry {
 constexpr std::int16_t on = -1, off = 0, command = 2, info = 3;
 }
 
+// The graphics modes, by their mode numbers: 640 x 480, 640 x 400 and 640 x 350 pixels.
+enum class VideoMode : std::int16_t { lines_480 = 12, lines_400 = 4, lines_350 = 9 };
+constexpr int mode_number(VideoMode m) { return static_cast<int>(m); }
+
 struct Screen {
-    float mode = 12;              // video mode number: 12, 4 or 9
+    VideoMode mode = VideoMode::lines_480;
     std::string resolution_text;  // "RESOLUTION 640 X 480" ...
     float logical_width = 640, logical_height = 480;
     float text_colour = 0;                    // colour of the graphic-text writer
