@@ -57,7 +57,7 @@ struct Drawing : scenery::SectionSink {
     bool key_pending() override { return key_full(p); }
 };
 
-void drawing_notice(state::Program& p, float colour) {
+void drawing_notice(state::Program& p, state::Colour colour) {
     p.host.surface.set_viewport_full();
     output::set_text_frame(p);
     p.host.surface.set_cursor(540, 2);

@@ -164,7 +164,7 @@ struct Point {
 
 state::Segment segment(const Point& a, const Point& b, std::int16_t colour) {
     return {static_cast<float>(a.east), static_cast<float>(a.north), static_cast<float>(b.east),
-            static_cast<float>(b.north), static_cast<float>(colour)};
+            static_cast<float>(b.north), static_cast<state::Colour>(colour)};
 }
 
 // Origin and scale of a 0x24 record at p (also the start of a mountain).

@@ -61,7 +61,7 @@ void draw_box(state::Program& p, const Box& b, bool save, const std::vector<Line
     }
     s.set_cursor(b.x, b.y);
     for (const Line& l : lines) {
-        p.screen.text_colour = static_cast<float>(l.colour);
+        p.screen.text_colour = static_cast<state::Colour>(l.colour);
         output::write_text(p, l.text + "\r\n");
     }
 }
@@ -148,7 +148,7 @@ void scenery_screen(state::Program& p, const ScreenSources& from) {
         output::set_text_frame(p);
     }
     for (const Line& l : lines.after) {
-        p.screen.text_colour = static_cast<float>(l.colour);
+        p.screen.text_colour = static_cast<state::Colour>(l.colour);
         output::write_text(p, l.text + "\r\n");
     }
     wait_and_close(p, false);
