@@ -260,7 +260,8 @@ TEST(Library, DamagedFilesAreRecordedWithWhatIsWrong) {
     EXPECT_EQ(r.listed, 4);
 
     std::map<std::string, std::string> found;
-    for (const Finding& f : check(load_all(*lib.db), nullptr)) found[f.scenery->file] += f.what;
+    const auto all = load_all(*lib.db);  // the findings point into it
+    for (const Finding& f : check(all, nullptr)) found[f.scenery->file] += f.what;
     EXPECT_EQ(found.count("GOOD.SC1"), 0u);
     EXPECT_NE(found["SHORT.SC1"].find("shorter than its header: 40 of 72 bytes"), std::string::npos);
     EXPECT_NE(found["EMPTY.SC1"].find("empty file"), std::string::npos);
