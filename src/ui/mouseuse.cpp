@@ -160,6 +160,15 @@ void step_view_mode(state::Program& p) {
     }
 }
 
-void wait_turn(state::Program& p, bool has_time_limit) { p.host.idle(has_time_limit); }
+void wait_turn(state::Program& p, bool has_time_limit, double wake_in_s) {
+    // The next timed read of the mouse, for a turn that would otherwise sleep past a change
+    // of the pointer. Nothing here decides whether there is a mouse: only a request does.
+    double mouse_read_in_s = platform::Host::k_no_deadline;
+    const state::Input& in = p.input;
+    if (in.mouse_switch && in.presence_decided && in.mouse_present)
+        mouse_read_in_s =
+            in.last_poll + k_poll_interval_s - p.host.clock().seconds_since_midnight();
+    p.host.idle(has_time_limit, wake_in_s, mouse_read_in_s);
+}
 
 }  // namespace ui
