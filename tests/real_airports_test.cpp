@@ -62,10 +62,10 @@ struct Readback : scenery::SectionSink {
         scenery::scan_towers_and_fuel(t, *this);
     }
     const state::ObjectTables& t() { return rig.prog().objects; }
-    std::vector<state::NavEntry> nav(float kind) {
+    std::vector<state::NavEntry> nav(int kind) {
         std::vector<state::NavEntry> out;
         for (int i = 1; i <= t().nav_count; ++i)
-            if (t().nav[static_cast<std::size_t>(i)].kind == kind)
+            if (t().nav[static_cast<std::size_t>(i)].kind == static_cast<state::NavKind>(kind))
                 out.push_back(t().nav[static_cast<std::size_t>(i)]);
         return out;
     }
