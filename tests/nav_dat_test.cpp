@@ -101,6 +101,12 @@ TEST(NavDat, ARowItCannotReadIsLeftOutWithItsLine) {
     }
 }
 
+TEST(NavDat, WithoutTheByteOrderLineRowsStartOnLineTwo) {
+    const auto data = world::parse_nav_dat("810 Version\n2 50 8 0 320 50 0.0 FW NDB\n");
+    ASSERT_EQ(data.records.size(), 1u);
+    EXPECT_EQ(data.records[0].line, 2);
+}
+
 TEST(NavDat, OnlyThe810FormatIsRead) {
     const char* const not_ours[] = {"", "1000 Version\n", "I\n1100 Version\n", "I\n", "X\n810 V\n"};
     for (const char* text : not_ours)
