@@ -274,6 +274,31 @@ TEST(Library, DamagedFilesAreRecordedWithWhatIsWrong) {
     EXPECT_NE(found["FLAT.SC1"].find("radius 0"), std::string::npos);
 }
 
+TEST(Library, SceneriesPastTheCataloguesThousandthAreIndexedAndReported) {
+    Library lib;
+    const fs::path dir = lib.tmp.path() / "sc";
+    sc1::Scenery s;
+    s.radius = 10;
+    // Radius 0 and empty files take no place in the catalogue: they do not count to 1000.
+    sc1::Scenery flat = s;
+    flat.radius = 0;
+    write_scenery(dir / "A0000000.SC1", flat);
+    test::write_bytes(dir / "A0000001.SC1", "");
+    for (int i = 0; i < 1001; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "S%07d.SC1", i);
+        write_scenery(dir / name, s);
+    }
+    const IndexReport r = lib.index(dir);
+    EXPECT_EQ(r.files, 1003);
+    EXPECT_EQ(r.listed, 1000);
+    const auto all = load_all(*lib.db);
+    std::vector<std::string> past;
+    for (const Finding& f : check(all, nullptr))
+        if (f.what.find("past the 1000th") != std::string::npos) past.push_back(f.scenery->file);
+    EXPECT_EQ(past, std::vector<std::string>{"S0001000.SC1"});
+}
+
 TEST(Library, CheckFindsBeaconsWithNoRealStationNearby) {
     Library lib;
     const fs::path dir = lib.tmp.path() / "sc";
