@@ -253,11 +253,15 @@ TEST(Library, DamagedFilesAreRecordedWithWhatIsWrong) {
     sc1::Scenery flat = hamburg_like();
     flat.radius = 0;
     write_scenery(dir / "FLAT.SC1", flat);
+    // A centre far off the globe: found by a search, left out of the maps.
+    std::string far = good;
+    far.replace(26, 8, "\xff\xff\xff\x7f\xff\xff\xff\x7f");
+    test::write_bytes(dir / "FAR.SC1", far);
     const IndexReport r = lib.index(dir);
     EXPECT_EQ(r.damaged, 4);
     // The catalogue's own count: neither the empty nor the radius-0 file; the others whatever
-    // their sections hold, the short one too (its 40 bytes hold the radius).
-    EXPECT_EQ(r.listed, 4);
+    // their sections hold, the short one too (its 40 bytes hold the radius), and the far one.
+    EXPECT_EQ(r.listed, 5);
 
     std::map<std::string, std::string> found;
     // A finding points into the sceneries it was made from: they must outlive the loop.
@@ -272,6 +276,17 @@ TEST(Library, DamagedFilesAreRecordedWithWhatIsWrong) {
               std::string::npos)
         << found["REVERSED.SC1"];
     EXPECT_NE(found["FLAT.SC1"].find("radius 0"), std::string::npos);
+    FindQuery every;
+    every.kind = Kind::scenery;
+    EXPECT_EQ(lib.find(every).size(), 7u);
+    // Its circle, that is; its objects stand where their records put them.
+    const std::string geojson = geojson_document(sceneries), kml = kml_document(sceneries);
+    EXPECT_EQ(geojson.find("\"kind\":\"scenery\",\"file\":" + json_string((dir / "FAR.SC1").string())),
+              std::string::npos);
+    EXPECT_NE(geojson.find("\"kind\":\"scenery\",\"file\":" + json_string((dir / "GOOD.SC1").string())),
+              std::string::npos);
+    EXPECT_EQ(kml.find("<name>FAR "), std::string::npos);
+    EXPECT_NE(kml.find("<name>GOOD "), std::string::npos);
 }
 
 TEST(Library, SceneriesPastTheCataloguesThousandthAreIndexedAndReported) {
