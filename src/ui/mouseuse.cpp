@@ -23,14 +23,14 @@ bool mouse_usable(state::Program& p) {
 }
 
 int full_range_max_y(const state::Program& p) {
-    if (p.screen.mode == 4) return 399;
-    if (p.screen.mode == 9) return 334;
+    if (p.screen.mode == state::VideoMode::lines_400) return 399;
+    if (p.screen.mode == state::VideoMode::lines_350) return 334;
     return 463;
 }
 
 float logical_y(const state::Program& p, int driver_y) {
-    if (p.screen.mode == 4) return static_cast<float>(driver_y) * 1.2f;
-    if (p.screen.mode == 9) return static_cast<float>(driver_y) * 1.3714286f;
+    if (p.screen.mode == state::VideoMode::lines_400) return static_cast<float>(driver_y) * 1.2f;
+    if (p.screen.mode == state::VideoMode::lines_350) return static_cast<float>(driver_y) * 1.3714286f;
     return static_cast<float>(driver_y);
 }
 
