@@ -17,13 +17,13 @@ struct ScreenSources {
 };
 
 // Screen n, 1 to 6 in the order of the menu. Leaves the input key "$" after a box was shown.
-void show_information_screen(state::Program& p, int n, const ScreenSources& from);
+void show_information_screen(state::Program& p, int screen, const ScreenSources& from);
 
 // The texts of screen n without the label file's header lines, title first; for screens 3 to 5
 // those of table entry i.
 std::vector<std::string> screen_lines(state::Program& p, int n, int i, const ScreenSources& from);
 // The nav aid (n = 3: NDB, VOR or ILS) or runway (n = 5) nearest to the point, the lower index
 // on a tie; 0 when none lies within 100000 map units.
-int nearest_object(const state::Program& p, int n, double east, double north);
+int nearest_object(const state::Program& p, int screen, double east, double north);
 
 }  // namespace ui
