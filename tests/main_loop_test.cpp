@@ -768,6 +768,18 @@ TEST_F(MainLoopTest, TheFifthRefusalEndsTheRun) {
     EXPECT_TRUE(transcript_has("AFFR: 15 "));
 }
 
+// The host outlives the program state: main ends the display after the state is gone, and a
+// refusal then must not reach the error handler's hook into it.
+TEST_F(MainLoopTest, TheErrorHandlersHookGoesWithTheProgramState) {
+    EXPECT_EQ(run("key ESC\nkey ESC\n"), 0);
+    ASSERT_TRUE(host->surface.refused_hook);
+    p.reset();
+    EXPECT_FALSE(host->surface.refused_hook);
+    platform::BlockBuffer block(10);
+    EXPECT_THROW(host->surface.get_block(0, 0, 639, 479, block), platform::RuntimeError)
+        << "a refusal without the program is the host's own error";
+}
+
 TEST_F(MainLoopTest, InfoEntriesOpenTheirScreens) {
     struct Case {
         const char* key;

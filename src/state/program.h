@@ -198,6 +198,11 @@ struct SerialLink {
 
 struct Program {
     explicit Program(platform::Host& host_) : host(host_) {}
+    // The host outlives the state (main ends the display after it): a hook into the state, the
+    // error handler's, goes with it.
+    ~Program() { host.surface.refused_hook = nullptr; }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
     platform::Host& host;
 
     // Fixed texts.
