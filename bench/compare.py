@@ -10,11 +10,14 @@
          beside one readdir + sort + the same loop over the first 1000; upper- and lower-case
          host names, settled and fresh directories; and what each further entry costs
 
+  library  topovu-library's first index of 1000 sceneries, its re-index of them unchanged and
+           its searches, beside the program's catalogue scan of the same directory
+
 Figures are process CPU time per iteration (the machine may be shared; CPU time holds up
 better than the wall clock there), as min / median / max over the repetitions.
 
 Usage: bench/compare.py [--build build/default] [--repetitions 7] [--min-time S]
-                        [frame] [map] [scan]
+                        [frame] [map] [scan] [library]
 """
 import argparse
 import json
@@ -119,18 +122,32 @@ def scan(build, repetitions):
             pair(label, step(kind), "floor", floor, unit=" us")
 
 
+def library(build, repetitions):
+    exe = os.path.join(build, "topovu_bench")
+    t = run_bench(exe, "BM_Library|BM_ProgramCatalogueScan", repetitions)
+    print("library: topovu-library over 1000 sceneries beside the program's catalogue scan of them")
+    scan = t["BM_ProgramCatalogueScan"]
+    for name, label in (("BM_LibraryIndex", "first index"), ("BM_LibraryReindex", "re-index"),
+                        ("BM_LibraryFindFreq", "find --kind vor --freq"),
+                        ("BM_LibraryFindText", "find --text"),
+                        ("BM_LibraryFindNear", "find --near")):
+        print(f"  {label}")
+        pair("library", t[name], "scan", scan)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", default=os.path.join(ROOT, "build", "default"))
     ap.add_argument("--repetitions", type=int, default=7)
     ap.add_argument("--min-time", type=float, default=None,
                     help="seconds per benchmark (a brief check: 0)")
-    ap.add_argument("what", nargs="*", default=["frame", "map", "scan"])
+    ap.add_argument("what", nargs="*", default=["frame", "map", "scan", "library"])
     args = ap.parse_args()
     global MIN_TIME
     MIN_TIME = args.min_time
     for w in args.what:
-        {"frame": frame, "map": map_pass, "scan": scan}[w](args.build, args.repetitions)
+        {"frame": frame, "map": map_pass, "scan": scan, "library": library}[w](
+            args.build, args.repetitions)
 
 
 if __name__ == "__main__":

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "output/coords.h"
 #include "export/dxf.h"
+#include "output/coords.h"
 #include "output/stroke_font.h"
 #include "platform/host.h"
 #include "render/background_map.h"

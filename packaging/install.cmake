@@ -27,6 +27,10 @@ file(GLOB TOPOVU_DEMO_FILES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/data/demo/*.SC1 ${CMAKE_SOURCE_DIR}/data/demo/*.sim
      ${CMAKE_SOURCE_DIR}/data/demo/*.lbl ${CMAKE_SOURCE_DIR}/data/demo/*.MOD)
 install(FILES ${TOPOVU_DEMO_FILES} DESTINATION ${TOPOVU_DATADIR}/demo)
+# The demo's real airports in a scenery directory of their own (SD= names it), so that the
+# stand-ins of the user's first scenery directory stay the active ones where both lie.
+file(GLOB TOPOVU_REAL_DEMO_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/demo/real/*.SC1)
+install(FILES ${TOPOVU_REAL_DEMO_FILES} DESTINATION ${TOPOVU_DATADIR}/real)
 
 # Manual pages and the changelog are installed compressed, as Debian keeps them.
 set(TOPOVU_MAN_GZ ${CMAKE_BINARY_DIR}/topovu.6.gz)

@@ -10,8 +10,8 @@
 
 #include "export_test_support.h"
 #include "labels/label_file.h"
-#include "state/menu_tree.h"
 #include "output/plot.h"
+#include "state/menu_tree.h"
 
 using export_test::crlf;
 using export_test::messages;
@@ -24,10 +24,10 @@ std::string run(Rig& rig) {
     state::Program& p = rig.prog();
     p.menus.state(state::menu::display, state::display::detail) = state::entry::on;
     p.menus.state(state::menu::display, state::display::label) = state::entry::on;
-    rig.put("CENTRE.lbl", labels::header_lines() +
-                              labels::label_line(16000, 16000,
-                                                 "A LABEL LONGER THAN THIRTY-ONE CHARACTERS") +
-                              "\r\n");
+    rig.put("CENTRE.lbl",
+            labels::header_lines() +
+                labels::label_line(16000, 16000, "A LABEL LONGER THAN THIRTY-ONE CHARACTERS") +
+                "\r\n");
     export_test::answer_boxes(rig);
     export_test::run(exports::write_ascii, p);
     return rig.get("OUT.ASC");
@@ -65,7 +65,7 @@ TEST(AsciiExport, SegmentsAndNamesOfTheView) {
     {
         SCOPED_TRACE("circles are not in the file");
         Rig rig{frame_test::WithFakeHost{}};
-    export_test::answer_boxes(rig);
+        export_test::answer_boxes(rig);
         export_test::fixture_map(rig.prog());
         export_test::fixture_sceneries(rig.prog());
         EXPECT_EQ(run(rig), head + crlf({centre, west, centre, label, "'END OF OUTPUT'"}));
@@ -73,7 +73,7 @@ TEST(AsciiExport, SegmentsAndNamesOfTheView) {
     {
         SCOPED_TRACE("square circles are four lines each");
         Rig rig{frame_test::WithFakeHost{}};
-    export_test::answer_boxes(rig);
+        export_test::answer_boxes(rig);
         export_test::fixture_map(rig.prog());
         export_test::add_record(rig.prog(), "CENTRE   holds the centre", 16384, 16384, 500);
         rig.prog().settings.square_circles = true;

@@ -112,7 +112,8 @@ TEST(DxfWriter, AnEmptyViewIsAWholeFileWithOneBlock) {
     export_test::fill_a_cache(d.rig.prog());
     EXPECT_EQ(d.run(), header + rest);
     EXPECT_EQ(messages(), export_test::shown({"DXF OUTPUT WRITTEN TO C:\\CAD\\OUT.DXF"}));
-    EXPECT_TRUE(d.rig.prog().objects.caches[2].empty()) << "every line class is read again into blocks";
+    EXPECT_TRUE(d.rig.prog().objects.caches[2].empty())
+        << "every line class is read again into blocks";
     EXPECT_TRUE(d.rig.prog().exports.formats.empty());
     EXPECT_EQ(d.rig.prog().exports.file, nullptr);
     EXPECT_TRUE(d.rig.prog().view.redraw);
@@ -172,8 +173,7 @@ TEST(DxfWriter, ElementsBetweenGroupsStandInABlockOfTheirOwn) {
               "OTHER SC1-" + std::to_string(s.blocks.size()) + " TEXT/OTHER TEXT/OTHER");
     ASSERT_EQ(s.inserts.size(), s.blocks.size());
     for (std::size_t i = 0; i < s.blocks.size(); ++i)
-        EXPECT_EQ(s.inserts[i].substr(0, s.inserts[i].find(' ')),
-                  "SC1-" + std::to_string(i + 1));
+        EXPECT_EQ(s.inserts[i].substr(0, s.inserts[i].find(' ')), "SC1-" + std::to_string(i + 1));
 }
 
 TEST(DxfWriter, ASecondExportReplacesTheFirst) {

@@ -45,12 +45,29 @@ std::string lines(const std::vector<std::string>& ls) {
 }
 
 std::string head(const std::string& scale, const std::string& translate, const std::string& width) {
-    return lines({"%!PS-Adobe-2.0 EPSF-1.2", "%%BoundingBox:      0      0    600    800",
-                  "%% Creator: TOPOVU V 0.92 by LINUX CREW", "%% Pages: 1", "%%EndComments",
-                  "/m {moveto} def", "/l {lineto} def", "/rm {rmoveto} def", "/rl {rlineto} def",
-                  "/s {stroke} def", "/n {newpath} def", "/c {setlinecap} def", "%%EndProlog",
-                  "n", "0 0 m", "600 0 l", "600 800 l", "0 800 l", "closepath clip",
-                  scale + " scale", translate + " translate", width + " setlinewidth", "n"});
+    return lines({"%!PS-Adobe-2.0 EPSF-1.2",
+                  "%%BoundingBox:      0      0    600    800",
+                  "%% Creator: TOPOVU V 0.92 by LINUX CREW",
+                  "%% Pages: 1",
+                  "%%EndComments",
+                  "/m {moveto} def",
+                  "/l {lineto} def",
+                  "/rm {rmoveto} def",
+                  "/rl {rlineto} def",
+                  "/s {stroke} def",
+                  "/n {newpath} def",
+                  "/c {setlinecap} def",
+                  "%%EndProlog",
+                  "n",
+                  "0 0 m",
+                  "600 0 l",
+                  "600 800 l",
+                  "0 800 l",
+                  "closepath clip",
+                  scale + " scale",
+                  translate + " translate",
+                  width + " setlinewidth",
+                  "n"});
 }
 
 TEST(EpsWriter, AnEmptyViewIsTheHeaderAndTheTrailer) {
@@ -72,7 +89,8 @@ TEST(EpsWriter, AnEmptyViewIsTheHeaderAndTheTrailer) {
         EXPECT_EQ(messages(), export_test::shown({"POSTSCRIPT OUTPUT WRITTEN TO C:\\PS\\OUT.EPS"}));
         EXPECT_TRUE(e.rig.prog().exports.formats.empty());
         EXPECT_EQ(e.printer->opened, 0);
-        EXPECT_EQ(e.rig.prog().objects.caches[2].size(), 1u) << "only DXF reads the line classes again";
+        EXPECT_EQ(e.rig.prog().objects.caches[2].size(), 1u)
+            << "only DXF reads the line classes again";
     }
 }
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "frame_test_support.h"
 #include "export/export_file.h"
+#include "frame_test_support.h"
 #include "ui/dialogs.h"
 
 namespace export_test {

@@ -41,8 +41,9 @@ struct View {
 // zoom 0.011 on FRANKFRT with its labels; the printer forms at zoom 0.25.
 const View k_views[] = {
     {"zoom1", "key 0\n", "", false},
-    {"close", "key 4\nkey D\nkey +\nkey P\nkey 2\nkey 3\nkey 4\nkey 5\nkey 6\nkey 7\nkey L\nkey ESC\n",
-     "", false},
+    {"close",
+     "key 4\nkey D\nkey +\nkey P\nkey 2\nkey 3\nkey 4\nkey 5\nkey 6\nkey 7\nkey L\nkey ESC\n", "",
+     false},
     {"labels", "key D\nkey L\nkey ESC\nkey F\nkey G\ntype FRANKFRT\nkey ENTER\nkey 3\n", "", false},
     {"epson", "key 6\n", "", true},
     {"pcl", "key 6\n", " +HP", true},
@@ -53,7 +54,8 @@ std::map<std::string, std::string> run_view(const View& v) {
     test::TempDir tmp;
     const fs::path data = fs::path(TOPOVU_SOURCE_DIR) / "data";
     for (const char* d : {"DATA", "SC", "OUT"}) fs::create_directories(tmp.path() / d);
-    for (const char* f : {"EUR.MAP", "TOPOVU.HLP"}) fs::copy_file(data / f, tmp.path() / "DATA" / f);
+    for (const char* f : {"EUR.MAP", "TOPOVU.HLP"})
+        fs::copy_file(data / f, tmp.path() / "DATA" / f);
     for (const auto& e : fs::directory_iterator(data / "demo"))
         if (e.is_regular_file()) fs::copy_file(e.path(), tmp.path() / "SC" / e.path().filename());
 

@@ -260,7 +260,9 @@ TEST(Library, DamagedFilesAreRecordedWithWhatIsWrong) {
     EXPECT_EQ(r.listed, 4);
 
     std::map<std::string, std::string> found;
-    for (const Finding& f : check(load_all(*lib.db), nullptr)) found[f.scenery->file] += f.what;
+    // A finding points into the sceneries it was made from: they must outlive the loop.
+    const auto sceneries = load_all(*lib.db);
+    for (const Finding& f : check(sceneries, nullptr)) found[f.scenery->file] += f.what;
     EXPECT_EQ(found.count("GOOD.SC1"), 0u);
     EXPECT_NE(found["SHORT.SC1"].find("shorter than its header: 40 of 72 bytes"), std::string::npos);
     EXPECT_NE(found["EMPTY.SC1"].find("empty file"), std::string::npos);

@@ -128,7 +128,7 @@ TEST_F(NavDatFile, PlainAndGzipReadTheSame) {
     const auto b = world::read_nav_dat(packed);
     ASSERT_EQ(a.records.size(), b.records.size());
     EXPECT_EQ(a.records[2].ident, b.records[2].ident);
-    EXPECT_EQ(world::read_data_file(packed), k_sample);
+    EXPECT_EQ(a.records[7].line, b.records[7].line);
 }
 
 TEST_F(NavDatFile, MissingCutOrDirectoryIsAnError) {

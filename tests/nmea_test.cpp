@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "nmea.h"
+#include "plane.h"
 #include "serial/serial_link.h"
 
 namespace {
@@ -75,7 +76,7 @@ TEST(NmeaSentences, WhichGiveAPositionAndWhichAreSkipped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        remote::NmeaReader r(remote::Reference{});
+        remote::NmeaReader r;
         const auto got = r.take(c.line);
         EXPECT_EQ(got.positions.size(), c.position ? 1u : 0u);
         if (c.fault) {
@@ -88,7 +89,7 @@ TEST(NmeaSentences, WhichGiveAPositionAndWhichAreSkipped) {
 }
 
 TEST(NmeaSentences, PositionCourseAndAltitudeInPiecesAndEachFaultToldOnce) {
-    remote::NmeaReader r(*remote::map_reference("EUR"));
+    remote::NmeaReader r;
     const std::string gga = with_checksum("GPGGA,1,5001.8,N,00834.2,E,1,08,0.9,914.4,M,47.0,M,,");
     const std::string rmc =
         with_checksum("GPRMC,1,A,5001.8000,S,00834.2000,W,120.0,359.6,210395,,,A");
@@ -98,10 +99,9 @@ TEST(NmeaSentences, PositionCourseAndAltitudeInPiecesAndEachFaultToldOnce) {
     ASSERT_EQ(got.positions.size(), 1u);
     EXPECT_NEAR(got.positions[0].altitude_ft, 3000, 1e-9);
     EXPECT_EQ(got.positions[0].heading, 0);  // 359.6 rounds to north
-    double e, n;
-    remote::project(remote::Reference{52, 10}, -50.03, -8.57, e, n);
-    EXPECT_NEAR(got.positions[0].east, e, 1e-6);
-    EXPECT_NEAR(got.positions[0].north, n, 1e-6);
+    const world::MapPosition m = world::to_map({-50.03, -8.57});
+    EXPECT_NEAR(got.positions[0].east, m.east, 1e-6);
+    EXPECT_NEAR(got.positions[0].north, m.north, 1e-6);
     // With no course (standing still) the last one stays.
     got = r.take(with_checksum("GPRMC,2,A,5001.8,N,00834.2,E,0.0,,210395,,,A"));
     ASSERT_EQ(got.positions.size(), 1u);
@@ -111,10 +111,10 @@ TEST(NmeaSentences, PositionCourseAndAltitudeInPiecesAndEachFaultToldOnce) {
     EXPECT_TRUE(r.take(bad + bad).new_faults.empty());
 }
 
-TEST(NmeaSentences, MapReferences) {
-    EXPECT_EQ(remote::map_reference("EUR")->lat0, 52);
-    EXPECT_EQ(remote::map_reference("GB")->lon0, -4);
-    EXPECT_FALSE(remote::map_reference("NO"));
+TEST(NmeaSentences, MapNames) {
+    EXPECT_TRUE(remote::is_map_name("EUR"));
+    EXPECT_TRUE(remote::is_map_name("GB"));
+    EXPECT_FALSE(remote::is_map_name("NO"));
 }
 
 // Every segment end of a background map file, in map units.
@@ -147,16 +147,11 @@ TEST(NmeaProjection, CoastsCrossingTheMapEdgesLandOnTheMapsPoints) {
     };
     for (const Crossing& c : crossings) {
         SCOPED_TRACE(c.what);
-        const remote::Reference ref = *remote::map_reference(c.map);
         const auto points = map_points(std::string(c.map) + ".MAP");
-        double e1, n1, e2, n2;
-        if (c.along_latitude) {
-            remote::project(ref, c.edge, c.from, e1, n1);
-            remote::project(ref, c.edge, c.to, e2, n2);
-        } else {
-            remote::project(ref, c.from, c.edge, e1, n1);
-            remote::project(ref, c.to, c.edge, e2, n2);
-        }
+        const auto [e1, n1] = c.along_latitude ? world::to_map({c.edge, c.from})
+                                               : world::to_map({c.from, c.edge});
+        const auto [e2, n2] =
+            c.along_latitude ? world::to_map({c.edge, c.to}) : world::to_map({c.to, c.edge});
         int found = 0;
         for (const auto& [e, n] : points) {
             if (c.along_latitude ? (std::fabs(n - n1) <= 1 && e >= e1 && e <= e2)
@@ -167,10 +162,10 @@ TEST(NmeaProjection, CoastsCrossingTheMapEdgesLandOnTheMapsPoints) {
         // And the same point off by a unit's worth of degrees is no longer there.
         const double off = c.along_latitude ? 2 * 0.256 / 111.32 : 0;
         if (off != 0) {
-            remote::project(ref, c.edge + off, c.from, e1, n1);
+            const double n_off = world::to_map({c.edge + off, c.from}).north;
             int beside = 0;
             for (const auto& [e, n] : points)
-                if (std::fabs(n - n1) < 0.5 && e >= e1 && e <= e2) ++beside;
+                if (std::fabs(n - n_off) < 0.5 && e >= e1 && e <= e2) ++beside;
             EXPECT_LT(beside, found);
         }
     }
@@ -185,7 +180,7 @@ TEST(NmeaFlight, TheRecordedLogGivesTheExpectedMessagesByteForByte) {
         if (!line.empty() && line[0] != '#') want.push_back(line);
     ASSERT_FALSE(want.empty());
 
-    remote::NmeaReader r(*remote::map_reference("EUR"));
+    remote::NmeaReader r;
     // In uneven pieces, as a UDP port or a serial line delivers them.
     std::vector<std::string> got;
     std::vector<remote::Fault> faults;

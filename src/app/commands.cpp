@@ -17,6 +17,7 @@
 #include "export/hpgl.h"
 #include "labels/labels.h"
 #include "mode/mode_commands.h"
+#include "platform/keys.h"
 #include "scenery/scenery_commands.h"
 #include "serial/serial_link.h"
 #include "state/menu_tree.h"
@@ -24,13 +25,8 @@
 namespace app {
 namespace {
 
-// Key texts of the extended keys: character 0, then the scan code.
-constexpr auto k_scan_texts = [] {
-    std::array<char, 512> t{};
-    for (int code = 0; code < 256; ++code) t[2 * code + 1] = static_cast<char>(code);
-    return t;
-}();
-constexpr std::string_view scan(int code) { return {&k_scan_texts[2 * code], 2}; }
+using platform::keys::alt, platform::keys::extended;
+namespace keys = platform::keys;
 
 using state::menu::view, state::menu::scenery, state::menu::mode, state::menu::find,
     state::menu::info, state::menu::comm, state::menu::output, state::menu::exit;
@@ -41,20 +37,20 @@ constexpr CommandRow k_table[] = {
     {k_keys, "\x1b", escape_key},
     {k_keys, "U", save_and_exit},
     {k_keys, "H", help_key},
-    {k_keys, scan(75), pan_west},
-    {k_keys, scan(77), pan_east},
-    {k_keys, scan(72), pan_north},
-    {k_keys, scan(80), pan_south},
-    {k_keys, scan(19), alt_repeat_key},
-    {k_keys, scan(32), alt_menu_key},
-    {k_keys, scan(47), alt_menu_key},
-    {k_keys, scan(31), alt_menu_key},
-    {k_keys, scan(50), alt_menu_key},
-    {k_keys, scan(33), alt_menu_key},
-    {k_keys, scan(23), alt_menu_key},
-    {k_keys, scan(46), alt_menu_key},
-    {k_keys, scan(24), alt_menu_key},
-    {k_keys, scan(18), alt_menu_key},
+    {k_keys, extended(keys::left), pan_west},
+    {k_keys, extended(keys::right), pan_east},
+    {k_keys, extended(keys::up), pan_north},
+    {k_keys, extended(keys::down), pan_south},
+    {k_keys, extended(alt('R')), alt_repeat_key},
+    {k_keys, extended(alt('D')), alt_menu_key},
+    {k_keys, extended(alt('V')), alt_menu_key},
+    {k_keys, extended(alt('S')), alt_menu_key},
+    {k_keys, extended(alt('M')), alt_menu_key},
+    {k_keys, extended(alt('F')), alt_menu_key},
+    {k_keys, extended(alt('I')), alt_menu_key},
+    {k_keys, extended(alt('C')), alt_menu_key},
+    {k_keys, extended(alt('O')), alt_menu_key},
+    {k_keys, extended(alt('E')), alt_menu_key},
     {k_keys, "+", zoom_in},
     {k_keys, "-", zoom_out},
     {k_keys, "1", zoom_preset},

@@ -32,11 +32,11 @@ void click_translation(state::Program& p) {
     ui::hide_pointer(p);
     p.view.redraw = false;
     if ((key_is(p, "+") || key_is(p, "-")) && p.switch_on(state::menu::view, state::view::zoom) &&
-        in.y > 44)
+        in.y > ui::k_bar_bottom)
         move_to_pointer(p);
     p.menus.chosen.clear();
     if (in.key != "$" || (in.left == 0 && in.right == 0)) return;
-    if (in.y > 44) {
+    if (in.y > ui::k_bar_bottom) {
         if (p.switch_on(state::menu::view, state::view::position)) {
             p.view.redraw = true;
             move_to_pointer(p);
@@ -49,13 +49,11 @@ void click_translation(state::Program& p) {
         if (p.switch_on(state::menu::view, state::view::distance) && in.left != 0)
             in.key = std::string(1, k_enter);
     }
-    if (in.y < 27 && in.x > 580) in.key = "H";
-    if (in.y > 27 && in.y < 44) {
+    if (in.y < ui::k_bar_top && in.x > 580) in.key = "H";
+    if (in.y > ui::k_bar_top && in.y < ui::k_bar_bottom) {
         in.left = in.right = in.middle = 0;
-        const int n = static_cast<int>(std::floor(in.x / 54)) + 1;
-        if (n >= 1 && n <= 8) in.key = std::string(1, "DVSMFICO"[n - 1]);
-        if (in.x > 567) in.key = "E";
-        const int f = static_cast<int>(std::floor(in.x / 27)) + 1;
+        if (const char letter = ui::bar_letter(in.x)) in.key = std::string(1, letter);
+        const int f = ui::bar_column(in.x);
         if (f >= 18 && f <= 20) {
             state::set_view_mode(p, f == 18   ? state::ViewMode::position
                                     : f == 19 ? state::ViewMode::zoom

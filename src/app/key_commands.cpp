@@ -8,6 +8,7 @@
 #include "app/view_commands.h"
 #include "mode/aircraft.h"
 #include "mode/mode_commands.h"
+#include "platform/keys.h"
 #include "serial/serial_link.h"
 #include "state/menu_tree.h"
 #include "ui/dialogs.h"
@@ -71,8 +72,7 @@ void pan_north(state::Program& p) { pan(p, 0, 1); }
 void pan_south(state::Program& p) { pan(p, 0, -1); }
 
 void alt_menu_key(state::Program& p) {
-    p.input.key =
-        std::string(1, ui::alt_menu_letter(static_cast<unsigned char>(p.input.key.back())));
+    p.input.key = std::string(1, ui::alt_menu_letter(platform::keys::scan_of(p.input.key)));
 }
 
 void alt_repeat_key(state::Program& p) {

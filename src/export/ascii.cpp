@@ -22,8 +22,8 @@ void write_ascii(state::Program& p) {
         {
             output::AsciiFormat ascii(p);
             output::FormatOn on(p, ascii);
-            output::export_write(p,
-                         "'MAP COORDINATES'\r\n' P1 EAST     P1 NORTH    P2 EAST     P2 NORTH'\r\n");
+            output::export_write(
+                p, "'MAP COORDINATES'\r\n' P1 EAST     P1 NORTH    P2 EAST     P2 NORTH'\r\n");
             render::draw_background_map(p);
             output::export_write(p, "'SCENERY NAMES AND CIRCLES'\r\n' P1 EAST     P1 NORTH'\r\n");
             render::draw_frame(p);

@@ -79,11 +79,12 @@ void write_dxf(state::Program& p) {
                 // The last block header has no entities yet: a dot closes it.
                 output::set_map_view(p);
                 output::line(p, p.view.centre_east, p.view.centre_north, p.view.centre_east,
-                     p.view.centre_north, 0);
+                             p.view.centre_north, 0);
             }
             output::group_end(p);
         }
-        output::export_write(p, output::DxfItems{}.pair(0, "ENDSEC").pair(0, "SECTION").pair(2, "ENTITIES").out);
+        output::export_write(
+            p, output::DxfItems{}.pair(0, "ENDSEC").pair(0, "SECTION").pair(2, "ENTITIES").out);
         output::export_write(p, dxf.inserts());
         output::export_write(p, output::DxfItems{}.pair(0, "ENDSEC").pair(0, "EOF").out);
         target.finish();

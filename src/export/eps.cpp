@@ -7,18 +7,18 @@
 #include "output/eps_format.h"
 #include "output/format.h"
 #include "platform/errors.h"
-#include "state/menu_tree.h"
 #include "render/background_map.h"
 #include "render/map_driver.h"
+#include "state/menu_tree.h"
 #include "ui/dialogs.h"
 
 namespace exports {
 namespace {
 
-// Lines 1 to 17 and the clip. The bounding box is the page area the drawing fills, so that importers place
-// it; the structuring convention's first line is matched by readers letter for letter. The
-// page area clips what follows: circles and text boxes at the window's edge reach beyond it,
-// and a page-layout program would show them where gs -dEPSCrop does not.
+// Lines 1 to 17 and the clip. The bounding box is the page area the drawing fills, so that
+// importers place it; the structuring convention's first line is matched by readers letter for
+// letter. The page area clips what follows: circles and text boxes at the window's edge reach
+// beyond it, and a page-layout program would show them where gs -dEPSCrop does not.
 std::string header(const state::Program& p) {
     const state::View& v = p.view;
     const double s = 600 / (v.north_max - v.north_min);
@@ -30,16 +30,26 @@ std::string header(const state::Program& p) {
           output::apply_template("%%BoundingBox: ###### ###### ###### ######", {0, 0, 600, 800}),
           "%% Creator: " + p.program_name + " " + p.version_text + " by " +
               p.attribution.substr(0, 20),
-          std::string("%% Pages: 1"), std::string("%%EndComments"), std::string("/m {moveto} def"),
-          std::string("/l {lineto} def"), std::string("/rm {rmoveto} def"),
-          std::string("/rl {rlineto} def"), std::string("/s {stroke} def"),
-          std::string("/n {newpath} def"), std::string("/c {setlinecap} def"),
-          std::string("%%EndProlog"), std::string("n"), std::string("0 0 m"),
-          std::string("600 0 l"), std::string("600 800 l"), std::string("0 800 l"),
+          std::string("%% Pages: 1"),
+          std::string("%%EndComments"),
+          std::string("/m {moveto} def"),
+          std::string("/l {lineto} def"),
+          std::string("/rm {rmoveto} def"),
+          std::string("/rl {rlineto} def"),
+          std::string("/s {stroke} def"),
+          std::string("/n {newpath} def"),
+          std::string("/c {setlinecap} def"),
+          std::string("%%EndProlog"),
+          std::string("n"),
+          std::string("0 0 m"),
+          std::string("600 0 l"),
+          std::string("600 800 l"),
+          std::string("0 800 l"),
           std::string("closepath clip"),
           output::apply_template("######.#### ######.#### scale", {-s, s}),
           output::apply_template("######.#### ######.#### translate", {-v.north_max, -v.east_min}),
-          width + " setlinewidth", std::string("n")})
+          width + " setlinewidth",
+          std::string("n")})
         out += line + "\n";
     return out;
 }

@@ -6,9 +6,9 @@
 #include "output/coords.h"
 #include "output/hpgl_format.h"
 #include "platform/errors.h"
-#include "state/menu_tree.h"
 #include "render/background_map.h"
 #include "render/map_driver.h"
+#include "state/menu_tree.h"
 #include "ui/dialogs.h"
 
 namespace exports {

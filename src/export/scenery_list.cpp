@@ -56,9 +56,9 @@ std::string scenery_list_document(state::Program& p, bool to_printer) {
         cp437("    ### │ \\                                  \\ │ ##### │ ##### │ #### │ #####");
     for (int i = 1; i <= p.catalogue.count; ++i) {
         const state::CatalogueRecord& r = p.catalogue.records[static_cast<std::size_t>(i)];
-        out +=
-            output::apply_template(row, {i, r.name, r.north, r.east, static_cast<int>(r.radius), r.size}) +
-            crlf;
+        out += output::apply_template(
+                   row, {i, r.name, r.north, r.east, static_cast<int>(r.radius), r.size}) +
+               crlf;
     }
     out += crlf + crlf;
     out += "    LIST CREATED BY " + created_by(p) + crlf;

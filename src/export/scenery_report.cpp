@@ -45,7 +45,7 @@ std::string scenery_report_document(state::Program& p, int record, float variati
     out += "    REPORT FOR " + r.name + crlf;
     out += crlf;
     out += output::apply_template("    NORTH #####   EAST #####   RADIUS ####   SIZE ##### KB",
-                          {r.north, r.east, static_cast<int>(r.radius), r.size}) +
+                                  {r.north, r.east, static_cast<int>(r.radius), r.size}) +
            crlf;
     out += crlf + crlf;
 
@@ -57,10 +57,10 @@ std::string scenery_report_document(state::Program& p, int record, float variati
         cp437("    ### │ \\      \\ │ #####.#### │ #####.#### │ ##### │ ##### │ ###° │ ##### ");
     for (int i = 1; i <= t.runway_count; ++i) {
         const state::RunwayEntry& w = t.runways.at(static_cast<std::size_t>(i));
-        out +=
-            output::apply_template(runway_row, {i, w.designator, w.north, w.east, w.length * unit,
-                                        w.width * unit, w.heading - variation, w.altitude * unit}) +
-            crlf;
+        out += output::apply_template(
+                   runway_row, {i, w.designator, w.north, w.east, w.length * unit, w.width * unit,
+                                w.heading - variation, w.altitude * unit}) +
+               crlf;
     }
     if (t.runway_count > 0) {
         out += crlf;
@@ -75,7 +75,8 @@ std::string scenery_report_document(state::Program& p, int record, float variati
         const std::string row = cp437(s.row);
         for (int i = 1; i <= t.nav_count; ++i) {
             const state::NavEntry& e = t.nav.at(static_cast<std::size_t>(i));
-            if (e.kind == s.kind) out += output::apply_template(row, {i, e.text, e.north, e.east}) + crlf;
+            if (e.kind == s.kind)
+                out += output::apply_template(row, {i, e.text, e.north, e.east}) + crlf;
         }
         out += crlf + crlf;
     }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/keys.h"
+
 namespace mode {
 
 namespace {
@@ -111,16 +113,17 @@ int moved_highlight(int highlight, int count, const std::string& key, bool click
             h = (column - 1) * k_per_column + row;
             if (h > count) h = 0;
         }
-    } else if (key.size() == 2 && key[0] == '\0') {
-        switch (static_cast<unsigned char>(key[1])) {
-            case 75: h -= k_per_column; break;                // Left
-            case 77: h += k_per_column; break;                // Right
-            case 72: h -= 1; break;                           // Up
-            case 80: h += 1; break;                           // Down
-            case 71: h = 1; break;                            // Home
-            case 79: h = count; break;                        // End
-            case 73: h = column_start + 1; break;             // Page Up
-            case 81: h = column_start + k_per_column; break;  // Page Down
+    } else if (const unsigned char scan = platform::keys::scan_of(key)) {
+        namespace keys = platform::keys;
+        switch (scan) {
+            case keys::left: h -= k_per_column; break;
+            case keys::right: h += k_per_column; break;
+            case keys::up: h -= 1; break;
+            case keys::down: h += 1; break;
+            case keys::home: h = 1; break;
+            case keys::end: h = count; break;
+            case keys::page_up: h = column_start + 1; break;
+            case keys::page_down: h = column_start + k_per_column; break;
             default: break;
         }
     }

@@ -21,9 +21,10 @@ void AsciiFormat::text(float x, float y, const std::string& text, float) {
     // the screen would split it.
     std::string t = text;
     std::erase_if(t, [](char c) { return c == '\r' || c == '\n'; });
-    export_write(p_, apply_template("@ ######.####, ######.#### : \\                             \\",
-                                    {x, y, t}) +
-                         "\r\n");
+    export_write(p_,
+                 apply_template("@ ######.####, ######.#### : \\                             \\",
+                                {x, y, t}) +
+                     "\r\n");
 }
 
 }  // namespace output

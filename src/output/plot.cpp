@@ -35,8 +35,7 @@ template <typename F>
 void to_formats_lossy(state::Program& p, F&& f) {
     try {
         for (PlotFormat* format : p.exports.formats) f(*format);
-    } catch (const platform::RuntimeError&) {
-    }
+    } catch (const platform::RuntimeError&) {}
 }
 
 double rad(double degrees) { return degrees * k_pi / 180.0; }

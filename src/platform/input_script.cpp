@@ -9,22 +9,17 @@
 #include <cstdlib>
 
 #include "platform/host.h"
+#include "platform/keys.h"
 
 namespace platform {
 
 namespace {
-
-std::string extended(int scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
 
 std::string upper(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
-
-// PC scan codes of the letter keys, A to Z.
-constexpr int k_letter_scan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                   49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -162,20 +157,28 @@ std::string key_text_for_name(std::string_view name) {
     const std::string n = upper(name);
     struct Named {
         const char* name;
-        int code;
-        bool ext;
+        std::string_view text;
     };
-    static const Named k_named[] = {
-        {"ENTER", 13, false}, {"ESC", 27, false}, {"TAB", 9, false},  {"BACKSPACE", 8, false},
-        {"SPACE", 32, false}, {"UP", 72, true},   {"DOWN", 80, true}, {"LEFT", 75, true},
-        {"RIGHT", 77, true},  {"HOME", 71, true}, {"END", 79, true},  {"PGUP", 73, true},
-        {"PGDN", 81, true},
+    using namespace keys;
+    static constexpr Named k_named[] = {
+        {"ENTER", "\r"},
+        {"ESC", "\x1b"},
+        {"TAB", "\t"},
+        {"BACKSPACE", "\b"},
+        {"SPACE", " "},
+        {"UP", extended(up)},
+        {"DOWN", extended(down)},
+        {"LEFT", extended(left)},
+        {"RIGHT", extended(right)},
+        {"HOME", extended(home)},
+        {"END", extended(end)},
+        {"PGUP", extended(page_up)},
+        {"PGDN", extended(page_down)},
     };
     for (const Named& k : k_named)
-        if (n == k.name)
-            return k.ext ? extended(k.code) : std::string(1, static_cast<char>(k.code));
+        if (n == k.name) return std::string(k.text);
     if (n.size() == 5 && n.compare(0, 4, "ALT+") == 0 && n[4] >= 'A' && n[4] <= 'Z')
-        return extended(k_letter_scan[n[4] - 'A']);
+        return extended_text(alt(n[4]));
     return "";
 }
 
@@ -184,8 +187,7 @@ ScriptPlayer::ScriptPlayer(std::string text, std::string_view source)
     skip_blank_lines();
     const std::size_t first = next_;
     const int first_line = line_;
-    while (next()) {
-    }
+    while (next()) {}
     next_ = first;
     line_ = first_line;
 }

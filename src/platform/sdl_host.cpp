@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "platform/host_parts.h"
+#include "platform/keys.h"
 
 namespace platform::detail {
 
@@ -35,8 +36,6 @@ constexpr std::chrono::microseconds k_pump_interval{1000};
 // Polls between two looks at the clock: a few microseconds of drawing at most.
 constexpr int k_polls_per_clock = 16;
 
-std::string extended(int scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
-
 // The key text of a key that does not type a character; empty for the others.
 std::string key_text(const SDL_Keysym& k) {
     switch (k.sym) {
@@ -45,23 +44,21 @@ std::string key_text(const SDL_Keysym& k) {
         case SDLK_ESCAPE: return "\x1b";
         case SDLK_TAB: return "\t";
         case SDLK_BACKSPACE: return "\b";
-        case SDLK_UP: return extended(72);
-        case SDLK_DOWN: return extended(80);
-        case SDLK_LEFT: return extended(75);
-        case SDLK_RIGHT: return extended(77);
-        case SDLK_HOME: return extended(71);
-        case SDLK_END: return extended(79);
-        case SDLK_PAGEUP: return extended(73);
-        case SDLK_PAGEDOWN: return extended(81);
-        case SDLK_INSERT: return extended(82);
-        case SDLK_DELETE: return extended(83);
+        case SDLK_UP: return keys::extended_text(keys::up);
+        case SDLK_DOWN: return keys::extended_text(keys::down);
+        case SDLK_LEFT: return keys::extended_text(keys::left);
+        case SDLK_RIGHT: return keys::extended_text(keys::right);
+        case SDLK_HOME: return keys::extended_text(keys::home);
+        case SDLK_END: return keys::extended_text(keys::end);
+        case SDLK_PAGEUP: return keys::extended_text(keys::page_up);
+        case SDLK_PAGEDOWN: return keys::extended_text(keys::page_down);
+        case SDLK_INSERT: return keys::extended_text(keys::insert);
+        case SDLK_DELETE: return keys::extended_text(keys::del);
         default: break;
     }
     // Left Alt only: the right one is AltGr on many keyboards and types characters.
     if ((k.mod & KMOD_LALT) && !(k.mod & KMOD_CTRL) && k.sym >= SDLK_a && k.sym <= SDLK_z) {
-        std::string name = "ALT+";
-        name += static_cast<char>('A' + (k.sym - SDLK_a));
-        return key_text_for_name(name);
+        return keys::extended_text(keys::alt(static_cast<char>('A' + (k.sym - SDLK_a))));
     }
     return "";
 }

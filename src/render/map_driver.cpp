@@ -44,7 +44,6 @@ bool circle_shown(const state::Program& p, const state::CatalogueRecord& r) {
     return r.radius < p.view.zoom * 100000;
 }
 
-
 // The SC1 readers take the RAM drive's copy when one is set.
 void copy_to_ram_drive(state::Program& p, const std::string& file_name) {
     if (!p.settings.ram_drive.empty())

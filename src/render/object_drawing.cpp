@@ -28,7 +28,6 @@ bool on(const state::Program& p, int entry) { return p.switch_on(state::menu::di
 
 bool close_enough(const state::Program& p) { return on(p, display::detail) || p.view.zoom < 0.11; }
 
-
 // Poll once when nothing is waiting; true when a key or click is.
 bool key_full(state::Program& p) {
     if (p.input.key.empty()) ui::full_poll(p);

@@ -13,6 +13,7 @@
 #include "scenery/catalogue.h"
 #include "state/menu_tree.h"
 #include "ui/dialogs.h"
+#include "ui/menu_bar.h"
 #include "ui/mouseuse.h"
 
 namespace scenery {
@@ -104,7 +105,7 @@ std::string pick_radius(state::Program& p) {
     state::Input& in = p.input;
     for (;;) {
         if (in.key == "\x1b") return "";
-        if (in.key == "$" && in.y >= 44) break;
+        if (in.key == "$" && in.y >= ui::k_bar_bottom) break;
         in.key.clear();
         for (;;) {
             ui::full_poll(p);

@@ -103,8 +103,7 @@ void message_box(state::Program& p, const std::string& t) {
     show_pointer(p);
     // The box allows 6 pixels a character; a text of wider glyphs (a path's backslashes and
     // colon) gets the room it takes, so its end is not drawn black beyond the box.
-    const double w =
-        std::max(6.0 * static_cast<double>(t.size()), output::text_advance(p, t)) + 6;
+    const double w = std::max(6.0 * static_cast<double>(t.size()), output::text_advance(p, t)) + 6;
     output::set_screen_frame(p);
     open_box(p, 9, 450, w, 15);
     write_at(p, 15, 454, 0, t);
@@ -231,8 +230,8 @@ Rectangle rectangle_selection(state::Program& p) {
         while (p.input.key.empty()) {
             const double rx = p.input.x, ry = p.input.y;
             if (full_poll(p)) draw_menu_bar(p);
-            if (first_east != 0 && first_north != 0 && p.input.y > 44 && p.input.x != rx &&
-                p.input.y != ry) {
+            if (first_east != 0 && first_north != 0 && p.input.y > k_bar_bottom &&
+                p.input.x != rx && p.input.y != ry) {
                 hide_pointer(p);
                 // The band follows the pointer on the screen, whatever viewport is in force.
                 output::set_screen_frame(p);
@@ -251,7 +250,7 @@ Rectangle rectangle_selection(state::Program& p) {
                 show_pointer(p);
             }
             if (!p.input.key.empty()) {
-                if (left_click(p) && p.input.y < 44) {
+                if (left_click(p) && p.input.y < k_bar_bottom) {
                     p.input.key = std::string(1, k_esc);
                     p.input.left = 0;
                 } else if (!is_key(p, k_esc) && !left_click(p)) {
@@ -298,7 +297,7 @@ Point point_pick(state::Program& p) {
     output::set_text_frame(p);
     for (;;) {
         poll_until_input(p);
-        if (left_click(p) && p.input.y < 44) {
+        if (left_click(p) && p.input.y < k_bar_bottom) {
             p.input.key = std::string(1, k_esc);
             p.input.left = 0;
         }
@@ -322,7 +321,7 @@ Point point_pick(state::Program& p) {
 }
 
 std::string centre_pick(state::Program& p) {
-    while (!is_key(p, k_esc) && !(left_click(p) && p.input.y > 44)) {
+    while (!is_key(p, k_esc) && !(left_click(p) && p.input.y > k_bar_bottom)) {
         p.input.key.clear();
         poll_until_input(p);
     }

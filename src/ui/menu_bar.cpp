@@ -1,8 +1,11 @@
 // The menu bar on row 29 of the header bar: the bar labels, then the view-mode status fields.
 #include "ui/menu_bar.h"
 
+#include <cmath>
+
 #include "output/coords.h"
 #include "output/stroke_font.h"
+#include "platform/keys.h"
 #include "state/menu_tree.h"
 #include "ui/mouseuse.h"
 
@@ -33,12 +36,26 @@ constexpr StatusField k_fields[] = {
 };
 
 void write_at(state::Program& p, int column, const char* label, float colour) {
-    p.host.surface.set_cursor(27 * (column - 1) + 2, 29);
+    p.host.surface.set_cursor(k_bar_column_px * (column - 1) + 2, 29);
     p.screen.text_colour = colour;
     output::write_text(p, label);
 }
 
 }  // namespace
+
+int bar_column(double x) { return static_cast<int>(std::floor(x / k_bar_column_px)) + 1; }
+
+char bar_letter(double x) {
+    const int pair = static_cast<int>(std::floor(x / (2 * k_bar_column_px))) + 1;
+    if (pair >= 1 && pair <= 8) return k_bar_letters[static_cast<std::size_t>(pair - 1)];
+    if (x > 21 * k_bar_column_px) return k_bar_letters.back();
+    return 0;
+}
+
+char alt_menu_letter(unsigned char scan) {
+    const char letter = platform::keys::letter_of(scan);
+    return letter != 0 && k_bar_letters.find(letter) != std::string_view::npos ? letter : 0;
+}
 
 void draw_menu_bar(state::Program& p) {
     if (!p.switch_on(state::menu::display, state::display::header)) return;

@@ -4,6 +4,7 @@
 
 #include "output/coords.h"
 #include "output/stroke_font.h"
+#include "platform/keys.h"
 #include "state/menu_tree.h"
 #include "ui/dialogs.h"
 #include "ui/help.h"
@@ -29,52 +30,54 @@ bool is_switch(std::int16_t state) {
     return state == state::entry::on || state == state::entry::off;
 }
 
-void draw_entries(state::Program& p, int m, int n, double x0) {
-    p.host.surface.set_cursor(x0 + 1, 45);
-    for (int i = 1; i <= n; ++i) {
-        p.screen.text_colour = static_cast<float>(entry_colour(p.menus.state(m, i)));
-        output::write_text(p, " " + p.menus.label(m, i) + "\r\n");
+void draw_entries(state::Program& p, int menu, int entry_count, double left) {
+    p.host.surface.set_cursor(left + 1, 45);
+    for (int i = 1; i <= entry_count; ++i) {
+        p.screen.text_colour = static_cast<float>(entry_colour(p.menus.state(menu, i)));
+        output::write_text(p, " " + p.menus.label(menu, i) + "\r\n");
     }
     p.host.surface.set_colour(7);
 }
 
 // Exactly one entry of a radio group is on: the chosen one, also when it was on already.
-void radio(state::Program& p, int m, int first, int last, int chosen) {
+void radio(state::Program& p, int menu, int first, int last, int chosen) {
     for (int e = first; e <= last; ++e)
-        if (is_switch(p.menus.state(m, e))) p.menus.state(m, e) = state::entry::off;
-    p.menus.state(m, chosen) = state::entry::on;
+        if (is_switch(p.menus.state(menu, e))) p.menus.state(menu, e) = state::entry::off;
+    p.menus.state(menu, chosen) = state::entry::on;
 }
 
-void apply_switch_rules(state::Program& p, int m, int i) {
+void apply_switch_rules(state::Program& p, int menu, int entry) {
     namespace display = state::display;
     namespace mode = state::mode;
     namespace view = state::view;
     namespace comm = state::comm;
     namespace out = state::output;
-    auto& st = p.menus.states[static_cast<std::size_t>(m)];
-    const auto in = [i](int first, int last) { return i >= first && i <= last; };
-    switch (m) {
+    auto& st = p.menus.states[static_cast<std::size_t>(menu)];
+    const auto in = [entry](int first, int last) { return entry >= first && entry <= last; };
+    switch (menu) {
         case state::menu::display:
-            p.view.redraw = !(i == display::aim && st[display::aim] == state::entry::on);
+            p.view.redraw = !(entry == display::aim && st[display::aim] == state::entry::on);
             break;
         case state::menu::mode:
-            if (i == mode::ground)
+            if (entry == mode::ground)
                 st[mode::air] =
                     st[mode::ground] == state::entry::on ? state::entry::off : state::entry::on;
-            if (i == mode::air)
+            if (entry == mode::air)
                 st[mode::ground] =
                     st[mode::air] == state::entry::on ? state::entry::off : state::entry::on;
             break;
         case state::menu::view:
-            if (in(view::position, view::distance)) radio(p, m, view::position, view::distance, i);
+            if (in(view::position, view::distance))
+                radio(p, menu, view::position, view::distance, entry);
             break;
         case state::menu::comm:
-            if (in(comm::com1, comm::com2)) radio(p, m, comm::com1, comm::com2, i);
+            if (in(comm::com1, comm::com2)) radio(p, menu, comm::com1, comm::com2, entry);
             if (in(comm::speed_300, comm::speed_9600))
-                radio(p, m, comm::speed_300, comm::speed_9600, i);
+                radio(p, menu, comm::speed_300, comm::speed_9600, entry);
             break;
         case state::menu::output:
-            if (in(out::to_file, out::to_printer)) radio(p, m, out::to_file, out::to_printer, i);
+            if (in(out::to_file, out::to_printer))
+                radio(p, menu, out::to_file, out::to_printer, entry);
             break;
         default: break;
     }
@@ -82,33 +85,15 @@ void apply_switch_rules(state::Program& p, int m, int i) {
 
 }  // namespace
 
-char alt_menu_letter(unsigned char scan) {
-    static constexpr struct {
-        unsigned char scan;
-        char letter;
-    } k_alt[] = {{32, 'D'}, {47, 'V'}, {31, 'S'}, {50, 'M'}, {33, 'F'},
-                 {23, 'I'}, {46, 'C'}, {24, 'O'}, {18, 'E'}};
-    for (const auto& a : k_alt)
-        if (scan == a.scan) return a.letter;
-    return 0;
-}
-
-char bar_letter(double x) {
-    const int n = static_cast<int>(std::floor(x / 54)) + 1;
-    if (n >= 1 && n <= 8) return "DVSMFICO"[n - 1];
-    if (x > 567) return 'E';
-    return 0;
-}
-
-void pull_down_menu(state::Program& p, int n, int m) {
+void pull_down_menu(state::Program& p, int entry_count, int menu) {
     auto& surface = p.host.surface;
-    const int column = m < 10 ? 2 * m - 1 : 22;
-    const double x0 = 27.0 * (column - 1);
-    const double width = m == state::menu::exit ? 58 : 70;
+    const int column = menu < 10 ? 2 * menu - 1 : 22;  // under its label in the bar
+    const double x0 = k_bar_column_px * (column - 1);
+    const double width = menu == state::menu::exit ? 58 : 70;
     surface.set_viewport_full();
     output::set_text_frame(p);
-    open_box(p, x0, 42, width, 14.0 * n);
-    draw_entries(p, m, n, x0);
+    open_box(p, x0, 42, width, 14.0 * entry_count);
+    draw_entries(p, menu, entry_count, x0);
 
     int in_question = 0;
     for (;;) {
@@ -121,47 +106,47 @@ void pull_down_menu(state::Program& p, int n, int m) {
             wait_turn(p);
         }
         if (p.input.key == "$" && p.input.left != 0) {
-            if (p.input.y < 44) {
+            if (p.input.y < k_bar_bottom) {
                 p.input.key = std::string(1, k_esc);
                 p.input.left = 0;
             } else if (p.input.x > x0 && p.input.x < x0 + 70) {
                 clicked = static_cast<int>(std::floor((p.input.y - 42) / 14)) + 1;
-                if (clicked < 1 || clicked > n) clicked = 0;
-                if (clicked > 0 && !p.menus.label(m, clicked).empty())
-                    p.input.key = std::string(1, state::hot_key(p.menus.label(m, clicked)));
+                if (clicked < 1 || clicked > entry_count) clicked = 0;
+                if (clicked > 0 && !p.menus.label(menu, clicked).empty())
+                    p.input.key = std::string(1, state::hot_key(p.menus.label(menu, clicked)));
             }
         }
         p.menus.chosen.clear();
         int matched = 0;
-        for (int i = 1; i <= n; ++i) {
-            const std::string& label = p.menus.label(m, i);
-            if (label.empty() || p.menus.state(m, i) == state::entry::info) continue;
+        for (int i = 1; i <= entry_count; ++i) {
+            const std::string& label = p.menus.label(menu, i);
+            if (label.empty() || p.menus.state(menu, i) == state::entry::info) continue;
             if (p.input.key != std::string(1, state::hot_key(label))) continue;
             p.menus.chosen = label;
             matched = i;
-            auto& state = p.menus.state(m, i);
+            auto& state = p.menus.state(menu, i);
             if (is_switch(state)) {
                 state = state == state::entry::on ? state::entry::off : state::entry::on;
-                apply_switch_rules(p, m, i);
+                apply_switch_rules(p, menu, i);
             }
             if (p.input.key == "H") {
-                show_help(p, m);
+                show_help(p, menu);
                 p.view.redraw = true;
             }
         }
         in_question = matched ? matched : clicked;
         // [W]INDOW is a view-mode switch that also starts the window command: the menu closes on
         // it.
-        const bool starts_window = m == state::menu::view && in_question == state::view::window;
-        if (in_question > 0 && is_switch(p.menus.state(m, in_question)) && !starts_window) {
+        const bool starts_window = menu == state::menu::view && in_question == state::view::window;
+        if (in_question > 0 && is_switch(p.menus.state(menu, in_question)) && !starts_window) {
             hide_pointer(p);
             output::set_text_frame(p);
-            draw_entries(p, m, n, x0);
+            draw_entries(p, menu, entry_count, x0);
             continue;
         }
         break;
     }
-    if (in_question > 0 && p.menus.state(m, in_question) == state::entry::info) {
+    if (in_question > 0 && p.menus.state(menu, in_question) == state::entry::info) {
         p.menus.chosen.clear();
         p.input.key.clear();
     }
@@ -181,7 +166,7 @@ void pull_down_menu(state::Program& p, int n, int m) {
     if (!key.empty() && key[0] == 0) {
         std::string queued = "$";
         if (key.size() == 2) {
-            if (const char letter = alt_menu_letter(static_cast<unsigned char>(key[1])))
+            if (const char letter = alt_menu_letter(platform::keys::scan_of(key)))
                 queued = std::string(1, letter);
         }
         p.input.key = queued;

@@ -7,7 +7,7 @@
 #include "nmea.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    remote::NmeaReader reader(remote::Reference{55, -4});
+    remote::NmeaReader reader;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     // In two pieces, as a line may cut it.
     const std::size_t half = size / 2;

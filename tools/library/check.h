@@ -24,6 +24,8 @@ struct Finding {
 
 std::vector<Finding> check(const std::vector<StoredScenery>& all,
                            const world::NavData* reference);
+// Findings point into the sceneries: a temporary list would leave them dangling.
+std::vector<Finding> check(std::vector<StoredScenery>&& all, const world::NavData* reference) = delete;
 std::string finding_line(const Finding& f, bool json);
 
 }  // namespace library

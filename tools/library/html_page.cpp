@@ -206,6 +206,8 @@ function search() {
   document.getElementById("objects").textContent = "";
   panel.textContent = "";
   const table = document.createElement("table");
+  const marks = document.getElementById("marks");
+  marks.textContent = "";
   let hits = 0;
   LIBRARY.sceneries.forEach((s, i) => {
     const base = s.file.replace(/\.[^.]*$/, "");
@@ -216,6 +218,7 @@ function search() {
     for (const o of s.objects)
       if ([o.text, o.name, o.kind + " " + o.text].some(m)) {
         ++hits;
+        el("circle", {cx: o.east, cy: -o.north, r: view.w / 120, class: "mark"}, marks);
         row(table, [o.kind.toUpperCase(), o.text, base, ""], () => {
           select(i); mark(o.east, o.north); centreOn(o.east, o.north, Math.min(view.w, 400));
         });

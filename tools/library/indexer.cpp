@@ -50,6 +50,7 @@ public:
     OpenDir& operator=(const OpenDir&) = delete;
     std::string drive_map() const { return "C=/proc/self/fd/" + std::to_string(fd_); }
     const std::string& real() const { return real_; }
+    int fd() const { return fd_; }
 
 private:
     int fd_ = -1;
@@ -137,13 +138,18 @@ IndexReport index_directory(Db& db, const std::string& dir, const SceneryReader&
     std::vector<std::pair<std::int64_t, int>> moved;  // unchanged files at another place
     for (std::size_t k = 0; k < names.size(); ++k) {
         const int position = static_cast<int>(k) + 1;
-        std::string host;
+        // A host name spelled as the search gives it is the file the drives would open; only
+        // another spelling needs their case-blind look-up.
+        std::string host = names[k];
         struct stat st {};
-        try {
-            host = drives.host_path(names[k]);
-        } catch (const platform::RuntimeError&) {
+        bool stated = ::fstatat(open_dir.fd(), host.c_str(), &st, 0) == 0;
+        if (!stated) {
+            try {
+                host = last_component(drives.host_path(names[k]));
+                stated = ::fstatat(open_dir.fd(), host.c_str(), &st, 0) == 0;
+            } catch (const platform::RuntimeError&) {
+            }
         }
-        const bool stated = !host.empty() && ::stat(host.c_str(), &st) == 0;
         const std::int64_t mtime_ns =
             stated ? std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec : -1;
         const std::int64_t size = stated ? std::int64_t{st.st_size} : -1;
@@ -196,7 +202,7 @@ IndexReport index_directory(Db& db, const std::string& dir, const SceneryReader&
                 f.size = w.size;
                 f.problems = {failure};
             }
-            inserter.add(report.dir, w.host.empty() ? w.name : last_component(w.host),
+            inserter.add(report.dir, w.host,
                            w.position, w.mtime_ns, f);
             ++report.read;
             if (progress) progress(++done, static_cast<int>(to_read.size()));

@@ -1,23 +1,28 @@
 #!/usr/bin/env python3
-"""Build a background map file (.MAP) from GSHHG coastlines and borders.
+"""Build a background map file (.MAP) from GSHHG coastlines and borders and
+the radio beacons of an 810 nav.dat.
 
 The coastlines and national borders come from GMT's `coast` module reading the
 GSHHG shoreline database; the magnetic-variation zones come from the IGRF
-model inside GMT's `mgd77magref`.  The output is a sequence of 16-byte records
-of four little-endian singles (a, b, c, d):
+model inside GMT's `mgd77magref`; the NDB and VOR come from a nav.dat file
+(--nav).  The output is a sequence of 16-byte records of four little-endian
+singles (a, b, c, d):
 
     extent record   (east min, north min, east max, north max)   first
     variation zone  (99, east low, east high, whole degrees)     ascending east
-    segment         (east 1, north 1, east 2, north 2)           the rest
+    segment         (east 1, north 1, east 2, north 2)           coast, borders
+    beacon          (0, frequency, east, north)                  last
 
-Map units are 0.256 km, the plane centred on 16384 at the reference point
-(--lat0, --lon0), east to the right and north up, projected equirectangularly.
+Map units are 0.256 km on the sceneries' one plane, centred on 16384 at
+52 N 10 E, east to the right and north up, projected equirectangularly: every
+map lies on it, so that the sceneries lie on every map where they are.
 
 Only the Python 3 standard library and the `gmt` program are needed.  Every
-run with the same options and the same GSHHG/GMT versions gives the same bytes.
+run with the same options and the same GSHHG/GMT/nav.dat gives the same bytes.
 """
 
 import argparse
+import gzip
 import math
 import os
 import struct
@@ -30,6 +35,11 @@ KM_PER_DEGREE = 111.32
 CENTRE = 16384.0
 
 VARIATION_MARK = 99.0
+BEACON_MARK = 0.0
+
+# The sceneries' one plane: every map and every SC1 position is projected about this point.
+PLANE_LAT0 = 52.0
+PLANE_LON0 = 10.0
 
 # The IGRF built into GMT answers, with a warning but exit status 0, outside
 # this span; so the span is checked here instead of trusting the exit status.
@@ -68,7 +78,7 @@ def pack_record(a, b, c, d):
 # ------------------------------------------------------------- projection
 
 class Projection:
-    def __init__(self, lat0, lon0):
+    def __init__(self, lat0=PLANE_LAT0, lon0=PLANE_LON0):
         self.lat0 = lat0
         self.lon0 = lon0
         self.east_scale = KM_PER_DEGREE * math.cos(math.radians(lat0)) / KM_PER_UNIT
@@ -202,8 +212,8 @@ def round_half_away(x):
     return math.floor(x + 0.5) if x >= 0.0 else -math.floor(-x + 0.5)
 
 
-def variation_records(extent, proj, epoch, workdir):
-    """Zones of one whole degree of IGRF declination along the reference latitude.
+def variation_records(extent, proj, latitude, epoch, workdir):
+    """Zones of one whole degree of IGRF declination along the given latitude.
 
     The declination is sampled at every whole east unit of the extent; runs of
     equal rounded declination become one zone [first unit, last unit], so that
@@ -212,7 +222,7 @@ def variation_records(extent, proj, epoch, workdir):
     east_low = math.ceil(extent[0])
     east_high = math.floor(extent[2])
     easts = list(range(east_low, east_high + 1))
-    query = "".join("%.9f %.9f\n" % (proj.lon_of_east(x), proj.lat0) for x in easts)
+    query = "".join("%.9f %.9f\n" % (proj.lon_of_east(x), latitude) for x in easts)
     text = run_gmt(["mgd77magref", "-A+a0+t%s+y" % repr(epoch), "-Fd/0"], workdir, query)
     values = text.split()
     if len(values) != len(easts):
@@ -235,6 +245,76 @@ def variation_records(extent, proj, epoch, workdir):
     return records
 
 
+# --------------------------------------------------------------- beacons
+
+def beacon_label(frequency):
+    """The label the program gives a beacon record: its fixed-point text of width 3,
+    no decimals above 119 (kHz of an NDB), two decimals otherwise (MHz of a VOR)."""
+    if frequency > 119:
+        return "%3d" % int(frequency + 0.0001)
+    whole = int(frequency + 0.0001)
+    hundredths = int((frequency + 0.0001 - whole) * 100)
+    return "%3d.%02d" % (whole, hundredths)
+
+
+def read_nav_beacons(path, region, stats):
+    """The NDB (row 2) and VOR (row 3) of an 810 nav.dat inside the region, in file order,
+    as (kind, frequency as the label wants it, lon, lat, ident)."""
+    w, e, s, n = region
+    opener = gzip.open if path.endswith(".gz") else open
+    try:
+        with opener(path, "rt", encoding="latin-1", newline=None) as f:
+            text = f.read()
+    except OSError as err:
+        raise MapgenError("cannot read %s: %s" % (path, err))
+    lines = text.splitlines()
+    filled = [ln for ln in lines[:3] if ln.strip()]
+    version = next((ln for ln in filled if ln.strip() not in ("I", "A")), "")
+    if not version.startswith("810 "):
+        raise MapgenError("%s is not a nav.dat of the 810 format" % path)
+    stats["nav version"] = version.split(",")[0].strip()
+    beacons = []
+    for number, raw in enumerate(lines, 1):
+        fields = raw.split()
+        if not fields or fields[0] not in ("2", "3"):
+            if fields and fields[0] == "99":
+                break
+            continue
+        try:
+            lat, lon = float(fields[1]), float(fields[2])
+            frequency = int(fields[4])
+            ident = fields[7]
+        except (IndexError, ValueError):
+            stats["unreadable rows"] += 1
+            continue
+        if not (w <= lon <= e and s <= lat <= n):
+            continue
+        if fields[0] == "2":
+            # A label has three characters for an NDB: 120 to 999 kHz give them. Below, the
+            # label would read as a VOR's; from 1000 kHz on it would be cut to a wrong value.
+            if not 120 <= frequency <= 999:
+                stats["NDB left out"].append("%s %d kHz" % (ident, frequency))
+                continue
+            beacons.append(("NDB", single(float(frequency)), lon, lat, ident))
+        else:
+            mhz = frequency / 100.0
+            if not 100.0 <= mhz <= 119.0:
+                stats["VOR left out"].append("%s %.2f MHz" % (ident, mhz))
+                continue
+            beacons.append(("VOR", single(mhz), lon, lat, ident))
+    return beacons
+
+
+def beacon_records(beacons, proj):
+    records = []
+    for kind, frequency, lon, lat, ident in beacons:
+        label = beacon_label(frequency)
+        if len(label.strip()) != (3 if kind == "NDB" else 6):
+            raise MapgenError("the %s %s would be labelled %r" % (kind, ident, label))
+        records.append((BEACON_MARK, frequency, single(proj.east(lon)), single(proj.north(lat))))
+    return records
+
+
 # ------------------------------------------------------------------ main
 
 def parse_region(text):
@@ -252,12 +332,18 @@ def build(args):
     if not (IGRF_FIRST_EPOCH <= args.epoch <= IGRF_LAST_EPOCH):
         raise MapgenError("epoch %g is outside the IGRF model's span %g to %g"
                           % (args.epoch, IGRF_FIRST_EPOCH, IGRF_LAST_EPOCH))
-    if not -89.0 <= args.lat0 <= 89.0:
-        raise MapgenError("reference latitude %g is too close to a pole" % args.lat0)
-    proj = Projection(args.lat0, args.lon0)
+    variation_lat = args.variation_lat
+    if variation_lat is None:
+        variation_lat = (region[2] + region[3]) / 2.0
+    if not -89.0 <= variation_lat <= 89.0:
+        raise MapgenError("variation latitude %g is too close to a pole" % variation_lat)
+    proj = Projection()
     r = "-R%s" % args.region
     area = ["-A%s" % args.min_area] if args.min_area else []
-    stats = {"clipped away": 0, "nudged": 0, "zero length": 0}
+    stats = {"clipped away": 0, "nudged": 0, "zero length": 0, "unreadable rows": 0,
+             "NDB left out": [], "VOR left out": []}
+    beacons = read_nav_beacons(args.nav, region, stats) if args.nav else []
+    beacon_recs = beacon_records(beacons, proj)
 
     # A private working folder keeps GMT's session files out of the caller's tree.
     with tempfile.TemporaryDirectory(prefix="mapgen.") as workdir:
@@ -269,7 +355,7 @@ def build(args):
         coast_count = len(segments)
         segments += segment_records(borders, region, proj, stats)
         extent = extent_record(region, proj, segments)
-        zones = variation_records(extent, proj, args.epoch, workdir)
+        zones = variation_records(extent, proj, variation_lat, args.epoch, workdir)
 
     tmp_out = args.output + ".part"
     with open(tmp_out, "wb") as f:
@@ -278,6 +364,8 @@ def build(args):
             f.write(pack_record(*z))
         for s in segments:
             f.write(pack_record(*s))
+        for b in beacon_recs:
+            f.write(pack_record(*b))
     os.replace(tmp_out, args.output)
 
     sys.stderr.write(
@@ -287,6 +375,15 @@ def build(args):
            " ".join("%d" % z[3] for z in zones), len(segments), coast_count,
            len(segments) - coast_count, stats["zero length"], stats["clipped away"],
            stats["nudged"]))
+    if args.nav:
+        ndb = sum(1 for b in beacons if b[0] == "NDB")
+        sys.stderr.write(
+            "%s: %d beacons (%d NDB, %d VOR) from %s; left out %d NDB (%s), %d VOR (%s); "
+            "%d unreadable rows\n"
+            % (args.output, len(beacons), ndb, len(beacons) - ndb, stats["nav version"],
+               len(stats["NDB left out"]), ", ".join(stats["NDB left out"]),
+               len(stats["VOR left out"]), ", ".join(stats["VOR left out"]),
+               stats["unreadable rows"]))
 
 
 def main(argv=None):
@@ -294,11 +391,12 @@ def main(argv=None):
         description="Build a background map file from GSHHG (via GMT) and the IGRF.")
     parser.add_argument("--region", default="-12/35/34/72",
                         help="west/east/south/north in degrees (default %(default)s)")
-    parser.add_argument("--lat0", type=float, default=52.0,
-                        help="reference latitude, degrees north (default %(default)s)")
-    parser.add_argument("--lon0", type=float, default=10.0,
-                        help="reference longitude, degrees east, in the region's "
-                             "convention (default %(default)s)")
+    parser.add_argument("--variation-lat", type=float, default=None,
+                        help="latitude along which the magnetic variation is sampled "
+                             "(default: the middle of the region)")
+    parser.add_argument("--nav", default=None,
+                        help="an 810 nav.dat (plain or .gz) whose NDB and VOR inside the "
+                             "region become beacon records")
     parser.add_argument("--resolution", default="i", choices=list("clihf"),
                         help="GSHHG resolution: crude, low, intermediate, high, full "
                              "(default %(default)s)")

@@ -3,13 +3,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "plane.h"
+
 namespace remote {
 
 namespace {
 
-constexpr double k_km_per_degree = 111.32;
-constexpr double k_km_per_unit = 0.256;
-constexpr double k_centre = 16384;
 constexpr double k_feet_per_metre = 1 / 0.3048;
 // A sentence is at most 82 characters; anything much longer is not one.
 constexpr std::size_t k_longest = 120;
@@ -66,18 +65,7 @@ int hex_digit(char c) {
 
 }  // namespace
 
-std::optional<Reference> map_reference(std::string_view name) {
-    if (name == "EUR") return Reference{52, 10};
-    if (name == "GB") return Reference{55, -4};
-    return std::nullopt;
-}
-
-void project(const Reference& ref, double lat, double lon, double& east, double& north) {
-    constexpr double pi = 3.14159265358979323846;
-    east = k_centre +
-           (lon - ref.lon0) * k_km_per_degree * std::cos(ref.lat0 * pi / 180) / k_km_per_unit;
-    north = k_centre + (lat - ref.lat0) * k_km_per_degree / k_km_per_unit;
-}
+bool is_map_name(std::string_view name) { return name == "EUR" || name == "GB"; }
 
 const char* fault_text(Fault f) {
     switch (f) {
@@ -158,7 +146,9 @@ void NmeaReader::sentence(std::string_view line, Taken& out) {
             heading_ = static_cast<int>(std::lround(*course)) % 360;
         }
         Position p;
-        project(ref_, *lat, *lon, p.east, p.north);
+        const world::MapPosition m = world::to_map({*lat, *lon});
+        p.east = m.east;
+        p.north = m.north;
         p.altitude_ft = altitude_ft_;
         p.heading = heading_;
         out.positions.push_back(p);

@@ -1,5 +1,5 @@
 // NMEA 0183 into position messages: the sentences a simulator or a GPS receiver sends, their
-// checks, and the background map's projection that turns latitude and longitude into map units.
+// checks; latitude and longitude go onto the sceneries' one plane (worldlib), as every map has it.
 #pragma once
 #include <optional>
 #include <string>
@@ -10,14 +10,8 @@
 
 namespace remote {
 
-// The point a background map is projected about (degrees north, degrees east).
-struct Reference {
-    double lat0 = 52, lon0 = 10;
-};
-// EUR.MAP is drawn about 52 N 10 E and GB.MAP about 55 N 4 W; nullopt for any other name.
-std::optional<Reference> map_reference(std::string_view name);
-// The map generator's equirectangular projection: map units of 0.256 km about 16384.
-void project(const Reference& ref, double lat, double lon, double& east, double& north);
+// The background maps delivered with the program; all of them lie on the one plane.
+bool is_map_name(std::string_view name);
 
 // What can be wrong with a line from the source; each kind is told once.
 enum class Fault { garbled, checksum, invalid_fix, latitude, longitude, count };
@@ -27,7 +21,6 @@ const char* fault_text(Fault f);
 // $..RMC gives one position to send.
 class NmeaReader {
 public:
-    explicit NmeaReader(Reference ref) : ref_(ref) {}
     struct Taken {
         std::vector<Position> positions;
         std::vector<Fault> new_faults;  // kinds seen for the first time in these bytes
@@ -38,7 +31,6 @@ private:
     void sentence(std::string_view line, Taken& out);
     void fault(Fault f, Taken& out);
 
-    Reference ref_;
     std::string pending_;
     bool in_sentence_ = false;
     double altitude_ft_ = 0;

@@ -43,7 +43,6 @@ struct Options {
     // The NMEA source: a file or "-", a UDP port on 127.0.0.1, or a serial device.
     std::string nmea_file, nmea_device;
     int nmea_port = 0;
-    remote::Reference reference;
     double replay = 0;  // a file replayed at its time stamps' pace, this many times faster
     bool nmea() const { return !nmea_file.empty() || !nmea_device.empty() || nmea_port != 0; }
 };
@@ -55,7 +54,7 @@ struct Options {
            "              [--route FILE] [--interval SECONDS] [--linger SECONDS] [--loop]\n"
            "       remote [--device PATH] ... (--nmea FILE|- [--replay FACTOR] | --nmea-udp PORT | "
            "--nmea-device PATH)\n"
-           "              [--map EUR|GB | --reference LAT LON]\n";
+           "              [--map EUR|GB]\n";
     std::exit(2);
 }
 
@@ -91,15 +90,11 @@ Options parse(int argc, char** argv) {
         } else if (a == "--replay")
             o.replay = std::atof(value().c_str());
         else if (a == "--map") {
-            const auto r = remote::map_reference(value());
-            if (!r) usage("the map is EUR or GB");
-            o.reference = *r;
-        } else if (a == "--reference") {
-            o.reference.lat0 = std::atof(value().c_str());
-            o.reference.lon0 = std::atof(value().c_str());
-            if (std::fabs(o.reference.lat0) >= 89 || std::fabs(o.reference.lon0) > 180)
-                usage("the reference is a latitude within 89 degrees and a longitude within 180");
-        } else
+            // Every map lies on the sceneries' one plane: the name is checked, not used.
+            if (!remote::is_map_name(value())) usage("the map is EUR or GB");
+        } else if (a == "--reference")
+            usage("--reference is gone: every map and scenery lies on one plane about 52 N 10 E");
+        else
             usage(("unknown option " + a).c_str());
     }
     if (o.interval_s <= 0) usage("the interval must be above 0");
@@ -241,7 +236,7 @@ void print_sent(const remote::Position& p, bool whole) {
 
 int follow_nmea(const Options& o, Line& line) {
     const int source = open_nmea_source(o);
-    remote::NmeaReader reader(o.reference);
+    remote::NmeaReader reader;
     remote::Listener listener;
     std::cout.setf(std::ios::fixed);
     bool open = true, silent_told = false;

@@ -10,41 +10,20 @@
 #include <iostream>
 #include <iterator>
 
+#include "airport_command.h"
 #include "build.h"
+#include "file_writer.h"
 
 namespace {
 
 int usage() {
     std::cerr
-        << "usage: sc1 DESCRIPTION.txt OUTPUT.{SC1,SIM,LBL,MOD}\n"
-           "       sc1 --all SRC_DIR OUT_DIR     write OUT_DIR/NAME for every SRC_DIR/NAME.txt\n"
-           "       sc1 --check SRC_DIR OUT_DIR   compare instead of writing; status 1 on a "
-           "difference\n";
+        << "usage: topovu-sc1 DESCRIPTION.txt OUTPUT.{SC1,SIM,LBL,MOD}\n"
+           "       topovu-sc1 --all SRC_DIR OUT_DIR     write OUT_DIR/NAME for every SRC_DIR/NAME.txt\n"
+           "       topovu-sc1 --check SRC_DIR OUT_DIR   compare instead of writing; status 1 on a "
+           "difference\n"
+        << sc1::k_airports_usage;
     return 2;
-}
-
-// The file is written whole beside its target and renamed over it, so a failed write leaves the
-// old file as it was and a link of that name is replaced, not written through.
-void write_bytes(const std::string& path, const sc1::Bytes& b) {
-    std::string tmp = path + ".XXXXXX";
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0) throw sc1::Error("cannot write " + path);
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < b.size()) {
-        const ssize_t n = ::write(fd, b.data() + done, b.size() - done);
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
-    }
-    // mkstemp makes the file private; give it the mode a plain create would have.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ok = ::fchmod(fd, 0666 & ~mask) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        throw sc1::Error("cannot write " + path);
-    }
 }
 
 bool same_as_file(const std::string& path, const sc1::Bytes& b) {
@@ -57,6 +36,9 @@ bool same_as_file(const std::string& path, const sc1::Bytes& b) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--airports") == 0)
+        return sc1::airports_command(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+                                     std::cerr);
     try {
         if (argc == 4 &&
             (std::strcmp(argv[1], "--all") == 0 || std::strcmp(argv[1], "--check") == 0)) {
@@ -70,7 +52,7 @@ int main(int argc, char** argv) {
                     throw sc1::Error(item.source + ": " + e.what());
                 }
                 if (!check) {
-                    write_bytes(item.output, b);
+                    sc1::write_file(item.output, b);
                 } else if (!same_as_file(item.output, b)) {
                     std::cerr << item.output << " differs from what " << item.source << " gives\n";
                     ++differing;
@@ -79,10 +61,10 @@ int main(int argc, char** argv) {
             return differing ? 1 : 0;
         }
         if (argc != 3) return usage();
-        write_bytes(argv[2], sc1::build_file(sc1::read_text(argv[1]), argv[2]));
+        sc1::write_file(argv[2], sc1::build_file(sc1::read_text(argv[1]), argv[2]));
         return 0;
     } catch (const std::exception& e) {
-        std::cerr << "sc1: " << e.what() << "\n";
+        std::cerr << "topovu-sc1: " << e.what() << "\n";
         return 1;
     }
 }

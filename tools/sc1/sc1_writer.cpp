@@ -9,13 +9,10 @@
 #include <set>
 #include <tuple>
 
+#include "plane.h"
+
 namespace sc1 {
 namespace {
-
-// cos(52 degrees), fixed so that every host projects to the same bytes.
-constexpr double k_cos52 = 0.61566147532565829;
-constexpr double k_km_per_degree = 111.32;
-constexpr double k_km_per_unit = 0.256;
 
 // The mountain parser reads the origin record byte by byte looking for "1" and "%"; moving the
 // origin moves no point, so its bytes keep clear of both outright.
@@ -427,8 +424,8 @@ void keep_scanners_on_records(Bytes& file, std::vector<Field>& fields, const Exp
 }  // namespace
 
 MapPoint from_geographic(double latitude_deg, double longitude_deg) {
-    return {16384.0 + (longitude_deg - 10.0) * k_km_per_degree * k_cos52 / k_km_per_unit,
-            16384.0 + (latitude_deg - 52.0) * k_km_per_degree / k_km_per_unit};
+    const world::MapPosition m = world::to_map({latitude_deg, longitude_deg});
+    return {m.east, m.north};
 }
 
 std::uint8_t bcd(int two_digits) {

@@ -1,5 +1,7 @@
 #include "data_rows.h"
 
+#include <zlib.h>
+
 #include <charconv>
 #include <cmath>
 
@@ -10,15 +12,83 @@ DataError::DataError(const std::string& file, int at, const std::string& message
                                 : file + ": " + message),
       line(at) {}
 
+// zlib reads a file that is not gzip-compressed as it stands.
+struct LineReader::Source {
+    std::string path;
+    gzFile file = nullptr;
+    std::string buffer;
+    bool done = false;
+
+    ~Source() {
+        if (file) gzclose(file);
+    }
+    // Appends the next piece of the file; false at its end.
+    bool more() {
+        if (done) return false;
+        constexpr std::size_t k_piece = 1 << 20;
+        const std::size_t had = buffer.size();
+        buffer.resize(had + k_piece);
+        const int n = gzread(file, buffer.data() + had, static_cast<unsigned>(k_piece));
+        if (n < 0) {
+            int code = 0;
+            throw DataError(path, 0, std::string("cannot read it (") + gzerror(file, &code) + ")");
+        }
+        buffer.resize(had + static_cast<std::size_t>(n));
+        if (n == 0) {
+            done = true;
+            const int closed = gzclose(file);
+            file = nullptr;
+            if (closed != Z_OK) throw DataError(path, 0, "cannot read it (a damaged gzip file)");
+        }
+        return n > 0;
+    }
+};
+
+LineReader LineReader::from_file(const std::string& path) {
+    auto source = std::make_shared<Source>();
+    source->path = path;
+    source->file = gzopen(path.c_str(), "rb");
+    if (!source->file) throw DataError(path, 0, "cannot open it");
+    gzbuffer(source->file, 1 << 17);
+    return LineReader(std::move(source));
+}
+
 bool LineReader::next(std::string_view& line) {
-    if (at_ >= text_.size()) return false;
     std::size_t end = text_.find('\n', at_);
+    if (source_) {
+        while (end == std::string_view::npos) {
+            // Keep the unfinished line and read on behind it.
+            source_->buffer.erase(0, at_);
+            at_ = 0;
+            const std::size_t searched = source_->buffer.size();
+            const bool more = source_->more();
+            text_ = source_->buffer;
+            if (!more) break;
+            end = text_.find('\n', searched);
+        }
+    }
+    if (at_ >= text_.size()) return false;
     if (end == std::string_view::npos) end = text_.size();
     line = text_.substr(at_, end - at_);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     at_ = end + 1;
     ++number_;
     return true;
+}
+
+std::string read_version(LineReader& lines, const std::string& file, std::string_view version,
+                         const char* what) {
+    std::string_view line;
+    const auto next_filled = [&] {
+        while (lines.next(line))
+            if (line.find_first_not_of(" \t") != std::string_view::npos) return true;
+        return false;
+    };
+    if (next_filled() && (line == "I" || line == "A")) next_filled();
+    if (line.substr(0, version.size()) != version || line.substr(version.size(), 1) != " ")
+        throw DataError(file, lines.number(),
+                        std::string("not ") + what + " of the " + std::string(version) + " format");
+    return std::string(line);
 }
 
 Row::Row(std::string_view line, const std::string& file, int number)

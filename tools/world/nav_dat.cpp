@@ -2,8 +2,6 @@
 // the end.
 #include "nav_dat.h"
 
-#include <zlib.h>
-
 #include <cmath>
 
 #include "data_rows.h"
@@ -58,23 +56,10 @@ NavRecord read_row(const Row& row, int code) {
     return r;
 }
 
-}  // namespace
-
-NavData parse_nav_dat(std::string_view text, const std::string& file) {
+NavData parse(LineReader& lines, const std::string& file) {
     NavData data;
-    LineReader lines(text);
+    data.version = read_version(lines, file, "810", "a nav.dat");
     std::string_view line;
-    // A line "I" or "A" names the byte order of the machine that wrote the file (some copies
-    // leave it blank); the format's version follows.
-    auto next_filled = [&] {
-        while (lines.next(line))
-            if (line.find_first_not_of(" \t") != std::string_view::npos) return true;
-        return false;
-    };
-    if (next_filled() && (line == "I" || line == "A")) next_filled();
-    if (line.substr(0, 4) != "810 ")
-        throw DataError(file, lines.number(), "not a nav.dat of the 810 format");
-    data.version = std::string(line);
     while (lines.next(line)) {
         const Row row(line, file, lines.number());
         if (row.size() == 0) continue;
@@ -90,28 +75,16 @@ NavData parse_nav_dat(std::string_view text, const std::string& file) {
     return data;
 }
 
-std::string read_data_file(const std::string& path) {
-    // zlib reads a file that is not gzip-compressed as it stands.
-    gzFile f = gzopen(path.c_str(), "rb");
-    if (!f) throw DataError(path, 0, "cannot open it");
-    gzbuffer(f, 1 << 17);
-    std::string text;
-    char buffer[1 << 16];
-    for (;;) {
-        const int n = gzread(f, buffer, sizeof buffer);
-        if (n < 0) {
-            int code = 0;
-            const std::string why = gzerror(f, &code);
-            gzclose(f);
-            throw DataError(path, 0, "cannot read it (" + why + ")");
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    if (gzclose(f) != Z_OK) throw DataError(path, 0, "cannot read it (a damaged gzip file)");
-    return text;
+}  // namespace
+
+NavData parse_nav_dat(std::string_view text, const std::string& file) {
+    LineReader lines(text);
+    return parse(lines, file);
 }
 
-NavData read_nav_dat(const std::string& path) { return parse_nav_dat(read_data_file(path), path); }
+NavData read_nav_dat(const std::string& path) {
+    LineReader lines = LineReader::from_file(path);
+    return parse(lines, path);
+}
 
 }  // namespace world

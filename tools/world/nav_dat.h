@@ -62,9 +62,7 @@ struct NavData {
 // `file` names the source in messages. Rows of codes outside the 810 set are passed over; a file
 // that is not an 810 nav.dat throws DataError.
 NavData parse_nav_dat(std::string_view text, const std::string& file = "nav.dat");
+// The same from a file, plain or gzip-compressed.
 NavData read_nav_dat(const std::string& path);
-
-// The whole file, decompressed when it is gzip-compressed; DataError when it cannot be read.
-std::string read_data_file(const std::string& path);
 
 }  // namespace world
