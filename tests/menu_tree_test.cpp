@@ -91,7 +91,7 @@ TEST_F(MenuTree, RadioGroupsStartWithExactlyOneOn) {
         for (int e = g.first; e <= g.last; ++e) on += p.switch_on(g.menu, e);
         EXPECT_EQ(on, 1) << "menu " << g.menu << " entries " << g.first << "-" << g.last;
     }
-    EXPECT_EQ(view_mode(p), ViewMode::position);
+    EXPECT_EQ(test::view_mode(p), ViewMode::position);
 }
 
 TEST_F(MenuTree, RebuildingRestoresTheInitialTables) {

@@ -237,8 +237,7 @@ struct Program {
     bool switch_on(int m, int e) const { return menus.state(m, e) == entry::on; }
 };
 
-// The view mode: the one of entries 1 to 4 of the [V]IEW menu that is on.
-ViewMode view_mode(const Program& p);
+// Switch on the view mode's entry of the [V]IEW menu, the other three off.
 void set_view_mode(Program& p, ViewMode mode);
 
 }  // namespace state
