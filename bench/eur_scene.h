@@ -51,7 +51,7 @@ struct EurScene {
         state::Program& q = *p;
         state::build_menu_tables(q);
         output::build_glyph_table(q);
-        q.screen.mode = 12;
+        q.screen.mode = state::VideoMode::lines_480;
         q.settings.working_dir = "D:\\";
         q.settings.map_name = map;
         q.view.zoom = zoom;

@@ -37,7 +37,7 @@ struct DenseView {
         p = std::make_unique<state::Program>(*host);
         state::build_menu_tables(*p);
         output::build_glyph_table(*p);
-        p->screen.mode = 12;
+        p->screen.mode = state::VideoMode::lines_480;
         p->settings.working_dir = "D:\\";
         p->settings.dxf_dir = "C:\\";
         render::load_background_map(*p);

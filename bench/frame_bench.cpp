@@ -28,7 +28,7 @@ struct Bench {
         p = std::make_unique<state::Program>(*host);
         state::build_menu_tables(*p);
         output::build_glyph_table(*p);
-        p->screen.mode = 12;
+        p->screen.mode = state::VideoMode::lines_480;
         output::world_window(*p);
 
         std::mt19937 rng(1);

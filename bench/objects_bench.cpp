@@ -92,7 +92,7 @@ struct Bench {
         p = std::make_unique<state::Program>(*host);
         state::build_menu_tables(*p);
         output::build_glyph_table(*p);
-        p->screen.mode = 12;
+        p->screen.mode = state::VideoMode::lines_480;
         for (int e = 12; e <= 18; ++e) p->menus.state(state::menu::display, e) = state::entry::on;
         p->catalogue.count = 1;
         p->catalogue.records.resize(2);

@@ -17,10 +17,16 @@ in an open menu, in the [F]IND prompt, in a message box and in the help viewer; 
 marked by a snapshot, and the context switches of all the program's threads
 (/proc/PID/task/*/status) are counted over the seconds that follow.
 
+Key to picture: the same window, waiting in its main loop, gets TAB from the X server's test
+extension (as from a keyboard) while the header bar is read back from the X server until it
+shows the step to the next view mode; the time between the two, repeated.
+
 Usage: bench/window_bench.py [--build build/default] [--rounds 5] [--redraws 50]
                              [--maps EUR,BIG] [--idle-seconds 2]
 """
 import argparse
+import ctypes
+import hashlib
 import os
 import random
 import shutil
@@ -183,6 +189,103 @@ def spread(values, unit="", digits=1):
         min(values), statistics.median(values), max(values), d=digits, u=unit)
 
 
+class XDisplay:
+    """The few Xlib calls the key-to-picture measurement needs, through ctypes."""
+
+    def __init__(self, name):
+        self.x = ctypes.cdll.LoadLibrary("libX11.so.6")
+        self.xtst = ctypes.cdll.LoadLibrary("libXtst.so.6")
+        x = self.x
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XKeysymToKeycode.restype = ctypes.c_ubyte
+        x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x.XGetImage.restype = ctypes.c_void_p
+        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x.XDestroyImage.argtypes = [ctypes.c_void_p]
+        x.XFlush.argtypes = [ctypes.c_void_p]
+        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong] + \
+            [ctypes.c_int] * 2 + [ctypes.c_uint] * 2 + [ctypes.c_int] * 2
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                ctypes.c_ulong]
+        self.dpy = x.XOpenDisplay(name.encode())
+        if not self.dpy:
+            sys.exit("window_bench: cannot open the X display")
+        self.root = x.XDefaultRootWindow(self.dpy)
+
+    def point_at(self, px, py):
+        self.x.XWarpPointer(self.dpy, 0, self.root, 0, 0, 0, 0, px, py)
+        self.x.XSync(self.dpy, 0)
+
+    def key(self, keysym, down):
+        code = self.x.XKeysymToKeycode(self.dpy, keysym)
+        self.xtst.XTestFakeKeyEvent(self.dpy, code, 1 if down else 0, 0)
+        self.x.XFlush(self.dpy)
+
+    def region(self, left, top, width, height):
+        """A digest of the screen's pixels there (ZPixmap, all planes)."""
+        image = self.x.XGetImage(self.dpy, self.root, left, top, width, height,
+                                 0xFFFFFFFF, 2)
+        if not image:
+            return None
+        # struct _XImage: width, height, xoffset, format (ints), then char *data; the
+        # bytes per line stand at offset 44.
+        data = ctypes.c_void_p.from_address(image + 16).value
+        per_line = ctypes.c_int.from_address(image + 44).value
+        digest = hashlib.sha1(ctypes.string_at(data, per_line * height)).digest()
+        self.x.XDestroyImage(image)
+        return digest
+
+
+XK_TAB = 0xFF09
+
+
+def key_to_picture(exe, tmp, display, trials):
+    """Milliseconds from a key sent to the X server to its picture on the X screen."""
+    mark = os.path.join(tmp, "latency.png")
+    if os.path.exists(mark):
+        os.remove(mark)
+    script = os.path.join(tmp, "latency.script")
+    with open(script, "w") as f:
+        f.write(f"key SPACE\nsnapshot {mark}\nwait 600\n")
+    env = dict(os.environ, TOPOVU_DISPLAY="window", TOPOVU_INPUT=script, DISPLAY=display,
+               TOPOVU_DRIVES="C=" + tmp, TOPOVU="C:\\PROG", TOPOVU_DATE="01-01-2000")
+    env.pop("TOPOVU_SNAPSHOT", None)
+    proc = subprocess.Popen([exe, "SD=C:\\SC", "MAP=EUR"], cwd=tmp, env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    x = XDisplay(display)
+    times = []
+    try:
+        deadline = time.time() + 30
+        while not os.path.exists(mark):
+            if proc.poll() is not None or time.time() > deadline:
+                sys.exit("window_bench: the latency run never reached its main loop")
+            time.sleep(0.01)
+        time.sleep(0.5)
+        # The 1280 x 960 window stands centred on the 1600 x 1200 screen; its header bar is
+        # the top 88 rows. The pointer rests in it, where X sends the keys.
+        left, top = 160, 120
+        x.point_at(800, 600)
+        for _ in range(trials):
+            before = x.region(left, top, 1280, 88)
+            start = time.perf_counter()
+            x.key(XK_TAB, True)
+            while x.region(left, top, 1280, 88) == before:
+                if time.perf_counter() - start > 5:
+                    sys.exit("window_bench: the window never showed the key")
+            times.append((time.perf_counter() - start) * 1000)
+            x.key(XK_TAB, False)
+            time.sleep(0.2)
+    finally:
+        proc.kill()
+        proc.wait()
+    return times
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", default=os.path.join(ROOT, "build", "default"))
@@ -190,6 +293,7 @@ def main():
     ap.add_argument("--redraws", type=int, default=50)
     ap.add_argument("--maps", default="EUR,BIG")
     ap.add_argument("--idle-seconds", type=float, default=2.0)
+    ap.add_argument("--key-trials", type=int, default=20)
     args = ap.parse_args()
     exe = os.path.abspath(os.path.join(args.build, "topovu"))
     if not os.access(exe, os.X_OK):
@@ -241,6 +345,10 @@ def main():
                   f"{args.idle_seconds:g} s)")
             for name, rate in rates.items():
                 print(f"  {name:12} {rate:8.1f}")
+        if args.key_trials > 0:
+            times = key_to_picture(exe, tmp, display, args.key_trials)
+            print(f"key to picture, window, TAB in the main loop ({len(times)} keys)")
+            print(f"  {spread(times, ' ms', 2)}")
     finally:
         if xvfb:
             xvfb.kill()

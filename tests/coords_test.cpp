@@ -109,7 +109,7 @@ struct Frames : ProgramFixture {
     platform::Surface& s = host.surface;
     void use_mode(int mode) {
         s.set_mode(mode);
-        p.screen.mode = static_cast<float>(mode);
+        p.screen.mode = static_cast<state::VideoMode>(mode);
     }
     void header(bool on) {
         p.menus.state(state::menu::display, 22) = on ? state::entry::on : state::entry::off;

@@ -243,7 +243,7 @@ bool box_shows(const test::Snapshot& shot, const std::string& t) {
     state::Program p(host);
     output::build_glyph_table(p);
     host.surface.set_mode(12);
-    p.screen.mode = 12;
+    p.screen.mode = state::VideoMode::lines_480;
     const int w = 6 * static_cast<int>(t.size()) + 6;
     output::set_screen_frame(p);
     host.surface.fill_box(9, 450, 9 + w, 465, 7);

@@ -69,7 +69,7 @@ struct Rig {
         p = std::make_unique<state::Program>(*host);
         state::build_menu_tables(*p);
         output::build_glyph_table(*p);
-        p->screen.mode = 12;
+        p->screen.mode = state::VideoMode::lines_480;
         p->settings.working_dir = "C:\\";
         p->settings.label_dir = "C:\\";
         output::world_window(*p);

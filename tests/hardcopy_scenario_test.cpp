@@ -57,7 +57,7 @@ struct DemoRun {
         {
             state::Program p(*host);
             status = test::end_status([&] { app::start(p); });
-            mode = static_cast<int>(p.screen.mode);
+            mode = state::mode_number(p.screen.mode);
         }
         host->finish();
     }

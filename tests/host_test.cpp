@@ -328,6 +328,71 @@ TEST(HostScript, AClickNobodyReadsIsLostAndDoesNotHangTheRun) {
     EXPECT_EQ(key, "A");
 }
 
+// A host on the real clock that keeps how long each turn of a wait loop would have slept.
+class SleepRecordingHost : public platform::detail::HostBase {
+public:
+    SleepRecordingHost(const std::string& script, std::ostream& out)
+        : HostBase(settings(), out, false), clock_("") {
+        load_script(platform::ScriptPlayer(script, "input script"));
+        set_mode(12);
+    }
+    platform::Clock& clock() override { return clock_; }
+    std::vector<double> slept;
+
+protected:
+    bool real_time() const override { return true; }
+    void rest(bool, double wake_in_s) override { slept.push_back(wake_in_s); }
+
+private:
+    static HostSettings settings() {
+        HostSettings s;
+        s.display = HostSettings::Display::window;
+        return s;
+    }
+    platform::detail::RealClock clock_;
+};
+
+// An idle turn sleeps until an input could come: the wait's own deadline, the script's next
+// command, the next mouse read after the pointer changed; at once when input waits already.
+TEST(HostIdle, ATurnSleepsUntilItsNextDeadline) {
+    constexpr double inf = platform::Host::k_no_deadline;
+    struct Case {
+        const char* what;
+        const char* script;
+        double wake_in_s, mouse_read_in_s;
+        double low, high;  // the sleep asked for
+    };
+    const Case cases[] = {
+        {"nothing to wait for but input", "wait 100\n", inf, inf, 99, 100},
+        {"the wait's own time limit", "wait 100\n", 0.3, inf, 0.3, 0.3},
+        {"the script's wait ends first", "wait 0.5\nkey A\n", 2, inf, 0.4, 0.5},
+        {"a key already waiting", "key A\n", inf, inf, 0, 0},
+        {"a pointer moved: the next mouse read", "move 10 10\nwait 100\n", inf, 0.05, 0.05,
+         0.05},
+        {"a click: the next mouse read", "click 10 10\n", inf, 0.08, 0.08, 0.08},
+        {"a click nobody reads: no sleep", "click 10 10\n", inf, inf, 0, 0},
+        {"keys still to type", "type AB\n", inf, inf, 0, 0},
+        {"polls counted for after N", "after 5 key A\nwait 100\n", inf, inf, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ostringstream out;
+        SleepRecordingHost h(c.script, out);
+        h.idle(false, c.wake_in_s, c.mouse_read_in_s);
+        ASSERT_EQ(h.slept.size(), 1u);
+        EXPECT_GE(h.slept[0], c.low);
+        EXPECT_LE(h.slept[0], c.high);
+    }
+    // A pointer the program has read since it moved has nothing more to say.
+    std::ostringstream out;
+    SleepRecordingHost h("move 10 10\nwait 100\n", out);
+    h.idle(false, inf, 0.05);
+    int b, x, y;
+    h.mouse().read(b, x, y);
+    h.idle(false, inf, 0.05);
+    EXPECT_GT(h.slept.back(), 99);
+}
+
 // --- the mouse driver --------------------------------------------------------------------
 
 TEST(HostMouse, ShowAndHideCountLikeTheDriver) {
@@ -1007,14 +1072,16 @@ TEST(HostWindow, RealKeysAndTheCloseButtonArriveAsTheSystemsKeys) {
         GTEST_SKIP() << "no window";
     }
     win->set_mode(12);
-    for (int i = 0; i < 20; ++i) win->idle();
+    // Without input a turn sleeps until an event comes: these turns are bounded instead.
+    constexpr double k_turn_s = 0.01;
+    for (int i = 0; i < 20; ++i) win->idle(false, k_turn_s);
     std::string cmd =
         "xdotool search --sync --name '^TOPOVU$' windowfocus --sync key a Up Home "
         "Page_Down Escape Tab BackSpace Return alt+q alt+m 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::vector<std::string> keys;
     for (int i = 0; i < 200 && keys.size() < 10; ++i) {
-        win->idle();
+        win->idle(false, k_turn_s);
         for (std::string k = win->read_key(); !k.empty(); k = win->read_key()) keys.push_back(k);
     }
     const std::vector<std::string> want = {"a",  ext(72), ext(71), ext(81), "\x1b",
@@ -1024,7 +1091,7 @@ TEST(HostWindow, RealKeysAndTheCloseButtonArriveAsTheSystemsKeys) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;  // what the window manager's close button sends
     SDL_PushEvent(&quit);
-    win->idle();
+    win->idle(false, k_turn_s);
     EXPECT_TRUE(win->close_requested());
     win->finish();
 }

@@ -43,6 +43,20 @@ cli)
     "$lib" index "$src/data/demo" --db "$work/letter.txt" 2> "$work/err4.txt"; notdb=$?
     set -e
     [ $status = 1 ] && grep -q "BREMEN.SC1	radius 0" "$work/check.txt" || fail "check: $status"
+    # Against a reference with FRANKFRT's VOR 1 km from where the scenery has it, and its NDB
+    # 335 nowhere: the VOR passes, the NDB does not.
+    printf 'I\n810 Version - test\n%s\n%s\n99\n' \
+        "3  50.0064000  8.6581000    364 11305 130    1.0 FFM  FRANKFURT VOR-DME" \
+        "3  48.0000000  8.0000000    364 11230 130    1.0 XXX  FAR VOR" > "$work/nav.dat"
+    set +e
+    "$lib" check --db "$db" --reference "$work/nav.dat" --json > "$work/ref.txt"; status=$?
+    "$lib" check --db "$db" --reference "$work/no-nav.dat" 2> "$work/err5.txt"; noref=$?
+    set -e
+    [ $status = 1 ] || fail "check --reference: $status"
+    grep "FRANKFRT" "$work/ref.txt" | grep -q '"problem":"NDB 335 kHz at .*none on that frequency' \
+        || fail "check --reference: the NDB"
+    ! grep -q '"problem":"VOR 113.05 MHz' "$work/ref.txt" || fail "check --reference: the VOR"
+    [ $noref = 2 ] && [ -s "$work/err5.txt" ] || fail "a missing reference: $noref"
     [ $missing = 2 ] && grep -q "no library yet" "$work/err.txt" || fail "missing db: $missing"
     [ ! -e "$work/none.db" ] || fail "find made a database"
     [ $badkind = 2 ] && grep -q "is none of ndb" "$work/err2.txt" || fail "bad kind: $badkind"

@@ -154,14 +154,14 @@ TEST_P(MapFile, VariationZonesTileTheExtentInAscendingOrder) {
 
 // Limits are loose: they catch a lost border call, a wrong resolution or a runaway
 // file, not the exact output of one GMT release.
-INSTANTIATE_TEST_SUITE_P(Map, MapFile,
-                         ::testing::Values(MapCase{"EUR.MAP", 40000, 120000, 2u << 20, -12, 35, 34, 72},
-                                           MapCase{"GB.MAP", 10000, 250000, 4u << 20, -11, 2.5, 49.5,
-                                                   61.2}),
-                         [](const auto& param_info) {
-                             std::string n = param_info.param.file;
-                             return n.substr(0, n.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Map, MapFile,
+    ::testing::Values(MapCase{"EUR.MAP", 40000, 120000, 2u << 20, -12, 35, 34, 72},
+                      MapCase{"GB.MAP", 10000, 250000, 4u << 20, -11, 2.5, 49.5, 61.2}),
+    [](const auto& param_info) {
+        std::string n = param_info.param.file;
+        return n.substr(0, n.find('.'));
+    });
 
 float variation_at(const std::vector<Record>& records, float east) {
     const float e = std::floor(east);
@@ -213,13 +213,15 @@ TEST(MapFilePlane, EurAndGbDrawTheSameCoastWithinAKilometre) {
     ASSERT_FALSE(gb.empty());
     constexpr double cell = 8;  // map units: 2 km
     const auto key = [](double x, double y) {
-        return static_cast<long>(std::floor(x / cell)) * 100000 + static_cast<long>(std::floor(y / cell));
+        return static_cast<long>(std::floor(x / cell)) * 100000 +
+               static_cast<long>(std::floor(y / cell));
     };
     std::multimap<long, std::size_t> grid;
     for (std::size_t i = 1; i < gb.size(); ++i) {
         const Record& r = gb[i];
         if (kind_of(r) != Kind::Segment) continue;
-        for (double x = std::floor(std::min(r.a, r.c) / cell) * cell; x <= std::max(r.a, r.c); x += cell)
+        for (double x = std::floor(std::min(r.a, r.c) / cell) * cell; x <= std::max(r.a, r.c);
+             x += cell)
             for (double y = std::floor(std::min(r.b, r.d) / cell) * cell; y <= std::max(r.b, r.d);
                  y += cell)
                 grid.emplace(key(x, y), i);
@@ -239,7 +241,8 @@ TEST(MapFilePlane, EurAndGbDrawTheSameCoastWithinAKilometre) {
             for (double gx = x - cell; gx <= x + cell; gx += cell)
                 for (double gy = y - cell; gy <= y + cell; gy += cell) {
                     const auto [from, to] = grid.equal_range(key(gx, gy));
-                    for (auto it = from; it != to; ++it) best = std::min(best, distance_to(x, y, gb[it->second]));
+                    for (auto it = from; it != to; ++it)
+                        best = std::min(best, distance_to(x, y, gb[it->second]));
                 }
             near += best <= km;
         }

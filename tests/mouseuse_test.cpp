@@ -136,12 +136,12 @@ TEST_F(MouseTest, NoMouseReadInTheFirstSecondAfterMidnight) {
 
 TEST_F(MouseTest, PointerYInTheLogicalScreen) {
     struct Case {
-        float mode;
+        int mode;
         int driver_y;
         float logical_y;
     } cases[] = {{12, 463, 463}, {4, 399, 478.8f}, {9, 334, 458.05716f}, {9, 175, 240}};
     for (const Case& c : cases) {
-        p->screen.mode = c.mode;
+        p->screen.mode = static_cast<state::VideoMode>(c.mode);
         host->mouse_.y = c.driver_y;
         host->mouse_.x = 628;
         later();
@@ -184,10 +184,10 @@ TEST_F(MouseTest, PresenceIsDecidedByTheFirstRequest) {
     EXPECT_TRUE(p->input.mouse_present);
     EXPECT_EQ(host->mouse_.range_x[1], 628);
     EXPECT_EQ(host->mouse_.range_y[1], 463);
-    p->screen.mode = 9;
+    p->screen.mode = state::VideoMode::lines_350;
     ui::set_full_pointer_range(*p);
     EXPECT_EQ(host->mouse_.range_y[1], 334);
-    p->screen.mode = 4;
+    p->screen.mode = state::VideoMode::lines_400;
     ui::set_full_pointer_range(*p);
     EXPECT_EQ(host->mouse_.range_y[1], 399);
 }

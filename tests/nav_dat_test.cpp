@@ -86,7 +86,8 @@ TEST(NavDat, ARowItCannotReadIsLeftOutWithItsLine) {
         {"2 5O.0 8.0 0 320 50 0.0 XX NAME", "nav.dat:3: column 2 \"5O.0\" is not a number"},
         {"2 91.0 8.0 0 320 50 0.0 XX NAME", "nav.dat:3: latitude 91.0 is beyond 90 degrees"},
         {"2 50.0 181 0 320 50 0.0 XX NAME", "nav.dat:3: longitude 181 is beyond 180 degrees"},
-        {"3 50.0 8.0 0 114.2 50 0.0 XX NAME", "nav.dat:3: column 5 \"114.2\" is not a whole number"},
+        {"3 50.0 8.0 0 114.2 50 0.0 XX NAME",
+         "nav.dat:3: column 5 \"114.2\" is not a whole number"},
         {"2 50.0 8.0 0 -320 50 0.0 XX NAME", "nav.dat:3: a frequency below 0"},
         {"2 50.0 8.0 0 nan 50 0.0 XX NAME", "nav.dat:3: column 5 \"nan\" is not a number"},
     };

@@ -148,8 +148,8 @@ TEST(NmeaProjection, CoastsCrossingTheMapEdgesLandOnTheMapsPoints) {
     for (const Crossing& c : crossings) {
         SCOPED_TRACE(c.what);
         const auto points = map_points(std::string(c.map) + ".MAP");
-        const auto [e1, n1] = c.along_latitude ? world::to_map({c.edge, c.from})
-                                               : world::to_map({c.from, c.edge});
+        const auto [e1, n1] =
+            c.along_latitude ? world::to_map({c.edge, c.from}) : world::to_map({c.from, c.edge});
         const auto [e2, n2] =
             c.along_latitude ? world::to_map({c.edge, c.to}) : world::to_map({c.to, c.edge});
         int found = 0;

@@ -74,19 +74,19 @@ struct NavCase {
     const char* what;
     std::string line;
     std::string text;
-    float kind;
+    state::NavKind kind;
 };
 std::ostream& operator<<(std::ostream& os, const NavCase& c) { return os << c.what; }
 
 const NavCase k_nav_cases[] = {
-    {"NDB 350 kHz", "ndb 16100 16200 350", "350", 1},
-    {"NDB 1025 kHz cut to three characters", "ndb 16100 16200 1025", "102", 1},
-    {"NDB 5 kHz", "ndb 16100 16200 5", "5", 1},
-    {"VOR 113.50", "vor 16100 16200 113.50", "113.50", 2},
-    {"VOR 100.05", "vor 16100 16200 100.05", "100.05", 2},
-    {"ILS 110.30 course 87", "ils 16100 16200 110.30 87", "110.30 87" + k_deg, 3},
-    {"ILS with a course west of north", "ils 16100 16200 109.90 -45", "109.90-45" + k_deg, 3},
-    {"COM 118.10 TOWER", "com 16100 16200 118.10 TOWER", "118.10\r\nTOWER", 4},
+    {"NDB 350 kHz", "ndb 16100 16200 350", "350", state::NavKind::ndb},
+    {"NDB 1025 kHz cut to three characters", "ndb 16100 16200 1025", "102", state::NavKind::ndb},
+    {"NDB 5 kHz", "ndb 16100 16200 5", "5", state::NavKind::ndb},
+    {"VOR 113.50", "vor 16100 16200 113.50", "113.50", state::NavKind::vor},
+    {"VOR 100.05", "vor 16100 16200 100.05", "100.05", state::NavKind::vor},
+    {"ILS 110.30 course 87", "ils 16100 16200 110.30 87", "110.30 87" + k_deg, state::NavKind::ils},
+    {"ILS with a course west of north", "ils 16100 16200 109.90 -45", "109.90-45" + k_deg, state::NavKind::ils},
+    {"COM 118.10 TOWER", "com 16100 16200 118.10 TOWER", "118.10\r\nTOWER", state::NavKind::com},
 };
 
 class NavScan : public ::testing::TestWithParam<NavCase> {};
@@ -97,7 +97,7 @@ TEST_P(NavScan, TextKindAndPosition) {
     r.load(c.line + "\n");
     ASSERT_EQ(r.t().nav_count, 1);
     EXPECT_EQ(r.nav(1).text, c.text);
-    EXPECT_EQ(r.nav(1).kind, c.kind);
+    EXPECT_TRUE(r.nav(1).kind == c.kind);
     EXPECT_NEAR(r.nav(1).east, 16100, 1e-3);
     EXPECT_NEAR(r.nav(1).north, 16200, 1e-3);
 }

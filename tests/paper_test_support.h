@@ -36,7 +36,7 @@ protected:
         state::build_menu_tables(*p);
         output::build_glyph_table(*p);
         host->surface.set_mode(12);
-        p->screen.mode = 12;
+        p->screen.mode = state::VideoMode::lines_480;
         p->settings.startup_dir = p->settings.working_dir = "C:\\";
         p->settings.scenery_dir = "C:\\FS\\";
         p->settings.report_dir = "C:\\OUT\\";

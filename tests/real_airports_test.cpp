@@ -62,10 +62,10 @@ struct Readback : scenery::SectionSink {
         scenery::scan_towers_and_fuel(t, *this);
     }
     const state::ObjectTables& t() { return rig.prog().objects; }
-    std::vector<state::NavEntry> nav(float kind) {
+    std::vector<state::NavEntry> nav(int kind) {
         std::vector<state::NavEntry> out;
         for (int i = 1; i <= t().nav_count; ++i)
-            if (t().nav[static_cast<std::size_t>(i)].kind == kind)
+            if (t().nav[static_cast<std::size_t>(i)].kind == static_cast<state::NavKind>(kind))
                 out.push_back(t().nav[static_cast<std::size_t>(i)]);
         return out;
     }
@@ -115,8 +115,9 @@ TEST(AirportScenery, RunwaysFromTheirEnds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
-        const auto s = convert("1 364 0 0 TEST Test Field\n" +
-                               runway_row(c.first, c.lat1, c.lon1, c.second, c.lat2, c.lon2, 60.05));
+        const auto s =
+            convert("1 364 0 0 TEST Test Field\n" +
+                    runway_row(c.first, c.lat1, c.lon1, c.second, c.lat2, c.lon2, 60.05));
         Readback r(s.bytes);
         ASSERT_EQ(r.t().runway_count, 1);
         const state::RunwayEntry& rw = r.t().runways[1];
@@ -124,8 +125,7 @@ TEST(AirportScenery, RunwaysFromTheirEnds) {
         EXPECT_NEAR(rw.heading, c.heading, 0.3);
         EXPECT_EQ(rw.width, 60);
         EXPECT_EQ(rw.altitude, 111);  // 364 ft
-        const double length_m =
-            world::distance_km({c.lat1, c.lon1}, {c.lat2, c.lon2}) * 1000;
+        const double length_m = world::distance_km({c.lat1, c.lon1}, {c.lat2, c.lon2}) * 1000;
         EXPECT_NEAR(rw.length, length_m, 0.5);
         const auto mid = world::to_map({(c.lat1 + c.lat2) / 2, (c.lon1 + c.lon2) / 2});
         EXPECT_NEAR(rw.east, mid.east, k_metre);
@@ -135,9 +135,9 @@ TEST(AirportScenery, RunwaysFromTheirEnds) {
 }
 
 TEST(AirportScenery, CentreRadiusAndDescription) {
-    const auto s = convert(
-        "1 364 0 0 EDXX A Field Whose Name Runs Past Thirty <Characters>\n" +
-        runway_row("09", 50.0, 8.5, "27", 50.0, 8.56) + runway_row("18", 50.02, 8.53, "36", 49.99, 8.53));
+    const auto s = convert("1 364 0 0 EDXX A Field Whose Name Runs Past Thirty <Characters>\n" +
+                           runway_row("09", 50.0, 8.5, "27", 50.0, 8.56) +
+                           runway_row("18", 50.02, 8.53, "36", 49.99, 8.53));
     const auto low = world::to_map({49.99, 8.5}), high = world::to_map({50.02, 8.56});
     EXPECT_NEAR(s.scenery.centre.east, (low.east + high.east) / 2, 1e-9);
     EXPECT_NEAR(s.scenery.centre.north, (low.north + high.north) / 2, 1e-9);
@@ -150,13 +150,15 @@ TEST(AirportScenery, CentreRadiusAndDescription) {
     EXPECT_LE(farthest + 3 / 0.256, s.scenery.radius);
     EXPECT_GT(farthest + 3 / 0.256 + 1, s.scenery.radius);
     EXPECT_EQ(s.scenery.description, "EDXX A Field Whose Name Runs P");
-    const auto wide = convert("1 364 0 0 EDXX Wide\n" + runway_row("09", 50.0, 8.5, "27", 50.0, 8.56),
-                              "", sc1::AirportOptions{25});
+    const auto wide =
+        convert("1 364 0 0 EDXX Wide\n" + runway_row("09", 50.0, 8.5, "27", 50.0, 8.56), "",
+                sc1::AirportOptions{25});
     EXPECT_EQ(wide.scenery.radius, static_cast<int>(std::ceil(25 / 0.256)));
 }
 
 TEST(AirportScenery, FrequenciesAndNavaidsWithinTheCircle) {
-    const std::string apt = "1 364 0 0 EDXX Field\n" + runway_row("09", 50.0, 8.5, "27", 50.0, 8.56) +
+    const std::string apt = "1 364 0 0 EDXX Field\n" +
+                            runway_row("09", 50.0, 8.5, "27", 50.0, 8.56) +
                             "50 11802 ATIS\n"
                             "54 11990 Tower > Main\n"
                             "53 2500 HF far away\n"
@@ -206,7 +208,9 @@ double to_polyline(world::MapPosition q, const std::vector<state::Segment>& segs
     for (const auto& s : segs) {
         const double dx = s.east2 - s.east1, dy = s.north2 - s.north1, len = dx * dx + dy * dy;
         const double t =
-            len == 0 ? 0 : std::clamp(((q.east - s.east1) * dx + (q.north - s.north1) * dy) / len, 0.0, 1.0);
+            len == 0
+                ? 0
+                : std::clamp(((q.east - s.east1) * dx + (q.north - s.north1) * dy) / len, 0.0, 1.0);
         best = std::min(best, std::hypot(q.east - s.east1 - t * dx, q.north - s.north1 - t * dy));
     }
     return best;
@@ -216,7 +220,8 @@ double to_polyline(world::MapPosition q, const std::vector<state::Segment>& segs
 // on this part of the plane).
 TEST(AirportScenery, CurvesFlattenedWithinAMetre) {
     // A taxi line of two curved nodes and a straight one, and an apron ring with a hole.
-    const std::string apt = "1 364 0 0 EDXX Field\n" + runway_row("09", 50.0, 8.5, "27", 50.0, 8.56) +
+    const std::string apt = "1 364 0 0 EDXX Field\n" +
+                            runway_row("09", 50.0, 8.5, "27", 50.0, 8.56) +
                             "120 Taxiway A\n"
                             "112 50.010 8.500 50.012 8.503\n"
                             "112 50.010 8.510 50.008 8.513\n"
@@ -255,8 +260,9 @@ TEST(AirportScenery, CurvesFlattenedWithinAMetre) {
 }
 
 TEST(AirportScenery, AClosedTaxiLineReturnsToItsStart) {
-    const auto s = convert("1 364 0 0 EDXX Field\n" + runway_row("09", 50.0, 8.5, "27", 50.0, 8.56) +
-                           "120 Loop\n111 50.01 8.50\n111 50.01 8.51\n113 50.015 8.505\n");
+    const auto s =
+        convert("1 364 0 0 EDXX Field\n" + runway_row("09", 50.0, 8.5, "27", 50.0, 8.56) +
+                "120 Loop\n111 50.01 8.50\n111 50.01 8.51\n113 50.015 8.505\n");
     Readback r(s.bytes);
     // Lines know no close record: the third side is drawn as a line back.
     ASSERT_EQ(r.segments[4].size(), 3u);
@@ -420,12 +426,11 @@ TEST(RealAirports, TheDemoIsWhatTheSliceGives) {
 TEST(AirportsCommand, ARowItCannotReadNamesItsLineAndSparesTheOldFile) {
     Command c;
     const fs::path apt = c.dir.path() / "in" / "apt.dat";
-    test::write_bytes(apt, "I\n1000 Version\n"
-                           "1 364 0 0 EDAA Good\n" +
-                               runway_row("09", 50.0, 8.5, "27", 50.0, 8.56) +
-                               "1 364 0 0 EDBB Bad\n" +
-                               runway_row("09", 50.1, 8.5, "27", 50.1, 8.56) +
-                               "54 1199O Tower\n99\n");
+    test::write_bytes(apt,
+                      "I\n1000 Version\n"
+                      "1 364 0 0 EDAA Good\n" +
+                          runway_row("09", 50.0, 8.5, "27", 50.0, 8.56) + "1 364 0 0 EDBB Bad\n" +
+                          runway_row("09", 50.1, 8.5, "27", 50.1, 8.56) + "54 1199O Tower\n99\n");
     const fs::path out = c.dir.path() / "out";
     fs::create_directory(out);
     test::write_bytes(out / "EDBB.SC1", "the user's own file");
@@ -461,7 +466,12 @@ TEST(AirportsCommand, BadCommandLines) {
         {"--airports", apt, "--box", "50", "8", "51"},
         {"--airports", apt, "--all", "--radius-km", "-1"},
         {"--airports", apt, "--all", "--frobnicate"},
-        {"--airports", apt, "--icao", ",", },
+        {
+            "--airports",
+            apt,
+            "--icao",
+            ",",
+        },
     };
     for (auto args : bad) {
         Command c;
@@ -470,8 +480,11 @@ TEST(AirportsCommand, BadCommandLines) {
     }
     Command c;
     std::ostringstream o, e;
-    EXPECT_EQ(sc1::airports_command({"--airports", apt, "--all", (c.dir.path() / "none").string()}, o, e), 1);
-    EXPECT_EQ(sc1::airports_command({"--airports", "/nonexistent.dat", "--all", c.dir.str()}, o, e), 1);
+    EXPECT_EQ(
+        sc1::airports_command({"--airports", apt, "--all", (c.dir.path() / "none").string()}, o, e),
+        1);
+    EXPECT_EQ(sc1::airports_command({"--airports", "/nonexistent.dat", "--all", c.dir.str()}, o, e),
+              1);
     EXPECT_NE(e.str().find("/nonexistent.dat: cannot open it"), std::string::npos);
 }
 
@@ -489,7 +502,8 @@ TEST(AirportsCommand, AWriteProtectedSceneryIsKept) {
 
 std::vector<state::MapBeacon> map_beacons(const char* map) {
     Rig rig;
-    rig.put(std::string(map) + ".map", text_of(fs::path(TOPOVU_SOURCE_DIR) / "data" / (std::string(map) + ".MAP")));
+    rig.put(std::string(map) + ".map",
+            text_of(fs::path(TOPOVU_SOURCE_DIR) / "data" / (std::string(map) + ".MAP")));
     rig.prog().settings.map_name = map;
     rig.prog().view.redraw = true;  // no preview
     render::load_background_map(rig.prog());
@@ -506,18 +520,21 @@ TEST(MapBeacons, EveryNdbAndVorOfTheSliceAtItsPlaceWithItsFrequency) {
         SCOPED_TRACE(m.name);
         const auto beacons = map_beacons(m.name);
         // The reader's label rule holds for every beacon: three characters an NDB, six a VOR.
-        for (const auto& b : beacons) EXPECT_TRUE(b.label.size() == 3 || b.label.size() == 6) << b.label;
+        for (const auto& b : beacons)
+            EXPECT_TRUE(b.label.size() == 3 || b.label.size() == 6) << b.label;
         int checked = 0;
         for (const auto& n : nav.records) {
             if (n.kind != world::NavKind::ndb && n.kind != world::NavKind::vor) continue;
-            if (n.lon_deg < m.west || n.lon_deg > m.east || n.lat_deg < m.south || n.lat_deg > m.north)
+            if (n.lon_deg < m.west || n.lon_deg > m.east || n.lat_deg < m.south ||
+                n.lat_deg > m.north)
                 continue;
             const std::string label = n.kind == world::NavKind::ndb ? std::to_string(n.frequency)
-                                                                   : mhz_text(n.frequency_mhz());
+                                                                    : mhz_text(n.frequency_mhz());
             const auto at = world::to_map({n.lat_deg, n.lon_deg});
             bool found = false;
             for (const auto& b : beacons)
-                found = found || (b.label == label && std::hypot(b.east - at.east, b.north - at.north) < 2 * k_metre);
+                found = found || (b.label == label &&
+                                  std::hypot(b.east - at.east, b.north - at.north) < 2 * k_metre);
             EXPECT_TRUE(found) << n.ident << " " << label;
             ++checked;
         }

@@ -672,8 +672,9 @@ TEST(DemoData, RegeneratesIdentically) {
                     read_file(item.output));
         made.insert(fs::path(item.output).filename().string());
     }
+    // Beside the made files only the README that says how they are made.
     for (const auto& e : fs::directory_iterator(k_data / "demo")) {
-        if (e.is_regular_file()) {
+        if (e.is_regular_file() && e.path().filename() != "README") {
             EXPECT_TRUE(made.count(e.path().filename().string())) << e.path() << " has no source";
         }
     }

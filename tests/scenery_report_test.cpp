@@ -50,10 +50,11 @@ protected:
         r = {"PARIS    ORLY", 16000, 17000, 40, 1234};
         p->catalogue.count = 1;
     }
-    void nav(float kind, const std::string& text, float east, float north) {
+    void nav(int kind, const std::string& text, float east, float north) {
         auto& t = p->objects;
         t.nav.resize(static_cast<std::size_t>(t.nav_count) + 2);
-        t.nav[static_cast<std::size_t>(++t.nav_count)] = {east, north, text, kind};
+        t.nav[static_cast<std::size_t>(++t.nav_count)] = {east, north, text,
+                                                          static_cast<state::NavKind>(kind)};
     }
     void runway(const std::string& designator, float east, float north, float width, float length,
                 float heading, float altitude) {

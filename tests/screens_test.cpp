@@ -63,8 +63,8 @@ protected:
         scenery::empty_all(p->objects);
         return *p;
     }
-    void nav(float e, float n, const std::string& text, float kind) {
-        scenery::append_nav(p->objects, {e, n, text, kind});
+    void nav(float e, float n, const std::string& text, int kind) {
+        scenery::append_nav(p->objects, {e, n, text, static_cast<state::NavKind>(kind)});
     }
     void km(bool on) {
         p->menus.state(state::menu::display, k_km_nm) = on ? state::entry::on : state::entry::off;
@@ -255,8 +255,8 @@ TEST_F(Screens, NavAidBoxIsLimitedToTheScreenAndRestoredAfterwards) {
 TEST_F(Screens, ComScreenShowsItsItemsOneAfterTheOther) {
     start("snapshot " + shot("first") + "\nkey A\nsnapshot " + shot("second") + "\nkey ESC\n");
     for (int i = 1; i <= 9; ++i) nav(16000, 16000, "350", 1);
-    p->objects.nav[2] = {16000, 16000, "118.10\r\nTOWER", 4};
-    p->objects.nav[5] = {16000, 16000, "121.50\r\nA LONG NAME OF THIRTY-ONE LETTE \r\nRS", 4};
+    p->objects.nav[2] = {16000, 16000, "118.10\r\nTOWER", state::NavKind::com};
+    p->objects.nav[5] = {16000, 16000, "121.50\r\nA LONG NAME OF THIRTY-ONE LETTE \r\nRS", state::NavKind::com};
     EXPECT_NO_THROW(ui::show_information_screen(
         *p, 4, k_from));  // a third box would wait for a key the script lacks
     const test::Snapshot first = test::read_snapshot(shot("first"));

@@ -60,7 +60,7 @@ struct LinkRig {
         p = std::make_unique<state::Program>(host);
         state::build_menu_tables(*p);
         output::build_glyph_table(*p);
-        p->screen.mode = 12;
+        p->screen.mode = state::VideoMode::lines_480;
         p->view.zoom = 0.05;
         output::world_window(*p);
         set(k_online, true);

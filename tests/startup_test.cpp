@@ -40,7 +40,7 @@ std::vector<std::uint8_t> expected_intro(const Intro& in) {
     FakeHost host("", "/");
     state::Program q(host);
     host.surface.set_mode(in.mode);
-    q.screen.mode = static_cast<float>(in.mode);
+    q.screen.mode = static_cast<state::VideoMode>(in.mode);
     output::build_glyph_table(q);
     output::set_text_frame(q);
     platform::Surface& s = host.surface;
@@ -141,7 +141,7 @@ TEST_F(StartupTest, IntroScreenScanReportAndEscape) {
                   " 172 bytes in 2 files ... OK" + k_crlf});
     EXPECT_EQ(p->catalogue.count, 2);
     EXPECT_EQ(p->catalogue.total_bytes, 172);
-    EXPECT_EQ(p->screen.mode, 12);
+    EXPECT_EQ(state::mode_number(p->screen.mode), 12);
     EXPECT_EQ(p->settings.mode_file_name, "TOPOVU.MOD");
     ASSERT_FALSE(transcript().empty());
     EXPECT_EQ(transcript().back().text, "So long ...");
@@ -215,14 +215,14 @@ TEST_F(StartupTest, RamDriveOnTheIntro) {
 TEST_F(StartupTest, VideoModeFallback) {
     struct Case {
         std::vector<int> offered;
-        float mode;
+        int mode;
         const char* text;
         float allowance;
     } cases[] = {{{4, 9}, 4, "RESOLUTION 640 X 400", 2}, {{9}, 9, "RESOLUTION 640 X 350", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(run("SD=\\FS", "key ESC\n", c.offered), 0);
-        EXPECT_EQ(p->screen.mode, c.mode);
+        EXPECT_EQ(state::mode_number(p->screen.mode), c.mode);
         EXPECT_EQ(p->screen.resolution_text, c.text);
         EXPECT_EQ(p->screen.logical_width, 640);
         EXPECT_EQ(p->screen.logical_height, 480);

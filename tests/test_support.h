@@ -182,7 +182,7 @@ public:
         keys.pop_front();
         return k;
     }
-    void idle(bool) override {
+    void idle(bool, double, double) override {
         ++idles;
         clock_.now += 0.2;
         if (on_idle) on_idle();

@@ -53,7 +53,7 @@ bool absorb_refused(state::Program& p) {
 void recover_overflow(state::Program& p) {
     // Before the first zoom change there is no earlier factor to go back to: keep the current.
     if (p.view.previous_zoom != 0) p.view.zoom = p.view.previous_zoom;
-    p.host.set_mode(static_cast<int>(p.screen.mode));
+    p.host.set_mode(state::mode_number(p.screen.mode));
     p.view.redraw = true;
 }
 
@@ -96,7 +96,7 @@ void shell(state::Program& p) {
     t.set_colour(7);
     p.host.run_shell();
     settings::make_drive_current(p, p.settings.scenery_dir);
-    p.host.set_mode(static_cast<int>(p.screen.mode));
+    p.host.set_mode(state::mode_number(p.screen.mode));
     full_rebuild(p);
 }
 

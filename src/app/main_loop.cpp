@@ -17,8 +17,8 @@ namespace app {
 namespace {
 
 int centre_row(const state::Program& p) {
-    if (p.screen.mode == 4) return 200;
-    if (p.screen.mode == 9) return 175;
+    if (p.screen.mode == state::VideoMode::lines_400) return 200;
+    if (p.screen.mode == state::VideoMode::lines_350) return 175;
     return 240;
 }
 

@@ -28,17 +28,19 @@ constexpr double k_top_y = 10;
 
 void choose_video_mode(state::Program& p) {
     struct Mode {
-        int number;
+        state::VideoMode mode;
         const char* resolution;
     };
-    static constexpr Mode k_modes[] = {
-        {12, "RESOLUTION 640 X 480"}, {4, "RESOLUTION 640 X 400"}, {9, "RESOLUTION 640 X 350"}};
+    using state::VideoMode;
+    static constexpr Mode k_modes[] = {{VideoMode::lines_480, "RESOLUTION 640 X 480"},
+                                       {VideoMode::lines_400, "RESOLUTION 640 X 400"},
+                                       {VideoMode::lines_350, "RESOLUTION 640 X 350"}};
     for (const Mode& m : k_modes) {
         p.errors.video_failure = false;
-        p.host.set_mode(m.number);
+        p.host.set_mode(state::mode_number(m.mode));
         // The last mode is taken as it comes.
-        if (!p.errors.video_failure || m.number == 9) {
-            p.screen.mode = static_cast<float>(m.number);
+        if (!p.errors.video_failure || m.mode == VideoMode::lines_350) {
+            p.screen.mode = m.mode;
             p.screen.resolution_text = m.resolution;
             p.screen.logical_width = 640;
             p.screen.logical_height = 480;

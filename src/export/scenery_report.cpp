@@ -12,7 +12,7 @@ namespace {
 constexpr double k_feet_per_metre = 3.280715198;
 
 struct NavSection {
-    float kind;
+    state::NavKind kind;
     const char* header;
     const char* separator;
     const char* row;
@@ -20,12 +20,12 @@ struct NavSection {
 
 // NDB, VOR and ILS: index, text, north, east, in table order.
 constexpr NavSection k_beacons[] = {
-    {1, "      # │ NDB  │ NORTH      │ EAST       ", "    ────┼──────┼────────────┼────────────",
-     "    ### │ \\  \\ │ #####.#### │ #####.#### "},
-    {2, "      # │ VOR     │ NORTH      │ EAST       ",
+    {state::NavKind::ndb, "      # │ NDB  │ NORTH      │ EAST       ",
+     "    ────┼──────┼────────────┼────────────", "    ### │ \\  \\ │ #####.#### │ #####.#### "},
+    {state::NavKind::vor, "      # │ VOR     │ NORTH      │ EAST       ",
      "    ────┼─────────┼────────────┼────────────",
      "    ### │ \\     \\ │ #####.#### │ #####.#### "},
-    {3, "      # │ ILS         │ NORTH      │ EAST       ",
+    {state::NavKind::ils, "      # │ ILS         │ NORTH      │ EAST       ",
      "    ────┼─────────────┼────────────┼────────────",
      "    ### │ \\         \\ │ #####.#### │ #####.#### "},
 };
@@ -89,7 +89,7 @@ std::string scenery_report_document(state::Program& p, int record, float variati
     const std::string continuation = cp437("        │         │            │            │ ");
     for (int i = 1; i <= t.nav_count; ++i) {
         const state::NavEntry& e = t.nav.at(static_cast<std::size_t>(i));
-        if (e.kind != 4) continue;
+        if (e.kind != state::NavKind::com) continue;
         out += output::apply_template(com_row, {i, e.text.substr(0, 6), e.north, e.east});
         for (std::size_t k = 8; k < e.text.size(); ++k) {
             out += e.text[k];

@@ -7,7 +7,7 @@
 
 namespace output {
 
-void AsciiFormat::line(const Segment& c, const Segment&, int) {
+void AsciiFormat::line(const Segment& c, const Segment&, state::Colour) {
     std::string& out = buffer_;
     out.clear();
     auto f = [&out](double value) { append_number_field(out, value, 6, 4, true); };
@@ -16,7 +16,7 @@ void AsciiFormat::line(const Segment& c, const Segment&, int) {
     export_write(p_, out);
 }
 
-void AsciiFormat::text(float x, float y, const std::string& text, float) {
+void AsciiFormat::text(float x, float y, const std::string& text, state::Colour) {
     // A record is one line: the line ends that runway numbers and the aircraft label carry for
     // the screen would split it.
     std::string t = text;

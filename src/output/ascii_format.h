@@ -7,10 +7,10 @@ namespace output {
 class AsciiFormat final : public PlotFormat {
 public:
     explicit AsciiFormat(state::Program& p) : p_(p) {}
-    void line(const Segment& clipped, const Segment& given, int colour) override;
-    void circle(float, float, float, int) override {}          // circles are not listed
-    void text_box(double, double, double, double) override {}  // nor the boxes behind texts
-    void text(float x, float y, const std::string& text, float colour) override;
+    void line(const Segment& clipped, const Segment& given, state::Colour colour) override;
+    void circle(float, float, float, state::Colour) override {}  // circles are not listed
+    void text_box(double, double, double, double) override {}    // nor the boxes behind texts
+    void text(float x, float y, const std::string& text, state::Colour colour) override;
 
 private:
     state::Program& p_;

@@ -19,10 +19,10 @@ struct Viewport {
 // Map viewport rows for the video mode; the header bar covers the rows above `top`.
 Viewport map_viewport(const state::Program& p, bool with_header) {
     int top = 41, bottom = 479;
-    if (p.screen.mode == 4) {
+    if (p.screen.mode == state::VideoMode::lines_400) {
         top = 34;
         bottom = 399;
-    } else if (p.screen.mode == 9) {
+    } else if (p.screen.mode == state::VideoMode::lines_350) {
         top = 30;
         bottom = 349;
     }

@@ -46,7 +46,7 @@ void DxfFormat::entity(const std::string& bytes) {
     export_write(p_, bytes);
 }
 
-void DxfFormat::line(const Segment& clipped, const Segment& given, int colour) {
+void DxfFormat::line(const Segment& clipped, const Segment& given, state::Colour colour) {
     if (clipped.x1 + clipped.y1 + clipped.x2 + clipped.y2 == 0) return;
     // Lines are most of what an export writes: their fields go straight into the element.
     std::string& out = buffer_;
@@ -61,7 +61,7 @@ void DxfFormat::line(const Segment& clipped, const Segment& given, int colour) {
     entity(out);
 }
 
-void DxfFormat::circle(float x, float y, float radius, int colour) {
+void DxfFormat::circle(float x, float y, float radius, state::Colour colour) {
     if (x + y + radius == 0) return;
     DxfItems i;
     i.pair(0, "CIRCLE").pair(8, layer_).pair(62, dxf_colour(p_, colour));
@@ -70,10 +70,10 @@ void DxfFormat::circle(float x, float y, float radius, int colour) {
     entity(i.out);
 }
 
-void DxfFormat::text(float x, float y, const std::string& text, float colour) {
+void DxfFormat::text(float x, float y, const std::string& text, state::Colour colour) {
     const double h = std::floor(p_.view.zoom * 246);
     DxfItems i;
-    i.pair(0, "TEXT").pair(8, layer_).code(62).text(plain_single(colour));
+    i.pair(0, "TEXT").pair(8, layer_).code(62).text(plain_single(static_cast<float>(colour)));
     i.code(10).text(plain_single(x)).code(20).text(plain_double(y - h));
     i.code(40).text(plain_double(h)).code(1).text(text_value(text));
     entity(i.out);

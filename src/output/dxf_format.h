@@ -23,10 +23,10 @@ struct DxfItems {
 class DxfFormat final : public PlotFormat {
 public:
     explicit DxfFormat(state::Program& p) : p_(p) {}
-    void line(const Segment& clipped, const Segment& given, int colour) override;
-    void circle(float x, float y, float radius, int colour) override;
+    void line(const Segment& clipped, const Segment& given, state::Colour colour) override;
+    void circle(float x, float y, float radius, state::Colour colour) override;
     void text_box(double, double, double, double) override {}  // no entity of its own
-    void text(float x, float y, const std::string& text, float colour) override;
+    void text(float x, float y, const std::string& text, state::Colour colour) override;
     // A block header, unless the open block is still empty (the group joins it).
     void group_begin() override;
     // ENDBLK and the INSERT, unless the open block is empty (it stays open for the next group).

@@ -27,7 +27,7 @@ std::string stroke(const Stroke& s, double unit) {
 
 }  // namespace
 
-void EpsFormat::line(const Segment& c, const Segment&, int) {
+void EpsFormat::line(const Segment& c, const Segment&, state::Colour) {
     std::string& out = buffer_;
     out.clear();
     auto f = [&out](double value) { append_number_field(out, value, 6, 4, true); };
@@ -37,7 +37,7 @@ void EpsFormat::line(const Segment& c, const Segment&, int) {
     export_write(p_, out);
 }
 
-void EpsFormat::circle(float x, float y, float radius, int) {
+void EpsFormat::circle(float x, float y, float radius, state::Colour) {
     std::string out = "s\n";
     out += apply_template("######.#### ######.#### m", {y, x}) + "\n";
     out += "n\n";
@@ -55,7 +55,7 @@ void EpsFormat::text_box(double left, double top, double right, double bottom) {
     export_write(p_, "s\nn\n" + path + "1 setgray\nfill\ns\nn\n0 setgray\n" + path);
 }
 
-void EpsFormat::text(float x, float y, const std::string& text, float) {
+void EpsFormat::text(float x, float y, const std::string& text, state::Colour) {
     const double unit = p_.view.zoom * 41;  // one stroke unit: about a pixel
     std::string out = apply_template("######.#### ######.#### m", {y, x}) + "\n";
     for_each_stroke(p_, text, [&](const Stroke& s) {

@@ -27,7 +27,7 @@ std::string stroke(const Stroke& s, double unit) {
 
 }  // namespace
 
-void HpglFormat::line(const Segment& c, const Segment&, int) {
+void HpglFormat::line(const Segment& c, const Segment&, state::Colour) {
     std::string& out = buffer_;
     out.clear();
     auto f = [&out](double value) { append_number_field(out, value, 6, 4, true); };
@@ -36,7 +36,7 @@ void HpglFormat::line(const Segment& c, const Segment&, int) {
     export_write(p_, out);
 }
 
-void HpglFormat::circle(float x, float y, float radius, int) {
+void HpglFormat::circle(float x, float y, float radius, state::Colour) {
     export_write(p_, apply_template("PU######.#### , ######.####;", {y, x}) +
                          apply_template("PD;CI ######.####", {radius}));
 }
@@ -51,7 +51,7 @@ void HpglFormat::text_box(double left, double top, double right, double bottom) 
     export_write(p_, out);
 }
 
-void HpglFormat::text(float x, float y, const std::string& text, float) {
+void HpglFormat::text(float x, float y, const std::string& text, state::Colour) {
     const double unit = p_.view.zoom * 41;  // one stroke unit: about a pixel
     std::string out = apply_template("pu;pa######.####, ######.####;", {y, x});
     for_each_stroke(p_, text, [&](const Stroke& s) { out += stroke(s, unit); });

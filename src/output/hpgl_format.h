@@ -7,10 +7,10 @@ namespace output {
 class HpglFormat final : public PlotFormat {
 public:
     explicit HpglFormat(state::Program& p) : p_(p) {}
-    void line(const Segment& clipped, const Segment& given, int colour) override;
-    void circle(float x, float y, float radius, int colour) override;
+    void line(const Segment& clipped, const Segment& given, state::Colour colour) override;
+    void circle(float x, float y, float radius, state::Colour colour) override;
     void text_box(double left, double top, double right, double bottom) override;
-    void text(float x, float y, const std::string& text, float colour) override;
+    void text(float x, float y, const std::string& text, state::Colour colour) override;
 
 private:
     state::Program& p_;

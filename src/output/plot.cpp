@@ -17,8 +17,6 @@ namespace {
 
 constexpr double k_pi = 3.14159265358979323846;
 
-int whole_colour(float c) { return static_cast<int>(std::nearbyint(c)); }
-
 // A circle whose centre or radius lies beyond the pixel plane cannot show on the screen; it
 // still goes to the export.
 bool on_screen_plane(const state::Program& p, double x, double y, double r) {
@@ -42,7 +40,7 @@ double rad(double degrees) { return degrees * k_pi / 180.0; }
 
 }  // namespace
 
-void line(state::Program& p, double x1, double y1, double x2, double y2, float colour) {
+void line(state::Program& p, double x1, double y1, double x2, double y2, state::Colour colour) {
     const Segment given{x1, y1, x2, y2};  // the caller's ends, unclipped and unordered
     if (x1 > x2 || (x1 == x2 && y1 > y2)) {
         std::swap(x1, x2);
@@ -94,14 +92,13 @@ void line(state::Program& p, double x1, double y1, double x2, double y2, float c
         if (!inside(x1, y1) || !inside(x2, y2)) return;
     }
 
-    const int c = whole_colour(colour);
-    p.host.surface.line(x1, y1, x2, y2, c);
+    p.host.surface.line(x1, y1, x2, y2, colour);
     if (p.exports.formats.empty()) return;
     const Segment clipped{x1, y1, x2, y2};
-    to_formats_lossy(p, [&](PlotFormat& f) { f.line(clipped, given, c); });
+    to_formats_lossy(p, [&](PlotFormat& f) { f.line(clipped, given, colour); });
 }
 
-void circle(state::Program& p, float x, float y, float r, float colour) {
+void circle(state::Program& p, float x, float y, float r, state::Colour colour) {
     output::set_map_view(p);
     if (p.settings.square_circles) {
         line(p, x + r, y + r, x - r, y + r, colour);
@@ -110,12 +107,11 @@ void circle(state::Program& p, float x, float y, float r, float colour) {
         line(p, x + r, y - r, x + r, y + r, colour);
         return;
     }
-    const int c = whole_colour(colour);
-    if (on_screen_plane(p, x, y, r)) p.host.surface.circle(x, y, r, c);
-    for (PlotFormat* f : p.exports.formats) f->circle(x, y, r, c);
+    if (on_screen_plane(p, x, y, r)) p.host.surface.circle(x, y, r, colour);
+    for (PlotFormat* f : p.exports.formats) f->circle(x, y, r, colour);
 }
 
-void text_box(state::Program& p, float x, float y, const std::string& text, float colour) {
+void text_box(state::Program& p, float x, float y, const std::string& text, state::Colour colour) {
     const double z = p.view.zoom;
     const double n = static_cast<double>(text.size());
     const double x1 = x - 123 * z;
@@ -123,17 +119,17 @@ void text_box(state::Program& p, float x, float y, const std::string& text, floa
     const double x2 = x1 + (6 * n + 6) * 41 * z;
     const double y2 = y - 410 * z;
     p.host.surface.fill_box(x1, y1, x2, y2, 0);
-    p.host.surface.box(x1, y1, x2, y2, whole_colour(colour));
+    p.host.surface.box(x1, y1, x2, y2, colour);
     to_formats_lossy(p, [&](PlotFormat& f) { f.text_box(x1, y1, x2, y2); });
 }
 
-void text(state::Program& p, float x, float y, const std::string& text, float colour,
-          float pen_colour, float box_flag) {
+void text(state::Program& p, float x, float y, const std::string& text, state::Colour colour,
+          state::Colour pen_colour, bool boxed) {
     output::set_map_view(p);
-    if (box_flag != 0) text_box(p, x, y, text, colour);
-    p.host.surface.pset(x, y, whole_colour(pen_colour));
+    if (boxed) text_box(p, x, y, text, colour);
+    p.host.surface.pset(x, y, pen_colour);
     output::set_text_frame(p);
-    p.screen.text_colour = static_cast<float>(whole_colour(colour));
+    p.screen.text_colour = colour;
     output::write_text(p, text);
     to_formats_lossy(p, [&](PlotFormat& f) { f.text(x, y, text, colour); });
 }

@@ -8,15 +8,15 @@
 namespace output {
 
 // Clipped straight line between two map points (doubles) in the current window mapping.
-void line(state::Program& p, double x1, double y1, double x2, double y2, float colour);
+void line(state::Program& p, double x1, double y1, double x2, double y2, state::Colour colour);
 // Circle of radius r (map units along the east axis), or a square with the square-circles
 // switch. Runs set map view first; every circle goes to the exports, visible or not.
-void circle(state::Program& p, float x, float y, float r, float colour);
+void circle(state::Program& p, float x, float y, float r, state::Colour colour);
 // Black box with a border in the colour, sized for the text, in the current window mapping.
-void text_box(state::Program& p, float x, float y, const std::string& text, float colour);
+void text_box(state::Program& p, float x, float y, const std::string& text, state::Colour colour);
 // Optional text box, then the text in the stroke font from (x, y); leaves the text frame.
-void text(state::Program& p, float x, float y, const std::string& text, float colour,
-          float pen_colour, float box_flag);
+void text(state::Program& p, float x, float y, const std::string& text, state::Colour colour,
+          state::Colour pen_colour, bool boxed);
 // Four concentric circles in colour 13.
 void ndb_symbol(state::Program& p, float x, float y);
 // Compass rose in colour 11, turned by the magnetic variation at x.

@@ -21,13 +21,13 @@ public:
     virtual ~PlotFormat() = default;
     // A segment cut to the window and ordered by east, then north; `given` holds the ends as the
     // caller passed them. The colour is the screen colour.
-    virtual void line(const Segment& clipped, const Segment& given, int colour) = 0;
+    virtual void line(const Segment& clipped, const Segment& given, state::Colour colour) = 0;
     // Every circle, inside the window or not; with the square-circles switch they come as lines.
-    virtual void circle(float x, float y, float radius, int colour) = 0;
+    virtual void circle(float x, float y, float radius, state::Colour colour) = 0;
     // The black box behind a text, its corners in map units.
     virtual void text_box(double left, double top, double right, double bottom) = 0;
     // A text from (x, y) in the colour as the caller gave it.
-    virtual void text(float x, float y, const std::string& text, float colour) = 0;
+    virtual void text(float x, float y, const std::string& text, state::Colour colour) = 0;
     // The drawing's structure: the elements between a begin and its end form one group; the
     // layer named last holds the elements that follow.
     virtual void group_begin() {}

@@ -104,7 +104,7 @@ void write_text(state::Program& p, std::string_view text) {
     // One line down is 14 units in whatever frame the caller works in; "down" depends on
     // which way its y axis grows.
     const double line_step = s.y_up() ? -k_line_step : k_line_step;
-    const long colour = std::lround(p.screen.text_colour);
+    const long colour = p.screen.text_colour;
     std::string colour_cmd;  // made only for a glyph that has no prepared moves
 
     for (std::size_t i = 0; i < text.size(); ++i) {

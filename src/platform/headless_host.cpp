@@ -29,7 +29,7 @@ protected:
     void pass_time(double s) override { clock_.advance(s); }
     // A wait with a time limit must end even when nothing else moves the clock; on the real
     // clock a turn gives the machine a little time back.
-    void rest(bool has_time_limit) override {
+    void rest(bool has_time_limit, double) override {
         if (real_)
             sleep_seconds(k_real_turn_s);
         else if (has_time_limit)

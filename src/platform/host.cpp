@@ -3,6 +3,7 @@
 // script reaches the polls between drawn elements.
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 
@@ -95,7 +96,7 @@ void HostBase::take_script_commands() {
     }
 }
 
-void HostBase::idle(bool has_time_limit) {
+void HostBase::idle(bool has_time_limit, double wake_in_s, double mouse_read_in_s) {
     pump_events();
     if (mouse_.press_unread() && ++unread_click_turns_ > k_unread_click_turns) {
         mouse_.drop_presses();
@@ -109,7 +110,19 @@ void HostBase::idle(bool has_time_limit) {
     if (ends_when_used_up_ || script_loaded_) {
         if (!has_time_limit && used_up && !input_pending()) throw EndOfRun{3};
     }
-    rest(has_time_limit);
+    // Keys are taken at the next poll; a press that no mouse read will take is dropped after
+    // a few turns, not slept on.
+    if (!keys_.empty() || (mouse_.press_unread() && !(mouse_read_in_s < k_no_deadline)))
+        wake_in_s = 0;
+    if (mouse_.changed_since_read()) wake_in_s = std::min(wake_in_s, mouse_read_in_s);
+    rest(has_time_limit, std::max(0.0, std::min(wake_in_s, script_due_in())));
+}
+
+double HostBase::script_due_in() {
+    // The script's next commands: after its wait, or at the polls that `after N` counts.
+    if (script_.has_scheduled() || !typing_.empty()) return 0;
+    if (!hold_until_) return k_no_deadline;
+    return std::chrono::duration<double>(*hold_until_ - std::chrono::steady_clock::now()).count();
 }
 
 bool HostBase::wait_text_key(double timeout_s) {
@@ -130,7 +143,7 @@ bool HostBase::wait_text_key(double timeout_s) {
         waited += now >= last ? now - last : now + 86400.0 - last;
         last = now;
         if (waited >= timeout_s) return false;
-        if (!raw) rest(true);
+        if (!raw) rest(true, std::max(0.0, std::min(timeout_s - waited, script_due_in())));
     }
 }
 

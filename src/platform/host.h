@@ -5,6 +5,7 @@
 // script can drive either. Nothing above platform/ includes SDL or POSIX headers.
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -183,7 +184,12 @@ public:
     // it presents the screen, pumps window events, takes the input script's next commands
     // and lets time pass. With has_time_limit the wait ends by itself, so an exhausted script
     // only lets the clock run; otherwise it ends the run with status 3.
-    virtual void idle(bool has_time_limit = false) = 0;
+    // A turn with nothing to do sleeps until an input arrives, or wake_in_s seconds at most
+    // (the wait's own deadline), or until the next timed read of the mouse (mouse_read_in_s)
+    // when the pointer or a button changed since the last read.
+    static constexpr double k_no_deadline = std::numeric_limits<double>::infinity();
+    virtual void idle(bool has_time_limit = false, double wake_in_s = k_no_deadline,
+                      double mouse_read_in_s = k_no_deadline) = 0;
     // The window's close button was pressed: the program ends the run as [E]XIT does.
     virtual bool close_requested() const = 0;
 

@@ -71,9 +71,14 @@ public:
     // presses and releases of real buttons, a press that is only latched (script click).
     void move_logical(double x, double y);
     void press(int bits);
-    void release(int bits) { held_ &= ~bits; }
+    void release(int bits) {
+        changed_ = changed_ || (held_ & bits) != 0;
+        held_ &= ~bits;
+    }
     void latch(int bits) { latched_ |= bits; }
     bool press_unread() const { return latched_ != 0; }
+    // The pointer moved or a button went down or up since the last read.
+    bool changed_since_read() const { return changed_; }
     void drop_presses() { latched_ = 0; }
     void screen_changed();  // a new video mode: full ranges, pointer kept on the screen
     double x_px() const { return x_; }
@@ -87,6 +92,7 @@ private:
     double x_ = 320, y_ = 240;
     int min_x_ = 0, max_x_ = 639, min_y_ = 0, max_y_ = 479;
     int held_ = 0, latched_ = 0;
+    bool changed_ = false;
 };
 
 // The text screen on the terminal stream: ANSI colours on a TTY, plain lines otherwise.
@@ -124,7 +130,7 @@ public:
     Mouse& mouse() override { return mouse_; }
     TextScreen& text() override { return text_; }
     std::string read_key() override;
-    void idle(bool has_time_limit) override;
+    void idle(bool has_time_limit, double wake_in_s, double mouse_read_in_s) override;
     bool close_requested() const override { return close_requested_; }
     void set_mode(int mode) override;
     void use_text_screen() override;
@@ -158,7 +164,9 @@ protected:
     // waits lets it. Otherwise the wait moves the virtual clock at once.
     virtual bool real_time() const { return false; }
     virtual void pass_time(double s) { (void)s; }  // the script's wait on the virtual clock
-    virtual void rest(bool has_time_limit) = 0;    // one turn of a wait loop
+    // One turn of a wait loop with nothing to do: at most wake_in_s seconds (infinite: until
+    // an input comes).
+    virtual void rest(bool has_time_limit, double wake_in_s) = 0;
     virtual void close_display() {}
     virtual bool terminal_keyboard() const { return false; }
     virtual bool run_shell_interactive() const { return true; }
@@ -175,6 +183,7 @@ protected:
 private:
     void take_script_commands();
     bool holding();  // a script's wait on the real clock has not run out yet
+    double script_due_in();  // seconds until the script has something to give
     void inject(const ScriptCommand& c);
 
     std::string snapshot_path_;  // the last screen at the end of the run, when set

@@ -37,6 +37,7 @@ void DriverMouse::read(int& buttons, int& x, int& y) {
     }
     buttons = held_ | latched_;
     latched_ = 0;
+    changed_ = false;
     x = static_cast<int>(x_);
     y = static_cast<int>(y_);
 }
@@ -62,14 +63,17 @@ void DriverMouse::set_range_y(int min_y, int max_y) {
 
 void DriverMouse::move_logical(double x, double y) {
     if (!installed_) return;
+    const double old_x = x_, old_y = y_;
     x_ = x;
     y_ = y * host_.surface.height() / 480.0;
     clamp();
+    changed_ = changed_ || x_ != old_x || y_ != old_y;
 }
 
 void DriverMouse::press(int bits) {
     held_ |= bits;
     latched_ |= bits;
+    changed_ = true;
 }
 
 void DriverMouse::screen_changed() {

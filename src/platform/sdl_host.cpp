@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 
 #include "platform/host_parts.h"
 #include "platform/keys.h"
@@ -144,11 +145,17 @@ protected:
 
     bool real_time() const override { return true; }
 
-    void rest(bool has_time_limit) override {
-        // An input already waiting is taken at the next poll; otherwise wake for the next
-        // event at once and give the machine a little time back.
-        if (input_pending()) return;
-        SDL_WaitEventTimeout(nullptr, has_time_limit ? 10 : 4);
+    void rest(bool, double wake_in_s) override {
+        // Asleep until the next event or the deadline, whichever comes first: an idle window
+        // costs the machine nothing, and a key wakes it at once.
+        if (!(wake_in_s < k_no_deadline)) {
+            SDL_WaitEvent(nullptr);
+            return;
+        }
+        // Rounded up, so that the turn after it finds the deadline passed.
+        const double ms = std::ceil(wake_in_s * 1000.0);
+        if (ms <= 0) return;
+        SDL_WaitEventTimeout(nullptr, ms > 60000 ? 60000 : static_cast<int>(ms));
     }
 
     void close_display() override {
@@ -162,6 +169,11 @@ protected:
 
 private:
     void open() {
+        // The window's own pixels, handed to the X server as they are: a framebuffer behind a
+        // renderer would start an OpenGL stack (under a virtual X server a software one with
+        // a thread per core) for a 16-colour picture. SDL_FRAMEBUFFER_ACCELERATION=1 in the
+        // environment still asks for it, where a real GPU may make it worth its start.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
             throw HostSettingError(std::string("TOPOVU_DISPLAY=window: no window can be opened (") +
                                    SDL_GetError() + "); TOPOVU_DISPLAY=headless runs without one");

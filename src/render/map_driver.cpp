@@ -76,7 +76,7 @@ double wrapped(double v) {
 }
 
 // "LOADING OBJECTS" on line 2 of the header bar at x = 540; colour 7 erases it.
-void loading_notice(state::Program& p, float colour) {
+void loading_notice(state::Program& p, state::Colour colour) {
     p.host.surface.set_viewport_full();
     output::set_text_frame(p);
     p.host.surface.set_cursor(540, 2);

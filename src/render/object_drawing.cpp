@@ -57,7 +57,7 @@ struct Drawing : scenery::SectionSink {
     bool key_pending() override { return key_full(p); }
 };
 
-void drawing_notice(state::Program& p, float colour) {
+void drawing_notice(state::Program& p, state::Colour colour) {
     p.host.surface.set_viewport_full();
     output::set_text_frame(p);
     p.host.surface.set_cursor(540, 2);
@@ -134,18 +134,19 @@ void draw_nav_items(state::Program& p) {
     const state::ObjectTables& t = p.objects;
     for (int i = 1; i <= t.nav_count; ++i) {
         const state::NavEntry& e = t.nav[static_cast<std::size_t>(i)];
-        const int kind = static_cast<int>(e.kind);
-        if (kind >= 1 && kind <= 4 && on(p, k_switch[kind]) &&
+        using state::NavKind;
+        const NavKind kind = e.kind;
+        if (kind != NavKind::none && on(p, k_switch[static_cast<int>(kind)]) &&
             output::strictly_inside(p, e.east, e.north)) {
             output::group_begin(p);
-            if (kind == 3) {
+            if (kind == NavKind::ils) {
                 if (p.view.zoom > 0.01)
                     output::text(p, e.east, e.north, e.text, 12, 0, -1);
                 else
                     output::ils_symbol(p, e.east, e.north, ils_course(e.text), e.text);
-            } else if (kind == 1) {
+            } else if (kind == NavKind::ndb) {
                 draw_ndb(p, e.east, e.north, e.text);
-            } else if (kind == 2) {
+            } else if (kind == NavKind::vor) {
                 draw_vor(p, e.east, e.north, e.text);
             } else {
                 output::text(p, e.east, e.north, output::trim(e.text.substr(0, 6)), 15, 0, -1);

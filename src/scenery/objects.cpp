@@ -88,15 +88,15 @@ void navigation_scan(state::ObjectTables& t, const FileBytes& f,
                 state::NavEntry e;
                 if (k == 0x05) {
                     e.text = std::to_string(high * 100 + low).substr(0, 3);
-                    e.kind = 1;
+                    e.kind = state::NavKind::ndb;
                 } else {
                     e.text = mhz_text(high, low);
-                    e.kind = 2;
+                    e.kind = state::NavKind::vor;
                     if (k == 0x4F) {
                         const auto course =
                             static_cast<long long>(std::nearbyint(f.s16(q + 20) / 3.0));
                         e.text += signed_text(course) + static_cast<char>(248);
-                        e.kind = 3;
+                        e.kind = state::NavKind::ils;
                     }
                 }
                 e.east = f.position(q + 12);
@@ -118,7 +118,7 @@ void navigation_scan(state::ObjectTables& t, const FileBytes& f,
             }
             e.north = static_cast<float>(f.s16(q - 23) + 16384);
             e.east = static_cast<float>(f.s16(q - 21) + 16384);
-            e.kind = 4;
+            e.kind = state::NavKind::com;
             append_nav(t, e);
             q = r + 1;
             continue;
@@ -164,7 +164,7 @@ struct Point {
 
 state::Segment segment(const Point& a, const Point& b, std::int16_t colour) {
     return {static_cast<float>(a.east), static_cast<float>(a.north), static_cast<float>(b.east),
-            static_cast<float>(b.north), static_cast<float>(colour)};
+            static_cast<float>(b.north), static_cast<state::Colour>(colour)};
 }
 
 // Origin and scale of a 0x24 record at p (also the start of a mountain).

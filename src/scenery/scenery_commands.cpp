@@ -67,7 +67,7 @@ void pause_one_second(state::Program& p) {
         // Past midnight the clock starts again from 0: the pause is over then too.
         if (now - start >= 1 || now < start) return;
         if (!p.host.read_key().empty()) return;
-        ui::wait_turn(p, true);
+        ui::wait_turn(p, true, 1 - (now - start));
     }
 }
 

@@ -25,6 +25,8 @@ constexpr unsigned char k_text_kind = 2;
 constexpr std::size_t k_message_size = 21;
 constexpr char k_esc = 27;
 constexpr int k_symbol_colour = 10;
+// A silent line is read again this often: a 2048-byte buffer holds two seconds at 9600 baud.
+constexpr double k_line_look_s = 0.02;
 
 // The open texts: sending and the test leave RTS down with their own buffers; receiving takes
 // the device's defaults, which wait for the remote's lines.
@@ -254,8 +256,8 @@ void receive_and_draw(state::Program& p) {
                 }
                 break;
             }
-            // A silent line is a wait for the user too.
-            if (!got_byte) ui::wait_turn(p);
+            // A silent line is a wait for the user too, and the line is looked at again soon.
+            if (!got_byte) ui::wait_turn(p, false, k_line_look_s);
         }
         port->close();
         port.reset();

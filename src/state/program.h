@@ -31,11 +31,18 @@ namespace entry {
 constexpr std::int16_t on = -1, off = 0, command = 2, info = 3;
 }
 
+// A screen colour of the 16-colour palette, 0 to 15.
+using Colour = std::uint8_t;
+
+// The graphics modes, by their mode numbers: 640 x 480, 640 x 400 and 640 x 350 pixels.
+enum class VideoMode : std::int16_t { lines_480 = 12, lines_400 = 4, lines_350 = 9 };
+constexpr int mode_number(VideoMode m) { return static_cast<int>(m); }
+
 struct Screen {
-    float mode = 12;              // video mode number: 12, 4 or 9
+    VideoMode mode = VideoMode::lines_480;
     std::string resolution_text;  // "RESOLUTION 640 X 480" ...
     float logical_width = 640, logical_height = 480;
-    float text_colour = 0;                    // colour of the graphic-text writer
+    Colour text_colour = 0;                   // colour of the graphic-text writer
     platform::BlockBuffer save_under{7001};   // under one dialog box or pull-down menu
     platform::BlockBuffer save_under2{2501};  // under the remote aircraft symbol
 };
@@ -116,10 +123,13 @@ struct Catalogue {
     double area_east_min = 0, area_north_min = 0, area_east_max = 0, area_north_max = 0;
 };
 
+// What a nav table entry is; the numbers are the order of the information screens.
+enum class NavKind : std::uint8_t { none = 0, ndb = 1, vor = 2, ils = 3, com = 4 };
+
 struct NavEntry {
     float east = 0, north = 0;
     std::string text;
-    float kind = 0;  // 1 NDB, 2 VOR, 3 ILS, 4 COM
+    NavKind kind = NavKind::none;
 };
 
 struct RunwayEntry {
@@ -130,7 +140,7 @@ struct RunwayEntry {
 
 struct Segment {
     float east1 = 0, north1 = 0, east2 = 0, north2 = 0;
-    float colour = 0;
+    Colour colour = 0;
 };
 
 struct ObjectTables {

@@ -52,7 +52,7 @@ void put_back(state::Program& p) { p.host.surface.restore_block(p.screen.save_un
 
 void write_at(state::Program& p, double x, double y, int colour, std::string_view text) {
     p.host.surface.set_cursor(x, y);
-    p.screen.text_colour = static_cast<float>(colour);
+    p.screen.text_colour = static_cast<state::Colour>(colour);
     output::write_text(p, text);
 }
 

@@ -35,7 +35,7 @@ constexpr StatusField k_fields[] = {
     {" DIST", 21, state::ViewMode::distance},
 };
 
-void write_at(state::Program& p, int column, const char* label, float colour) {
+void write_at(state::Program& p, int column, const char* label, state::Colour colour) {
     p.host.surface.set_cursor(k_bar_column_px * (column - 1) + 2, 29);
     p.screen.text_colour = colour;
     output::write_text(p, label);

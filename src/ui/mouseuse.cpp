@@ -23,14 +23,14 @@ bool mouse_usable(state::Program& p) {
 }
 
 int full_range_max_y(const state::Program& p) {
-    if (p.screen.mode == 4) return 399;
-    if (p.screen.mode == 9) return 334;
+    if (p.screen.mode == state::VideoMode::lines_400) return 399;
+    if (p.screen.mode == state::VideoMode::lines_350) return 334;
     return 463;
 }
 
 float logical_y(const state::Program& p, int driver_y) {
-    if (p.screen.mode == 4) return static_cast<float>(driver_y) * 1.2f;
-    if (p.screen.mode == 9) return static_cast<float>(driver_y) * 1.3714286f;
+    if (p.screen.mode == state::VideoMode::lines_400) return static_cast<float>(driver_y) * 1.2f;
+    if (p.screen.mode == state::VideoMode::lines_350) return static_cast<float>(driver_y) * 1.3714286f;
     return static_cast<float>(driver_y);
 }
 
@@ -160,6 +160,15 @@ void step_view_mode(state::Program& p) {
     }
 }
 
-void wait_turn(state::Program& p, bool has_time_limit) { p.host.idle(has_time_limit); }
+void wait_turn(state::Program& p, bool has_time_limit, double wake_in_s) {
+    // The next timed read of the mouse, for a turn that would otherwise sleep past a change
+    // of the pointer. Nothing here decides whether there is a mouse: only a request does.
+    double mouse_read_in_s = platform::Host::k_no_deadline;
+    const state::Input& in = p.input;
+    if (in.mouse_switch && in.presence_decided && in.mouse_present)
+        mouse_read_in_s =
+            in.last_poll + k_poll_interval_s - p.host.clock().seconds_since_midnight();
+    p.host.idle(has_time_limit, wake_in_s, mouse_read_in_s);
+}
 
 }  // namespace ui

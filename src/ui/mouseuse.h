@@ -23,7 +23,10 @@ void step_view_mode(state::Program& p);
 // the keyboard alone, ask here too.
 struct WindowClosed {};
 void close_if_requested(state::Program& p);
-// Wait loops call this between polls: it tells the platform the program is waiting.
-void wait_turn(state::Program& p, bool has_time_limit = false);
+// Wait loops call this between polls: it tells the platform the program is waiting. The turn
+// sleeps until an input comes, or wake_in_s seconds at most (a time limit running out, a
+// device to be read again).
+void wait_turn(state::Program& p, bool has_time_limit = false,
+               double wake_in_s = platform::Host::k_no_deadline);
 
 }  // namespace ui

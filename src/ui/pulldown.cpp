@@ -33,7 +33,7 @@ bool is_switch(std::int16_t state) {
 void draw_entries(state::Program& p, int menu, int entry_count, double left) {
     p.host.surface.set_cursor(left + 1, 45);
     for (int i = 1; i <= entry_count; ++i) {
-        p.screen.text_colour = static_cast<float>(entry_colour(p.menus.state(menu, i)));
+        p.screen.text_colour = static_cast<state::Colour>(entry_colour(p.menus.state(menu, i)));
         output::write_text(p, " " + p.menus.label(menu, i) + "\r\n");
     }
     p.host.surface.set_colour(7);

@@ -58,7 +58,7 @@ void draw_box(state::Program& p, const Box& b, bool save, const std::vector<Line
     }
     s.set_cursor(b.x, b.y);
     for (const Line& l : lines) {
-        p.screen.text_colour = static_cast<float>(l.colour);
+        p.screen.text_colour = static_cast<state::Colour>(l.colour);
         output::write_text(p, l.text + "\r\n");
     }
 }
@@ -121,7 +121,7 @@ ScreenTexts scenery_lines(state::Program& p, const ScreenSources& from) {
     for (int kind = 1; kind <= 4; ++kind) {
         int n = 0;
         for (int i = 1; i <= t.nav_count; ++i)
-            n += t.nav[static_cast<std::size_t>(i)].kind == static_cast<float>(kind);
+            n += t.nav[static_cast<std::size_t>(i)].kind == static_cast<state::NavKind>(kind);
         if (n > 0) out.after.push_back({15, k_kinds[kind - 1] + output::number_text_int(n)});
     }
     if (t.runway_count > 0)
@@ -140,7 +140,7 @@ void scenery_screen(state::Program& p, const ScreenSources& from) {
         output::set_text_frame(p);
     }
     for (const Line& l : lines.after) {
-        p.screen.text_colour = static_cast<float>(l.colour);
+        p.screen.text_colour = static_cast<state::Colour>(l.colour);
         output::write_text(p, l.text + "\r\n");
     }
     wait_and_close(p, false);
@@ -223,7 +223,8 @@ void com_frequencies(state::Program& p, const ScreenSources& from) {
     const state::ObjectTables& t = p.objects;
     for (int s = 1;;) {
         int i = s;
-        while (i <= t.nav_count && t.nav[static_cast<std::size_t>(i)].kind != 4) ++i;
+        while (i <= t.nav_count && t.nav[static_cast<std::size_t>(i)].kind != state::NavKind::com)
+            ++i;
         if (i > t.nav_count) break;
         const std::string text = com_text(t.nav[static_cast<std::size_t>(i)].text);
         int breaks = 0;
@@ -273,8 +274,9 @@ int nearest_object(const state::Program& p, int n, double east, double north) {
     const state::ObjectTables& t = p.objects;
     const Point at{east, north};
     if (n == 3)
-        return nearest(t.nav, t.nav_count, at,
-                       [](const state::NavEntry& e) { return e.kind >= 1 && e.kind <= 3; });
+        return nearest(t.nav, t.nav_count, at, [](const state::NavEntry& e) {
+            return e.kind != state::NavKind::none && e.kind != state::NavKind::com;
+        });
     if (n == 5)
         return nearest(t.runways, t.runway_count, at,
                        [](const state::RunwayEntry&) { return true; });

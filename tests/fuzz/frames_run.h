@@ -32,7 +32,7 @@ public:
         if (++polls_ > k_polls_without_wait) throw platform::EndOfRun{k_hang};
         return FakeHost::read_key();
     }
-    void idle(bool waiting) override {
+    void idle(bool waiting, double wake_in_s, double mouse_read_in_s) override {
         polls_ = 0;
         if (at_first_wait) {
             at_first_wait();
@@ -42,7 +42,7 @@ public:
             keys.push_back(script.empty() ? "\x1b" : script.front());
             if (!script.empty()) script.pop_front();
         }
-        FakeHost::idle(waiting);
+        FakeHost::idle(waiting, wake_in_s, mouse_read_in_s);
     }
 
 private:

@@ -19,8 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static test::TempDir dir;
     static library::SceneryReader reader;
     test::write_bytes(dir.path() / "FUZZ.SC1", std::string(reinterpret_cast<const char*>(data), size));
-    library::Db db(":memory:", true);
-    library::create_schema(db);
+    static library::Db db(":memory:", true);
+    static const bool made = (library::create_schema(db), true);
+    (void)made;
+    // Each input on its own: nothing of the one before is left to compare its time with.
+    db.exec("DELETE FROM object; DELETE FROM problem; DELETE FROM scenery");
     library::index_directory(db, dir.str(), reader);
     const auto all = library::load_all(db);
     for (const library::Hit& h : library::find(db, {})) {

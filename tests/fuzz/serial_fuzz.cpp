@@ -59,7 +59,7 @@ struct Rig {
         p = std::make_unique<state::Program>(host);
         state::build_menu_tables(*p);
         output::build_glyph_table(*p);
-        p->screen.mode = 12;
+        p->screen.mode = state::VideoMode::lines_480;
         // A silent line: the user presses a key, which ends the wait.
         host.on_idle = [this] {
             if (line.left() == 0 && host.keys.empty()) host.keys.push_back("Q");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "stored.h"
 #include "text_out.h"
 
 namespace library {
@@ -84,11 +85,11 @@ std::vector<Hit> find(Db& db, const FindQuery& q) {
         }
     }
     if (!q.kind || *q.kind != Kind::scenery) {
-        std::string sql =
-            "SELECT s.dir || '/' || s.host_name, s.name, o.kind, o.text, o.name, o.freq, o.lat, "
-            "o.lon, o.east, o.north, o.course, o.heading, o.length_m, o.width_m, o.altitude_m, "
-            "s.dir, s.position, o.id FROM object o JOIN scenery s ON s.id = o.scenery "
-            "WHERE o.lat BETWEEN ? AND ?";
+        std::string sql = std::string("SELECT s.dir || '/' || s.host_name, s.name, s.dir, "
+                                      "s.position, o.id, ") +
+                          k_object_columns +
+                          " FROM object o JOIN scenery s ON s.id = o.scenery "
+                          "WHERE o.lat BETWEEN ? AND ?";
         if (lon_band) sql += " AND o.lon BETWEEN ? AND ?";
         if (q.kind) sql += " AND o.kind = ?1001";
         if (q.freq) sql += " AND o.freq BETWEEN ?1002 AND ?1003";
@@ -101,25 +102,16 @@ std::vector<Hit> find(Db& db, const FindQuery& q) {
         if (q.freq) s.bind(1002, *q.freq - k_freq_tolerance).bind(1003, *q.freq + k_freq_tolerance);
         if (q.pattern) s.bind(1000, like);
         while (s.step()) {
+            const StoredObject x = object_row(s, 5);
             Hit h;
             h.path = s.text(0);
             h.scenery = s.text(1);
-            kind_from_name(s.text(2), h.object.kind);
-            h.object.text = s.text(3);
-            h.object.name = s.text(4);
-            h.object.freq = s.real(5);
-            h.lat = s.real(6);
-            h.lon = s.real(7);
-            h.object.east = s.real(8);
-            h.object.north = s.real(9);
-            h.object.course = static_cast<int>(s.integer(10));
-            h.object.heading = s.real(11);
-            h.object.length_m = s.real(12);
-            h.object.width_m = s.real(13);
-            h.object.altitude_m = s.real(14);
-            h.dir = s.text(15);
-            h.position = s.integer(16);
-            h.order = s.integer(17);
+            h.dir = s.text(2);
+            h.position = s.integer(3);
+            h.order = s.integer(4);
+            h.object = x.object;
+            h.lat = x.lat;
+            h.lon = x.lon;
             hits.push_back(std::move(h));
         }
     }

@@ -7,6 +7,25 @@
 
 namespace library {
 
+StoredObject object_row(const Statement& s, int first) {
+    StoredObject x;
+    Object& o = x.object;
+    kind_from_name(s.text(first), o.kind);
+    o.text = s.text(first + 1);
+    o.name = s.text(first + 2);
+    o.freq = s.real(first + 3);
+    o.east = s.real(first + 4);
+    o.north = s.real(first + 5);
+    x.lat = s.real(first + 6);
+    x.lon = s.real(first + 7);
+    o.course = static_cast<int>(s.integer(first + 8));
+    o.heading = s.real(first + 9);
+    o.length_m = s.real(first + 10);
+    o.width_m = s.real(first + 11);
+    o.altitude_m = s.real(first + 12);
+    return x;
+}
+
 std::vector<StoredScenery> load_all(Db& db) {
     std::vector<StoredScenery> out;
     std::map<std::int64_t, std::size_t> by_id;
@@ -43,27 +62,11 @@ std::vector<StoredScenery> load_all(Db& db) {
             out.push_back(std::move(x));
         }
     }
-    Statement o = db.prepare(
-        "SELECT scenery, kind, text, name, freq, east, north, lat, lon, course, heading, "
-        "length_m, width_m, altitude_m FROM object ORDER BY id");
+    Statement o = db.prepare(std::string("SELECT o.scenery, ") + k_object_columns +
+                             " FROM object o ORDER BY o.id");
     while (o.step()) {
         const auto it = by_id.find(o.integer(0));
-        if (it == by_id.end()) continue;
-        StoredObject x;
-        kind_from_name(o.text(1), x.object.kind);
-        x.object.text = o.text(2);
-        x.object.name = o.text(3);
-        x.object.freq = o.real(4);
-        x.object.east = o.real(5);
-        x.object.north = o.real(6);
-        x.lat = o.real(7);
-        x.lon = o.real(8);
-        x.object.course = static_cast<int>(o.integer(9));
-        x.object.heading = o.real(10);
-        x.object.length_m = o.real(11);
-        x.object.width_m = o.real(12);
-        x.object.altitude_m = o.real(13);
-        out[it->second].objects.push_back(std::move(x));
+        if (it != by_id.end()) out[it->second].objects.push_back(object_row(o, 1));
     }
     Statement p = db.prepare("SELECT scenery, what FROM problem ORDER BY rowid");
     while (p.step()) {

@@ -32,4 +32,11 @@ struct StoredScenery {
 
 std::vector<StoredScenery> load_all(Db& db);
 
+// The columns of an object row as every query selects them (the table's alias is "o"), and the
+// object read from them, starting at column first.
+constexpr const char* k_object_columns =
+    "o.kind, o.text, o.name, o.freq, o.east, o.north, o.lat, o.lon, o.course, o.heading, "
+    "o.length_m, o.width_m, o.altitude_m";
+StoredObject object_row(const Statement& s, int first);
+
 }  // namespace library

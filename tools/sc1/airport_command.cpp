@@ -66,7 +66,8 @@ Options parse(const std::vector<std::string>& args) {
             o.east = number(value(), "EAST");
             if (!(o.south < o.north) || o.south < -90 || o.north > 90 || std::fabs(o.west) > 180 ||
                 std::fabs(o.east) > 180)
-                throw BadCommand{"the box is SOUTH < NORTH within 90 degrees, WEST and EAST within 180"};
+                throw BadCommand{
+                    "the box is SOUTH < NORTH within 90 degrees, WEST and EAST within 180"};
         } else if (a == "--all") {
             ++choices;
             o.all = true;
@@ -105,9 +106,8 @@ std::string summary(const Scenery& s) {
     for (const auto& l : s.lines) (l.line_class == LineClass::polygon ? pavement : lines)++;
     const std::size_t runways = s.runways.size();
     return std::to_string(runways) + (runways == 1 ? " runway, " : " runways, ") +
-           std::to_string(s.coms.size()) +
-           " COM, " + std::to_string(count(s, NavKind::ils)) + " ILS, " +
-           std::to_string(count(s, NavKind::vor)) + " VOR, " +
+           std::to_string(s.coms.size()) + " COM, " + std::to_string(count(s, NavKind::ils)) +
+           " ILS, " + std::to_string(count(s, NavKind::vor)) + " VOR, " +
            std::to_string(count(s, NavKind::ndb)) + " NDB, " + std::to_string(pavement) +
            " pavement, " + std::to_string(lines) + " taxi lines" +
            (s.points.empty() ? "" : ", tower");
@@ -173,15 +173,15 @@ int airports_command(const std::vector<std::string>& args, std::ostream& out, st
                 return;
             }
             try {
-                if (!seen.insert(a.icao).second)
-                    throw Error("a second airport of this code");
+                if (!seen.insert(a.icao).second) throw Error("a second airport of this code");
                 const std::string name = airport_file_name(a.icao);
                 AirportScenery sc = airport_scenery(a, index, o.airport);
                 batch.add((std::filesystem::path(o.out_dir) / name).string(), sc.bytes);
                 ++written;
                 if (batch.size() >= 512) commit();
                 if (quiet) return;
-                out << name << "  " << sc.scenery.description << ": " << summary(sc.scenery) << "\n";
+                out << name << "  " << sc.scenery.description << ": " << summary(sc.scenery)
+                    << "\n";
                 for (const auto& n : sc.notes) err << "topovu-sc1: " << name << ": " << n << "\n";
             } catch (const OffPlane& e) {
                 if (!named) {

@@ -21,7 +21,9 @@ constexpr int k_taxi_line_colour = 9;
 
 MapPoint on_plane(double lat, double lon) { return from_geographic(lat, lon); }
 
-double plane_distance(MapPoint a, MapPoint b) { return std::hypot(a.east - b.east, a.north - b.north); }
+double plane_distance(MapPoint a, MapPoint b) {
+    return std::hypot(a.east - b.east, a.north - b.north);
+}
 
 double bearing_deg(const world::AptRunwayEnd& a, const world::AptRunwayEnd& b) {
     constexpr double r = std::numbers::pi / 180;
@@ -90,12 +92,13 @@ void flatten_piece(const world::AptNode& a, const world::AptNode& b, double tole
         const MapPoint c = a.bezier ? ca : cb_in;
         p1 = lerp(p0, c, 2.0 / 3), p2 = lerp(p3, c, 2.0 / 3);
     }
-    const double d1 = std::hypot(p0.east - 2 * p1.east + p2.east, p0.north - 2 * p1.north + p2.north);
-    const double d2 = std::hypot(p1.east - 2 * p2.east + p3.east, p1.north - 2 * p2.north + p3.north);
+    const double d1 =
+        std::hypot(p0.east - 2 * p1.east + p2.east, p0.north - 2 * p1.north + p2.north);
+    const double d2 =
+        std::hypot(p1.east - 2 * p2.east + p3.east, p1.north - 2 * p2.north + p3.north);
     // A cubic cut into n chords strays at most 3/4 of its largest second difference / n^2.
-    const int n = std::clamp(static_cast<int>(std::ceil(std::sqrt(0.75 * std::max(d1, d2) /
-                                                                  tolerance_units))),
-                             1, 64);
+    const int n = std::clamp(
+        static_cast<int>(std::ceil(std::sqrt(0.75 * std::max(d1, d2) / tolerance_units))), 1, 64);
     for (int k = 1; k <= n; ++k) {
         const double t = static_cast<double>(k) / n, u = 1 - t;
         out.push_back({u * u * u * p0.east + 3 * u * u * t * p1.east + 3 * u * t * t * p2.east +
@@ -123,7 +126,8 @@ LineObject path_object(const world::AptPath& path, LineClass line_class, int col
         for (std::size_t i = 1; i < pts.size(); ++i)
             if (plane_distance(pts[i], pts[i - 1]) > 1e-6)
                 obj.steps.push_back({LineStep::Op::line_to, 0, pts[i]});
-        if (c.closed && line_class == LineClass::polygon) obj.steps.push_back({LineStep::Op::close, 0, {}});
+        if (c.closed && line_class == LineClass::polygon)
+            obj.steps.push_back({LineStep::Op::close, 0, {}});
     }
     return obj;
 }
@@ -158,7 +162,8 @@ std::vector<const world::NavRecord*> NavIndex::within(world::GeoPosition centre,
         const world::MapPosition m = world::to_map({it->lat_deg, it->lon_deg});
         if (std::hypot(m.east - c.east, m.north - c.north) <= radius_units) out.push_back(&*it);
     }
-    std::sort(out.begin(), out.end(), [](const auto* a, const auto* b) { return a->line < b->line; });
+    std::sort(out.begin(), out.end(),
+              [](const auto* a, const auto* b) { return a->line < b->line; });
     return out;
 }
 
@@ -195,14 +200,16 @@ AirportScenery airport_scenery(const world::AptAirport& a, const NavIndex& nav,
     double farthest = 0;
     for (const auto& rw : a.runways)
         for (const auto& end : rw.ends)
-            farthest = std::max(farthest, plane_distance(s.centre, on_plane(end.lat_deg, end.lon_deg)));
+            farthest =
+                std::max(farthest, plane_distance(s.centre, on_plane(end.lat_deg, end.lon_deg)));
     const double radius_km = std::max(options.radius_km, farthest * k_km_per_unit + k_margin_km);
     const double radius_units = std::ceil(radius_km / k_km_per_unit);
     s.radius = static_cast<int>(radius_units);
     // SC1 positions reach 32768 units either way of the centre of the plane.
     const auto on = [&](double v) { return v - radius_units > -16383 && v + radius_units < 49150; };
     if (!on(s.centre.east) || !on(s.centre.north))
-        throw OffPlane("lies off the sceneries' plane (more than 8388 km east or north of 52 N 10 E)");
+        throw OffPlane(
+            "lies off the sceneries' plane (more than 8388 km east or north of 52 N 10 E)");
     s.description = clean_text(a.icao + " " + a.name, "<>").substr(0, k_description_size);
 
     const int altitude_m = static_cast<int>(std::lround(a.elevation_ft * k_metres_per_foot));
@@ -214,8 +221,8 @@ AirportScenery airport_scenery(const world::AptAirport& a, const NavIndex& nav,
         rw.position = on_plane((p.lat_deg + q.lat_deg) / 2, (p.lon_deg + q.lon_deg) / 2);
         rw.altitude_m = altitude_m;
         rw.width_m = static_cast<int>(std::lround(r.width_m));
-        rw.length_m = static_cast<int>(std::lround(
-            world::distance_km({p.lat_deg, p.lon_deg}, {q.lat_deg, q.lon_deg}) * 1000));
+        rw.length_m = static_cast<int>(
+            std::lround(world::distance_km({p.lat_deg, p.lon_deg}, {q.lat_deg, q.lon_deg}) * 1000));
         s.runways.push_back(rw);
     }
     if (s.runways.size() > 100)
@@ -265,7 +272,8 @@ AirportScenery airport_scenery(const world::AptAirport& a, const NavIndex& nav,
         s.nav_aids.push_back(n);
     }
 
-    if (a.tower) s.points.push_back({PointKind::tower, on_plane(a.tower->lat_deg, a.tower->lon_deg)});
+    if (a.tower)
+        s.points.push_back({PointKind::tower, on_plane(a.tower->lat_deg, a.tower->lon_deg)});
 
     // Pavement and taxi lines, as finely as the file's first 64 KB allow: how far a flattened
     // curve may stray from the true one grows, then the taxi lines go, then the pavement.
@@ -289,9 +297,9 @@ AirportScenery airport_scenery(const world::AptAirport& a, const NavIndex& nav,
             const bool pavement = path.kind == world::AptPath::Kind::pavement;
             const bool line = path.kind == world::AptPath::Kind::linear_feature;
             if (!(pavement && d.pavement) && !(line && d.taxi_lines)) continue;
-            LineObject o = path_object(path, pavement ? LineClass::polygon : LineClass::line,
-                                       pavement ? k_pavement_colour : k_taxi_line_colour,
-                                       d.tolerance_m);
+            LineObject o =
+                path_object(path, pavement ? LineClass::polygon : LineClass::line,
+                            pavement ? k_pavement_colour : k_taxi_line_colour, d.tolerance_m);
             if (has_points(o)) s.lines.push_back(std::move(o));
         }
         try {

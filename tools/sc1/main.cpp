@@ -19,7 +19,8 @@ namespace {
 int usage() {
     std::cerr
         << "usage: topovu-sc1 DESCRIPTION.txt OUTPUT.{SC1,SIM,LBL,MOD}\n"
-           "       topovu-sc1 --all SRC_DIR OUT_DIR     write OUT_DIR/NAME for every SRC_DIR/NAME.txt\n"
+           "       topovu-sc1 --all SRC_DIR OUT_DIR     write OUT_DIR/NAME for every "
+           "SRC_DIR/NAME.txt\n"
            "       topovu-sc1 --check SRC_DIR OUT_DIR   compare instead of writing; status 1 on a "
            "difference\n"
         << sc1::k_airports_usage;

@@ -12,7 +12,7 @@ bool is_node(int code) { return code >= 111 && code <= 116; }
 
 class Reader {
 public:
-    Reader(const std::string& file, const AirportVisitor& each) : file_(file), each_(each) {}
+    explicit Reader(const AirportVisitor& each) : each_(each) {}
 
     void row(const Row& r) {
         const int code = r.code();
@@ -125,7 +125,6 @@ private:
         if (code == 113 || code == 114) c.closed = true;
     }
 
-    const std::string& file_;
     const AirportVisitor& each_;
     AptAirport airport_;
     bool open_ = false;
@@ -135,7 +134,7 @@ private:
 
 std::string parse(LineReader& lines, const std::string& file, const AirportVisitor& each) {
     const std::string version = read_version(lines, file, "1000", "an apt.dat");
-    Reader reader(file, each);
+    Reader reader(each);
     std::string_view line;
     while (lines.next(line)) {
         const Row row(line, file, lines.number());

@@ -18,13 +18,13 @@ double NavRecord::frequency_mhz() const {
 
 double NavRecord::course_deg() const {
     switch (kind) {
-    case NavKind::localiser:
-    case NavKind::localiser_only:
-    case NavKind::outer_marker:
-    case NavKind::middle_marker:
-    case NavKind::inner_marker: return std::fmod(column7, 360.0);
-    case NavKind::glide_slope: return std::fmod(std::fmod(column7, 100000.0), 360.0);
-    default: return 0;
+        case NavKind::localiser:
+        case NavKind::localiser_only:
+        case NavKind::outer_marker:
+        case NavKind::middle_marker:
+        case NavKind::inner_marker: return std::fmod(column7, 360.0);
+        case NavKind::glide_slope: return std::fmod(std::fmod(column7, 100000.0), 360.0);
+        default: return 0;
     }
 }
 

@@ -17,14 +17,14 @@ struct DataError : std::runtime_error {
 // The row codes of the 810 format.
 enum class NavKind {
     ndb = 2,
-    vor = 3,               // VOR, VOR-DME, VORTAC
-    localiser = 4,         // the localiser of a full ILS
-    localiser_only = 5,    // LOC, LDA, SDF without a glide slope
+    vor = 3,             // VOR, VOR-DME, VORTAC
+    localiser = 4,       // the localiser of a full ILS
+    localiser_only = 5,  // LOC, LDA, SDF without a glide slope
     glide_slope = 6,
     outer_marker = 7,
     middle_marker = 8,
     inner_marker = 9,
-    dme = 12,              // paired with a VOR or an ILS
+    dme = 12,  // paired with a VOR or an ILS
     dme_standalone = 13,
 };
 
