@@ -2,6 +2,8 @@
 // into a 4:3 picture (the 400- and 350-line modes are stretched, as on the monitor), and the
 // keyboard, mouse and close button translated into the driver's terms in this one place.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cctype>
@@ -147,15 +149,23 @@ protected:
 
     void rest(bool, double wake_in_s) override {
         // Asleep until the next event or the deadline, whichever comes first: an idle window
-        // costs the machine nothing, and a key wakes it at once.
-        if (!(wake_in_s < k_no_deadline)) {
-            SDL_WaitEvent(nullptr);
-            return;
-        }
-        // Rounded up, so that the turn after it finds the deadline passed.
+        // costs the machine nothing, and a key wakes it at once. Rounded up, so that the turn
+        // after it finds the deadline passed.
         const double ms = std::ceil(wake_in_s * 1000.0);
         if (ms <= 0) return;
-        SDL_WaitEventTimeout(nullptr, ms > 60000 ? 60000 : static_cast<int>(ms));
+        const int timeout_ms = !(ms < 60000) ? (wake_in_s < k_no_deadline ? 60000 : -1)
+                                              : static_cast<int>(ms);
+        if (x_fd_ < 0) {
+            SDL_WaitEventTimeout(nullptr, timeout_ms);
+            return;
+        }
+        // On X the wait is on the display's connection itself. SDL's own wait would wake
+        // itself with a message to the window, which the X server may take after the window
+        // has gone at the end of the run: an error, and exit status 1.
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+        pollfd fd{x_fd_, POLLIN, 0};
+        ::poll(&fd, 1, timeout_ms);
     }
 
     void close_display() override {
@@ -207,6 +217,10 @@ private:
         // The driver starts with its pointer hidden; the first show is what brings it up.
         SDL_ShowCursor(SDL_DISABLE);
         SDL_StartTextInput();
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
+            x_fd_ = ConnectionNumber(info.info.x11.display);
     }
 
     void handle(const SDL_Event& e) {
@@ -359,6 +373,7 @@ private:
     Uint32 present_interval_ms_ = 16;
     std::chrono::steady_clock::time_point last_pump_{};
     int polls_to_clock_ = 0;
+    int x_fd_ = -1;  // the X display's connection, when the window is on X
     int warp_x_ = -1, warp_y_ = -1;
     bool warp_pending_ = false;
     bool drop_text_ = false;
