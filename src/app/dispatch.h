@@ -15,9 +15,9 @@ Station idle_wait(state::Program& p);
 // Dispatch the input key; returns where the loop goes next.
 Station dispatch(state::Program& p);
 // Open a pull-down menu; the entry chosen there is the chosen entry of that menu.
-void open_menu(state::Program& p, int m);
+void open_menu(state::Program& p, int menu);
 // Run the row of an entry of menu m that answers in the menu's own step; false when there is none.
-bool run_entry(state::Program& p, int m, std::string_view label);
+bool run_entry(state::Program& p, int menu, std::string_view label);
 // "[F]ILENAME" of the [O]UTPUT menu.
 void output_file_name_input(state::Program& p);
 

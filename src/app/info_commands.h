@@ -5,6 +5,6 @@
 namespace app {
 
 // Information screen n, 1 to 6 in the order of the menu.
-void information_screen(state::Program& p, int n);
+void information_screen(state::Program& p, int screen);
 
 }  // namespace app

@@ -23,7 +23,7 @@ void set_screen_frame(state::Program& p);
 bool strictly_inside(const state::Program& p, double east, double north);
 // Value to text with integer width w, d decimals (0..4) and zero fill; 0.0001 is added to the
 // fraction before the decimals are cut.
-std::string fixed(double v, int w, int d, bool zero_fill);
+std::string fixed(double value, int width, int decimals, bool zero_fill);
 // Whole degrees of magnetic variation at the east coordinate (0 while "[U]SE CANT" is off);
 // also stored as the current variation.
 int variation_lookup(state::Program& p, double east);

@@ -28,11 +28,12 @@ struct Item {
 // field throws std::invalid_argument, a number that is not finite the overflow error.
 std::string apply_template(std::string_view templ, const std::vector<Item>& values);
 // One number field: i integer positions, d decimals, with_point when the template has a ".".
-std::string number_field(double v, int i, int d, bool with_point);
+std::string number_field(double value, int integer_digits, int decimals, bool with_point);
 // The same field appended to out.
-void append_number_field(std::string& out, double v, int i, int d, bool with_point);
+void append_number_field(std::string& out, double value, int integer_digits, int decimals,
+                         bool with_point);
 // The same for a 4-byte real, rounded from its 7-digit decimal value.
-std::string number_field_single(float v, int i, int d, bool with_point);
+std::string number_field_single(float value, int integer_digits, int decimals, bool with_point);
 
 // Plain number forms: a blank or "-", the digits, one trailing blank.
 std::string plain_int(long long v);

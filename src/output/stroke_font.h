@@ -17,8 +17,8 @@ void write_text(state::Program& p, std::string_view text);
 // How far the pen moves across a line of text: the sum of its glyphs' advances (a backslash
 // takes 8 units, a colon 7, most letters 6).
 double text_advance(const state::Program& p, std::string_view text);
-const std::string& glyph(const state::Program& p, unsigned char c);
-bool has_glyph(const state::Program& p, unsigned char c);
+const std::string& glyph(const state::Program& p, unsigned char character);
+bool has_glyph(const state::Program& p, unsigned char character);
 
 // One three-character command of a glyph as the vector formats draw it: a move ("B" first)
 // or a stroke, its direction letter (U D R L up, down, right, left; E F G H the diagonals) and

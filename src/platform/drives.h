@@ -99,8 +99,13 @@ public:
     // upper case, in name order; host names that are not 8.3 names are skipped.
     std::vector<std::string> find(std::string_view pattern) const;
     std::int64_t length(std::string_view path) const;         // err::file_not_found when missing
-    void remove(std::string_view path);                       // KILL
-    void rename(std::string_view from, std::string_view to);  // NAME ... AS ...
+    // Deletes the file; a missing file or a directory fails with err::file_not_found, a
+    // write-protected one with err::permission_denied and stays.
+    void remove(std::string_view path);
+    // Gives a file a new name, also in another directory of its drive; fails with
+    // err::file_exists when the new name is taken (nothing is replaced) and with
+    // err::file_not_found when the file is not there or cannot be renamed.
+    void rename(std::string_view from, std::string_view to);
     // Put a complete new file in place of an existing one in one step: the old file is there
     // until the new one has its name, so nothing is lost if the run stops in between.
     void replace(std::string_view from, std::string_view to);

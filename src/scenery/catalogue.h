@@ -35,11 +35,11 @@ void catalogue_scan(state::Program& p, ScanReport report = nullptr);
 // The scan at start-up, with the fallback to the start-up directory and its messages.
 void startup_scan(state::Program& p, ScanReport report = nullptr);
 // Exchange all fields of two records.
-void exchange_records(state::Program& p, int a, int b);
+void exchange_records(state::Program& p, int first, int second);
 // Bring the file of record b to the place of the file of record a in the directory listing
 // and the other to b's, each keeping its name and contents: the drives keep the new order for
 // the run, and no file changes.
-void file_order_swap(state::Program& p, int a, int b);
+void file_order_swap(state::Program& p, int first, int second);
 // The file name of a record: its first 8 characters without trailing blanks, then ".SC1".
 std::string record_file_name(const state::CatalogueRecord& record);
 

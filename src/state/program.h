@@ -84,9 +84,9 @@ struct Menus {
     int chosen_menu = 0;  // the menu of that entry
     bool queued = false;
     std::string queued_key;
-    std::int16_t& state(int m, int e) { return states[m][e]; }
-    std::int16_t state(int m, int e) const { return states[m][e]; }
-    const std::string& label(int m, int e) const { return labels[m][e]; }
+    std::int16_t& state(int menu, int entry) { return states[menu][entry]; }
+    std::int16_t state(int menu, int entry) const { return states[menu][entry]; }
+    const std::string& label(int menu, int entry) const { return labels[menu][entry]; }
 };
 
 // Directories and switches of the run (command line and environment).
@@ -244,7 +244,9 @@ struct Program {
                                                                   14, 7, 10, 4, 14, 15, 15, 0};
     std::array<std::int16_t, 17> export_colours{7, 5, 3, 5, 1, 6, 7, 7, 7, 5, 3, 4, 1, 6, 2, 7, 0};
 
-    bool switch_on(int m, int e) const { return menus.state(m, e) == entry::on; }
+    bool switch_on(int menu, int entry_index) const {
+        return menus.state(menu, entry_index) == entry::on;
+    }
 };
 
 // Switch on the view mode's entry of the [V]IEW menu, the other three off.

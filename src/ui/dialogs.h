@@ -9,9 +9,9 @@
 namespace ui {
 
 // Shows t and waits for one key or click, which stays the input key.
-void message_box(state::Program& p, const std::string& t);
+void message_box(state::Program& p, const std::string& text);
 // Shows t at the bottom right and returns at once; restore_prompt_area removes it.
-void prompt_box(state::Program& p, const std::string& t);
+void prompt_box(state::Program& p, const std::string& text);
 void restore_prompt_area(state::Program& p);
 // "Y" or an empty text.
 std::string yes_no(state::Program& p, const std::string& question);

@@ -17,7 +17,7 @@ struct ScreenSources {
 };
 
 // Screen n, 1 to 6 in the order of the menu. Leaves the input key "$" after a box was shown.
-void show_information_screen(state::Program& p, int n, const ScreenSources& from);
+void show_information_screen(state::Program& p, int screen, const ScreenSources& from);
 
 // One text line of an information screen, in its colour.
 struct ScreenLine {
@@ -33,6 +33,6 @@ struct ScreenTexts {
 ScreenTexts screen_texts(state::Program& p, int n, int i, const ScreenSources& from);
 // The nav aid (n = 3: NDB, VOR or ILS) or runway (n = 5) nearest to the point, the lower index
 // on a tie; 0 when none lies within 100000 map units.
-int nearest_object(const state::Program& p, int n, double east, double north);
+int nearest_object(const state::Program& p, int screen, double east, double north);
 
 }  // namespace ui
