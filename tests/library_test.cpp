@@ -253,11 +253,15 @@ TEST(Library, DamagedFilesAreRecordedWithWhatIsWrong) {
     sc1::Scenery flat = hamburg_like();
     flat.radius = 0;
     write_scenery(dir / "FLAT.SC1", flat);
+    // A centre far off the globe: found by a search, left out of the maps.
+    std::string far = good;
+    far.replace(26, 8, "\xff\xff\xff\x7f\xff\xff\xff\x7f");
+    test::write_bytes(dir / "FAR.SC1", far);
     const IndexReport r = lib.index(dir);
     EXPECT_EQ(r.damaged, 4);
     // The catalogue's own count: neither the empty nor the radius-0 file; the others whatever
-    // their sections hold, the short one too (its 40 bytes hold the radius).
-    EXPECT_EQ(r.listed, 4);
+    // their sections hold, the short one too (its 40 bytes hold the radius), and the far one.
+    EXPECT_EQ(r.listed, 5);
 
     std::map<std::string, std::string> found;
     // A finding points into the sceneries it was made from: they must outlive the loop.
@@ -272,6 +276,42 @@ TEST(Library, DamagedFilesAreRecordedWithWhatIsWrong) {
               std::string::npos)
         << found["REVERSED.SC1"];
     EXPECT_NE(found["FLAT.SC1"].find("radius 0"), std::string::npos);
+    FindQuery every;
+    every.kind = Kind::scenery;
+    EXPECT_EQ(lib.find(every).size(), 7u);
+    // Its circle, that is; its objects stand where their records put them.
+    const std::string geojson = geojson_document(sceneries), kml = kml_document(sceneries);
+    EXPECT_EQ(geojson.find("\"kind\":\"scenery\",\"file\":" + json_string((dir / "FAR.SC1").string())),
+              std::string::npos);
+    EXPECT_NE(geojson.find("\"kind\":\"scenery\",\"file\":" + json_string((dir / "GOOD.SC1").string())),
+              std::string::npos);
+    EXPECT_EQ(kml.find("<name>FAR "), std::string::npos);
+    EXPECT_NE(kml.find("<name>GOOD "), std::string::npos);
+}
+
+TEST(Library, SceneriesPastTheCataloguesThousandthAreIndexedAndReported) {
+    Library lib;
+    const fs::path dir = lib.tmp.path() / "sc";
+    sc1::Scenery s;
+    s.radius = 10;
+    // Radius 0 and empty files take no place in the catalogue: they do not count to 1000.
+    sc1::Scenery flat = s;
+    flat.radius = 0;
+    write_scenery(dir / "A0000000.SC1", flat);
+    test::write_bytes(dir / "A0000001.SC1", "");
+    for (int i = 0; i < 1001; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "S%07d.SC1", i);
+        write_scenery(dir / name, s);
+    }
+    const IndexReport r = lib.index(dir);
+    EXPECT_EQ(r.files, 1003);
+    EXPECT_EQ(r.listed, 1000);
+    const auto all = load_all(*lib.db);
+    std::vector<std::string> past;
+    for (const Finding& f : check(all, nullptr))
+        if (f.what.find("past the 1000th") != std::string::npos) past.push_back(f.scenery->file);
+    EXPECT_EQ(past, std::vector<std::string>{"S0001000.SC1"});
 }
 
 TEST(Library, CheckFindsBeaconsWithNoRealStationNearby) {

@@ -49,14 +49,17 @@ std::vector<Hit> find(Db& db, const FindQuery& q) {
             lon_hi = q.near->lon_deg + dlon;
         }
     }
-    // A band across the date line is left to the exact distance below.
-    const bool lon_band = lon_lo >= -180 && lon_hi <= 180;
+    // A band across the date line is left to the exact distance below; without --near there
+    // is no band, so a damaged file's position far off the globe is found too.
+    const bool lat_band = q.near.has_value();
+    const bool lon_band = lat_band && lon_lo >= -180 && lon_hi <= 180;
 
     if (!q.kind || *q.kind == Kind::scenery) {
         std::string sql =
             "SELECT dir || '/' || host_name, name, lat, lon, east, north, radius_km, file, dir, "
-            "position FROM scenery WHERE lat BETWEEN ? AND ?";
-        if (lon_band) sql += " AND lon BETWEEN ? AND ?";
+            "position FROM scenery WHERE 1";
+        if (lat_band) sql += " AND lat BETWEEN ?1 AND ?2";
+        if (lon_band) sql += " AND lon BETWEEN ?3 AND ?4";
         if (q.pattern)
             sql += " AND (file LIKE ?1000 ESCAPE '\\' OR substr(file, 1, instr(file, '.') - 1) "
                    "LIKE ?1000 ESCAPE '\\' OR description LIKE ?1000 ESCAPE '\\' OR name LIKE "
@@ -64,7 +67,7 @@ std::vector<Hit> find(Db& db, const FindQuery& q) {
         // A scenery has no frequency.
         if (q.freq) sql += " AND 0";
         Statement s = db.prepare(sql);
-        s.bind(1, lat_lo).bind(2, lat_hi);
+        if (lat_band) s.bind(1, lat_lo).bind(2, lat_hi);
         if (lon_band) s.bind(3, lon_lo).bind(4, lon_hi);
         if (q.pattern) s.bind(1000, like);
         while (s.step()) {
@@ -89,14 +92,15 @@ std::vector<Hit> find(Db& db, const FindQuery& q) {
                                       "s.position, o.id, ") +
                           k_object_columns +
                           " FROM object o JOIN scenery s ON s.id = o.scenery "
-                          "WHERE o.lat BETWEEN ? AND ?";
-        if (lon_band) sql += " AND o.lon BETWEEN ? AND ?";
+                          "WHERE 1";
+        if (lat_band) sql += " AND o.lat BETWEEN ?1 AND ?2";
+        if (lon_band) sql += " AND o.lon BETWEEN ?3 AND ?4";
         if (q.kind) sql += " AND o.kind = ?1001";
         if (q.freq) sql += " AND o.freq BETWEEN ?1002 AND ?1003";
         if (q.pattern)
             sql += " AND (o.text LIKE ?1000 ESCAPE '\\' OR o.name LIKE ?1000 ESCAPE '\\')";
         Statement s = db.prepare(sql);
-        s.bind(1, lat_lo).bind(2, lat_hi);
+        if (lat_band) s.bind(1, lat_lo).bind(2, lat_hi);
         if (lon_band) s.bind(3, lon_lo).bind(4, lon_hi);
         if (q.kind) s.bind(1001, std::string_view(kind_name(*q.kind)));
         if (q.freq) s.bind(1002, *q.freq - k_freq_tolerance).bind(1003, *q.freq + k_freq_tolerance);

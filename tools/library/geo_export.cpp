@@ -2,6 +2,7 @@
 // library already holds, escaped for its format.
 #include "geo_export.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "text_out.h"
@@ -48,6 +49,14 @@ std::string problems_text(const StoredScenery& s) {
     return t;
 }
 
+// A damaged header can put a scenery off the globe; GeoJSON and KML have no place for it.
+bool on_globe(double lat, double lon) { return std::abs(lat) <= 90 && std::abs(lon) <= 180; }
+
+bool on_globe(const std::vector<world::GeoPosition>& ring) {
+    return std::all_of(ring.begin(), ring.end(),
+                       [](const world::GeoPosition& g) { return on_globe(g.lat_deg, g.lon_deg); });
+}
+
 }  // namespace
 
 std::vector<world::GeoPosition> circle_ring(const StoredScenery& s) {
@@ -68,7 +77,7 @@ std::string geojson_document(const std::vector<StoredScenery>& all) {
         out += "{\"type\":\"Feature\",\"geometry\":" + geometry + ",\"properties\":{" + properties + "}}";
     };
     for (const StoredScenery& s : all) {
-        if (s.radius <= 0) continue;
+        if (s.radius <= 0 || !on_globe(circle_ring(s))) continue;
         std::string ring;
         for (const world::GeoPosition& g : circle_ring(s))
             ring += (ring.empty() ? "[" : ",[") + fixed(g.lon_deg, 6) + "," + fixed(g.lat_deg, 6) + "]";
@@ -81,6 +90,7 @@ std::string geojson_document(const std::vector<StoredScenery>& all) {
     }
     for (const StoredScenery& s : all)
         for (const StoredObject& x : s.objects) {
+            if (!on_globe(x.lat, x.lon)) continue;
             std::string props;
             for (const auto& [name, value] : object_properties(s, x))
                 props += (props.empty() ? "\"" : ",\"") + name + "\":" +
@@ -99,7 +109,7 @@ std::string kml_document(const std::vector<StoredScenery>& all) {
         "<PolyStyle><color>3355ffff</color></PolyStyle></Style>\n"
         "<Folder><name>sceneries</name>\n";
     for (const StoredScenery& s : all) {
-        if (s.radius <= 0) continue;
+        if (s.radius <= 0 || !on_globe(circle_ring(s))) continue;
         out += "<Placemark><name>" + xml_text(s.name) + "</name><styleUrl>#scenery</styleUrl>"
                "<ExtendedData>";
         const std::pair<const char*, std::string> data[] = {
@@ -116,6 +126,7 @@ std::string kml_document(const std::vector<StoredScenery>& all) {
     out += "</Folder>\n<Folder><name>objects</name>\n";
     for (const StoredScenery& s : all)
         for (const StoredObject& x : s.objects) {
+            if (!on_globe(x.lat, x.lon)) continue;
             out += "<Placemark><name>" + xml_text(x.object.text) + "</name><ExtendedData>";
             for (const auto& [name, value] : object_properties(s, x))
                 out += "<Data name=\"" + name + "\"><value>" + xml_text(value) + "</value></Data>";

@@ -15,6 +15,8 @@ constexpr int k_circle_vertices = 72;
 // counter-clockwise, first vertex repeated at the end.
 std::vector<world::GeoPosition> circle_ring(const StoredScenery& s);
 
+// Sceneries without a circle (radius 0) and anything a damaged header puts off the globe are
+// left out.
 std::string geojson_document(const std::vector<StoredScenery>& all);
 std::string kml_document(const std::vector<StoredScenery>& all);
 

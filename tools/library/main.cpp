@@ -71,7 +71,8 @@ Args parse(int argc, char** argv) {
     if (known == k_options.end()) throw UsageError("unknown command \"" + a.command + "\"");
     for (int i = 2; i < argc; ++i) {
         const std::string word = argv[i];
-        if (word.size() > 1 && word[0] == '-' && !(word.size() > 1 && (std::isdigit(static_cast<unsigned char>(word[1])) || word[1] == '.'))) {
+        // Values are taken by count, so a negative latitude after --near is a value.
+        if (word.rfind("--", 0) == 0) {
             const auto o = known->second.find(word);
             if (o == known->second.end())
                 throw UsageError(a.command + ": unknown option \"" + word + "\"");
@@ -255,10 +256,11 @@ int run_export(const Args& a) {
 
 int main(int argc, char** argv) {
     try {
-        if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-            std::cout << k_usage;
-            return 0;
-        }
+        for (int i = 1; i < argc; ++i)
+            if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+                std::cout << k_usage;
+                return 0;
+            }
         const Args a = parse(argc, argv);
         if (a.command == "index") return run_index(a);
         if (a.command == "find") return run_find(a);

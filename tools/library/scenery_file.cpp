@@ -133,12 +133,6 @@ bool kind_from_name(const std::string& word, Kind& k) {
     return false;
 }
 
-SceneryReader::SceneryReader() {
-    // The glyph table belongs to a Program, which needs a host: a headless one, used only here.
-    const HeadlessProgram h;
-    glyphs_ = h.p->glyphs;
-}
-
 SceneryFile SceneryReader::read(const std::string& found,
                                 const std::vector<std::uint8_t>& bytes) const {
     SceneryFile f;
@@ -157,6 +151,12 @@ SceneryFile SceneryReader::read(const std::string& found,
         f.name = utf8_from_cp437(base);
         f.east = f.north = state::k_plane_centre;
         return f;
+    }
+    if (!have_glyphs_) {
+        // The glyph table belongs to a Program, which needs a host: a headless one, used here.
+        const HeadlessProgram h;
+        glyphs_ = h.p->glyphs;
+        have_glyphs_ = true;
     }
     state::ObjectTables t;
     scenery::empty_all(t);

@@ -39,13 +39,14 @@ std::string utf8_from_cp437(const std::string& cp437);
 
 class SceneryReader {
 public:
-    // Takes the program's glyph table once: COM names keep the characters it has glyphs for.
-    SceneryReader();
-    // A file of the directory: found is the search's name, bytes the whole file.
+    // A file of the directory: found is the search's name, bytes the whole file. COM names keep
+    // the characters the program's glyph table has, taken at the first read (a re-index that
+    // reads nothing never builds it).
     SceneryFile read(const std::string& found, const std::vector<std::uint8_t>& bytes) const;
 
 private:
-    std::array<std::string, 256> glyphs_{};
+    mutable std::array<std::string, 256> glyphs_{};
+    mutable bool have_glyphs_ = false;
 };
 
 }  // namespace library
