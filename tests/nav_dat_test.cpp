@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "test_support.h"
+
 namespace {
 
 // As FlightGear ships it: the byte-order line left blank.
@@ -109,9 +111,9 @@ TEST(NavDat, OnlyThe810FormatIsRead) {
 
 class NavDatFile : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "nav_dat_test";
-    void SetUp() override { std::filesystem::create_directories(dir); }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    // A directory of its own: the suite runs its tests side by side.
+    test::TempDir tmp;
+    std::filesystem::path dir = tmp.path();
     std::string gzip_file(const std::string& name, const std::string& text) {
         const auto path = (dir / name).string();
         gzFile f = gzopen(path.c_str(), "wb");
