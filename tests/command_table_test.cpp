@@ -34,6 +34,7 @@ TEST_F(CommandTable, EveryCommandEntryHasExactlyOneRow) {
 
 TEST_F(CommandTable, EveryEntryRowNamesAnEntryOfItsMenu) {
     for (const app::CommandRow& r : app::command_table()) {
+        EXPECT_NE(r.run, nullptr) << r.name << ": the dispatch runs every row it matches";
         if (r.menu == app::k_keys) continue;
         bool found = false;
         for (int e = 1; e <= state::entry_count(p, r.menu); ++e)

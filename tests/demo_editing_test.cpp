@@ -47,6 +47,7 @@ protected:
         hs.display = platform::HostSettings::Display::headless;
         hs.input_script_text = "key X\n" + script;
         hs.drive_map = "C=" + tmp.str();
+        p.reset();  // the old program goes before the host it refers to
         host = platform::make_host(hs, terminal);
         host->command_line = "SD=C:\\SC";
         host->environment = {{"TOPOVU", "C:\\PROG"}};

@@ -36,6 +36,7 @@ protected:
         hs.input_script_text = script;
         hs.drive_map = "C=" + tmp.str();
         hs.mouse_absent = !mouse;
+        p.reset();  // the old program goes before the host it refers to
         host = platform::make_host(hs, terminal);
         p = std::make_unique<state::Program>(*host);
         output::build_glyph_table(*p);

@@ -135,9 +135,10 @@ TEST(ShortName, OnlyEightDotThreeNames) {
 
 TEST(DriveMap, DefaultsAndErrors) {
     Drives plain;
-    EXPECT_TRUE(plain.has_drive('C'));
-    EXPECT_TRUE(plain.has_drive('c'));
-    EXPECT_FALSE(plain.has_drive('D'));
+    // C: is there under either case of its letter, D: is not.
+    for (char letter : {'C', 'c'}) EXPECT_NO_THROW(Drives(plain).set_current_drive(letter));
+    EXPECT_EQ(error_code_of([&] { Drives(plain).set_current_drive('D'); }),
+              err::device_unavailable);
     EXPECT_EQ(plain.current_drive(), 'C');
     EXPECT_EQ(plain.current_dir('C'), "\\");
     EXPECT_EQ(plain.host_path("C:\\ETC"), "/etc");  // the host's real name, found without case

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "export_test_support.h"
+#include "recording_printer.h"
 #include "state/menu_tree.h"
 
 using export_test::messages;
@@ -17,14 +18,14 @@ namespace {
 
 struct Eps {
     Rig rig{frame_test::WithFakeHost{}};
-    platform::RecordingPrinter* printer;
+    test::RecordingPrinter* printer;
     Eps() {
         export_test::answer_boxes(rig);
         std::filesystem::create_directory(rig.dir / "PS");
         state::Program& p = rig.prog();
         p.settings.eps_dir = "C:\\PS\\";
         p.attribution = "LINUX CREW";
-        auto rec = std::make_unique<platform::RecordingPrinter>();
+        auto rec = std::make_unique<test::RecordingPrinter>();
         printer = rec.get();
         rig.host->printer = std::move(rec);
     }
@@ -146,7 +147,7 @@ TEST(EpsWriter, FileOrPrinter) {
 }
 
 TEST(EpsWriter, FailuresSayWhichTargetFailed) {
-    using Failure = platform::RecordingPrinter::Failure;
+    using Failure = test::RecordingPrinter::Failure;
     for (Failure f : {Failure::open, Failure::write, Failure::close}) {
         Eps e;
         state::Program& p = e.rig.prog();

@@ -18,11 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "output/ascii_format.h"
 #include "output/coords.h"
 #include "output/dxf_format.h"
-#include "output/eps_format.h"
-#include "output/hpgl_format.h"
 #include "output/plot_format.h"
 #include "output/stroke_font.h"
 #include "platform/drives.h"
@@ -120,9 +117,9 @@ struct Rig {
     std::unique_ptr<output::PlotFormat> make_format(Export kind) {
         switch (kind) {
             case Export::dxf: return std::make_unique<output::DxfFormat>(*p);
-            case Export::eps: return std::make_unique<output::EpsFormat>(*p);
-            case Export::ascii: return std::make_unique<output::AsciiFormat>(*p);
-            default: return std::make_unique<output::HpglFormat>(*p);
+            case Export::eps: return output::eps_format(*p);
+            case Export::ascii: return output::ascii_format(*p);
+            default: return output::hpgl_format(*p);
         }
     }
     std::string layer;  // the layer exported() draws on

@@ -8,6 +8,7 @@
 #include "export/hardcopy.h"
 #include "paper_test_support.h"
 #include "platform/surface.h"
+#include "recording_printer.h"
 
 namespace {
 
@@ -190,7 +191,7 @@ TEST_F(HardcopyCommand, HeaderBarPrintsBlankInBothForms) {
 }
 
 TEST_F(HardcopyCommand, PrinterFailureStopsTheJobAndSaysSo) {
-    using F = platform::RecordingPrinter::Failure;
+    using F = test::RecordingPrinter::Failure;
     for (F f : {F::open, F::write, F::close}) {
         SCOPED_TRACE(static_cast<int>(f));
         printer->failure = f;

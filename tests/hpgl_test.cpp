@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "export_test_support.h"
+#include "recording_printer.h"
 #include "state/menu_tree.h"
 
 using export_test::messages;
@@ -19,12 +20,12 @@ const std::string k_zoom_1 = "IN;SP1;PW0.1;SC26384.0001,6384.0001,3050.6668,2971
 
 struct Hpgl {
     Rig rig{frame_test::WithFakeHost{}};
-    platform::RecordingPrinter* printer;
+    test::RecordingPrinter* printer;
     Hpgl() {
         export_test::answer_boxes(rig);
         std::filesystem::create_directory(rig.dir / "LJ");
         rig.prog().settings.hpgl_dir = "C:\\LJ\\";
-        auto rec = std::make_unique<platform::RecordingPrinter>();
+        auto rec = std::make_unique<test::RecordingPrinter>();
         printer = rec.get();
         rig.host->printer = std::move(rec);
     }
@@ -125,7 +126,7 @@ TEST(HpglWriter, FileOrPrinterAndThePclWrapping) {
 }
 
 TEST(HpglWriter, FailuresSayWhichTargetFailed) {
-    using Failure = platform::RecordingPrinter::Failure;
+    using Failure = test::RecordingPrinter::Failure;
     for (Failure f : {Failure::open, Failure::write, Failure::close}) {
         Hpgl h;
         state::Program& p = h.rig.prog();

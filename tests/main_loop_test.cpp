@@ -168,7 +168,7 @@ TEST_F(MainLoopTest, ClickOnTheMapInEachViewMode) {
         EXPECT_NEAR(p->view.centre_east, c.east, 1e-6);
         EXPECT_NEAR(p->view.centre_north, c.north, 1e-6);
         EXPECT_NEAR(p->view.zoom, c.zoom, 1e-12);
-        EXPECT_EQ(state::view_mode(*p), c.mode);
+        EXPECT_EQ(test::view_mode(*p), c.mode);
     }
     // In DISTANCE a left click is the first point of a measurement.
     EXPECT_EQ(run("key TAB\nkey TAB\nkey TAB\nclick 420 140\n" + k_quit), 0);
@@ -196,7 +196,7 @@ TEST_F(MainLoopTest, AViewModeSwitchedOnSwitchesTheOtherThreeOff) {
         for (int e = state::view::position; e <= state::view::distance; ++e)
             on += p->menus.state(state::menu::view, e) == state::entry::on;
         EXPECT_EQ(on, 1);
-        EXPECT_EQ(state::view_mode(*p), c.mode);
+        EXPECT_EQ(test::view_mode(*p), c.mode);
     }
     // Enter in WINDOW starts a measurement; the next left click ends it.
     EXPECT_EQ(p->view.first_east, 0) << "the measurement ended";
@@ -230,7 +230,7 @@ TEST_F(MainLoopTest, TabStepsTheViewMode) {
     for (int n = 1; n <= 4; ++n) {
         tabs += "key TAB\n";
         EXPECT_EQ(run(tabs + k_quit), 0);
-        EXPECT_EQ(state::view_mode(*p), after[n - 1]) << n << " tabs";
+        EXPECT_EQ(test::view_mode(*p), after[n - 1]) << n << " tabs";
     }
 }
 
@@ -287,11 +287,11 @@ TEST_F(MainLoopTest, StatusFieldsChooseTheViewMode) {
         EXPECT_EQ(run("key TAB\nkey TAB\nkey TAB\nkey TAB\nclick " + std::to_string(c.x) + " 35\n" +
                       k_quit),
                   0);
-        EXPECT_EQ(state::view_mode(*p), c.mode);
+        EXPECT_EQ(test::view_mode(*p), c.mode);
     }
     // "  WIN" runs the window command at once; ESC aborts it and leaves ZOOM.
     EXPECT_EQ(run("click 530 35\n" + snap("win") + "key ESC\n" + k_quit), 0);
-    EXPECT_EQ(state::view_mode(*p), state::ViewMode::zoom);
+    EXPECT_EQ(test::view_mode(*p), state::ViewMode::zoom);
     const test::Snapshot s = test::read_snapshot(shot("win"));
     EXPECT_EQ(s.at(329, 450), 8) << "the prompt box of the window command";
 }
@@ -339,7 +339,7 @@ TEST_F(MainLoopTest, EscapeInAMenuOverABarLabelOpensThatMenu) {
     // The [D]ISPLAY menu is closed by ESC with the pointer on " [V]IEW": the [V]IEW menu opens,
     // where D chooses DISTANCE.
     EXPECT_EQ(run("key D\nmove 60 30\nwait 0.2\nkey ESC\nkey D\nkey Q\n" + k_quit), 0);
-    EXPECT_EQ(state::view_mode(*p), state::ViewMode::distance);
+    EXPECT_EQ(test::view_mode(*p), state::ViewMode::distance);
 }
 
 TEST_F(MainLoopTest, ZoomFactorInput) {
@@ -374,7 +374,7 @@ TEST_F(MainLoopTest, WindowCommand) {
     EXPECT_NEAR(p->view.zoom, 0.05, 1e-12);
     EXPECT_NEAR(p->view.centre_east, 16384 + (124 - 320) * 20000.0 / 480, 1e-6);
     EXPECT_NEAR(p->view.centre_north, 16384 + (240 - 112) * 20000.0 / 480, 1e-6);
-    EXPECT_EQ(state::view_mode(*p), state::ViewMode::zoom);
+    EXPECT_EQ(test::view_mode(*p), state::ViewMode::zoom);
     // Two corners at the same x only move the centre.
     EXPECT_EQ(run("key V\nkey W\nclick 100 100\nclick 100 300\n" + k_quit), 0);
     EXPECT_DOUBLE_EQ(p->view.zoom, 1);
@@ -383,7 +383,7 @@ TEST_F(MainLoopTest, WindowCommand) {
     EXPECT_EQ(run("key V\nkey W\nclick 100 100\nkey ESC\n" + k_quit), 0);
     EXPECT_DOUBLE_EQ(p->view.zoom, 1);
     EXPECT_DOUBLE_EQ(p->view.centre_east, 16384);
-    EXPECT_EQ(state::view_mode(*p), state::ViewMode::zoom);
+    EXPECT_EQ(test::view_mode(*p), state::ViewMode::zoom);
 }
 
 TEST_F(MainLoopTest, MapOverviewShowsTheWholeMapAndTheWindow) {
@@ -766,6 +766,18 @@ TEST_F(MainLoopTest, TheFifthRefusalEndsTheRun) {
     EXPECT_THROW(p->host.surface.refused_hook(), platform::EndOfRun);
     EXPECT_TRUE(transcript_has("Look's like you're not up to date... your PC does not support"));
     EXPECT_TRUE(transcript_has("AFFR: 15 "));
+}
+
+// The host outlives the program state: main ends the display after the state is gone, and a
+// refusal then must not reach the error handler's hook into it.
+TEST_F(MainLoopTest, TheErrorHandlersHookGoesWithTheProgramState) {
+    EXPECT_EQ(run("key ESC\nkey ESC\n"), 0);
+    ASSERT_TRUE(host->surface.refused_hook);
+    p.reset();
+    EXPECT_FALSE(host->surface.refused_hook);
+    platform::BlockBuffer block(10);
+    EXPECT_THROW(host->surface.get_block(0, 0, 639, 479, block), platform::RuntimeError)
+        << "a refusal without the program is the host's own error";
 }
 
 TEST_F(MainLoopTest, InfoEntriesOpenTheirScreens) {

@@ -91,7 +91,7 @@ TEST_F(MenuTree, RadioGroupsStartWithExactlyOneOn) {
         for (int e = g.first; e <= g.last; ++e) on += p.switch_on(g.menu, e);
         EXPECT_EQ(on, 1) << "menu " << g.menu << " entries " << g.first << "-" << g.last;
     }
-    EXPECT_EQ(view_mode(p), ViewMode::position);
+    EXPECT_EQ(test::view_mode(p), ViewMode::position);
 }
 
 TEST_F(MenuTree, RebuildingRestoresTheInitialTables) {
@@ -111,6 +111,66 @@ TEST(HotKey, BracketedCharacterElseTheFirst) {
     EXPECT_EQ(hot_key("MODE"), 'M');
     EXPECT_EQ(hot_key(""), '\0');
     EXPECT_EQ(hot_key("AB["), '\0');
+}
+
+}  // namespace
+
+namespace {
+
+// Every entry the code names stands where its label is: a constant off by one would make the
+// code act on the entry beside it.
+TEST_F(MenuTree, EveryNamedEntryIsTheEntryOfItsLabel) {
+    const struct {
+        int menu, entry;
+        const char* label;
+    } named[] = {
+        {menu::display, display::scenery, "[S]CENERY"},
+        {menu::display, display::filename, "[F]ILENAME"},
+        {menu::display, display::mode, "[M]ODE"},
+        {menu::display, display::label, "[L]ABEL"},
+        {menu::display, display::detail, "[D]ETAIL"},
+        {menu::display, display::ndb, "[N]DB"},
+        {menu::display, display::vor, "[V]OR"},
+        {menu::display, display::ils, "[I]LS"},
+        {menu::display, display::com, "[C]OM"},
+        {menu::display, display::runway, "[R]UNWAY"},
+        {menu::display, display::scn_data, "[+]SCN-DATA"},
+        {menu::display, display::polygon, "[P]OLYGON"},
+        {menu::display, display::river, "[2]RIVER"},
+        {menu::display, display::road, "[3]ROAD"},
+        {menu::display, display::line, "[4]LINE"},
+        {menu::display, display::mountain, "[5]MOUNTAIN"},
+        {menu::display, display::tower, "[6]TOWER"},
+        {menu::display, display::fuel, "[7]FUEL"},
+        {menu::display, display::km_nm, "[K]M/NM"},
+        {menu::display, display::cant, "CAN[T]"},
+        {menu::display, display::aim, "[A]IM"},
+        {menu::display, display::header, "H[E]ADER"},
+        {menu::display, display::saved_switches, "H[E]ADER"},  // the last switch kept
+        {menu::view, view::position, "[P]OSITION"},
+        {menu::view, view::zoom, "[Z]OOM"},
+        {menu::view, view::window, "[W]INDOW"},
+        {menu::view, view::distance, "[D]ISTANCE"},
+        {menu::scenery, scenery::area, "[A]REA"},
+        {menu::scenery, scenery::show_all, "[S]HOW ALL"},
+        {menu::scenery, scenery::use_cant, "[U]SE CANT"},
+        {menu::mode, mode::pause, "PA[U]SE"},
+        {menu::mode, mode::slew, "S[L]EW"},
+        {menu::mode, mode::first_display_line, "MODE"},
+        {menu::mode, mode::ground, "[1] GROUND"},
+        {menu::mode, mode::air, "[2] AIR"},
+        {menu::comm, comm::online, "[O]NLINE"},
+        {menu::comm, comm::com1, "[A] COM1"},
+        {menu::comm, comm::com2, "[B] COM2"},
+        {menu::comm, comm::speed_300, "[3]00"},
+        {menu::comm, comm::speed_9600, "[9]600"},
+        {menu::comm, comm::follow, "[F]OLLOW"},
+        {menu::output, state::output::to_file, "[1] FILE"},
+        {menu::output, state::output::to_printer, "[2] PRINTER"},
+    };
+    for (const auto& n : named)
+        EXPECT_EQ(p.menus.label(n.menu, n.entry), n.label)
+            << "menu " << n.menu << " entry " << n.entry;
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST_F(MouseTest, TabStepsTheViewModeAndNeverReachesTheCaller) {
         later();
         ui::full_poll(*p);
         EXPECT_EQ(p->input.key, "");
-        EXPECT_EQ(state::view_mode(*p), m);
+        EXPECT_EQ(test::view_mode(*p), m);
         EXPECT_EQ(p->input.middle, 0);
     }
 }
@@ -65,21 +65,21 @@ TEST_F(MouseTest, StepTakesTheFirstRuleThatApplies) {
     st[3] = state::entry::info;
     ui::step_view_mode(*p);
     EXPECT_EQ(st[3], state::entry::info);
-    EXPECT_EQ(state::view_mode(*p), ViewMode::distance);
+    EXPECT_EQ(test::view_mode(*p), ViewMode::distance);
 }
 
 TEST_F(MouseTest, MiddleButtonStepsTooAndOtherKeysClearIt) {
     host->mouse_.buttons = 4;
     later();
     ui::full_poll(*p);
-    EXPECT_EQ(state::view_mode(*p), ViewMode::zoom);
+    EXPECT_EQ(test::view_mode(*p), ViewMode::zoom);
     EXPECT_EQ(p->input.key, "");
 
     // A key in the same poll takes the middle flag away: the key comes through.
     host->keys.push_back("q");
     later();
     ui::full_poll(*p);
-    EXPECT_EQ(state::view_mode(*p), ViewMode::zoom);
+    EXPECT_EQ(test::view_mode(*p), ViewMode::zoom);
     EXPECT_EQ(p->input.key, "Q");
     EXPECT_EQ(p->input.middle, 0);
 }
@@ -205,7 +205,7 @@ TEST_F(MouseTest, ButtonOnlyPoll) {
     later();
     ui::button_poll(*p);
     EXPECT_EQ(p->input.key, "\t");
-    EXPECT_EQ(state::view_mode(*p), ViewMode::position);
+    EXPECT_EQ(test::view_mode(*p), ViewMode::position);
     EXPECT_EQ(p->input.x, 320);
     EXPECT_EQ(p->input.y, 240);
 

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "test_support.h"
+
 namespace {
 
 // As FlightGear ships it: the byte-order line left blank.
@@ -101,6 +103,12 @@ TEST(NavDat, ARowItCannotReadIsLeftOutWithItsLine) {
     }
 }
 
+TEST(NavDat, WithoutTheByteOrderLineRowsStartOnLineTwo) {
+    const auto data = world::parse_nav_dat("810 Version\n2 50 8 0 320 50 0.0 FW NDB\n");
+    ASSERT_EQ(data.records.size(), 1u);
+    EXPECT_EQ(data.records[0].line, 2);
+}
+
 TEST(NavDat, OnlyThe810FormatIsRead) {
     const char* const not_ours[] = {"", "1000 Version\n", "I\n1100 Version\n", "I\n", "X\n810 V\n"};
     for (const char* text : not_ours)
@@ -109,9 +117,9 @@ TEST(NavDat, OnlyThe810FormatIsRead) {
 
 class NavDatFile : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "nav_dat_test";
-    void SetUp() override { std::filesystem::create_directories(dir); }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    // A directory of its own: the tests run side by side in separate processes.
+    test::TempDir temp;
+    const std::filesystem::path& dir = temp.path();
     std::string gzip_file(const std::string& name, const std::string& text) {
         const auto path = (dir / name).string();
         gzFile f = gzopen(path.c_str(), "wb");

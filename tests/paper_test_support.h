@@ -14,6 +14,7 @@
 #include "description.h"
 #include "output/coords.h"
 #include "output/stroke_font.h"
+#include "recording_printer.h"
 #include "sc1.h"
 #include "state/menu_tree.h"
 #include "state/program.h"
@@ -40,7 +41,7 @@ protected:
         p->settings.scenery_dir = "C:\\FS\\";
         p->settings.report_dir = "C:\\OUT\\";
         output::world_window(*p);
-        auto rec = std::make_unique<platform::RecordingPrinter>();
+        auto rec = std::make_unique<test::RecordingPrinter>();
         printer = rec.get();
         host->printer = std::move(rec);
         host->on_idle = [this] {
@@ -73,7 +74,7 @@ protected:
     // Each wait of the program takes the next answer; `boxes` notes the box shown at each wait.
     std::deque<std::string> answers;
     std::vector<int> boxes;
-    platform::RecordingPrinter* printer = nullptr;
+    test::RecordingPrinter* printer = nullptr;
 
     test::TempDir tmp;
     fs::path scenery_dir, out_dir;

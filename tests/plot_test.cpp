@@ -147,8 +147,8 @@ TEST(LineExport, BrokenFileEndsTheElementSilently) {
     f.close();  // writing to a closed file fails
     rig.prog().exports.file = &f;
     {
-        output::AsciiFormat ascii(rig.prog());
-        output::FormatOn on(rig.prog(), ascii);
+        const auto ascii = output::ascii_format(rig.prog());
+        output::FormatOn on(rig.prog(), *ascii);
         EXPECT_NO_THROW(output::line(rig.prog(), 10000, 10000, 20000, 20000, 2));
         EXPECT_NO_THROW(output::text(rig.prog(), 16384, 16384, "ABC", 7, 0, -1));
     }

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "platform/host.h"
+#include "recording_printer.h"
 #include "test_support.h"
 
 namespace {
 
-using platform::RecordingPrinter;
 using platform::RuntimeError;
+using test::RecordingPrinter;
 
 // Every byte value, CR LF and ESC among them, goes through untouched.
 std::string raw_bytes() {

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "app/paper_commands.h"
-#include "export_test_support.h"
 #include "export/scenery_list.h"
+#include "export_test_support.h"
 #include "paper_test_support.h"
+#include "recording_printer.h"
 #include "scenery/catalogue.h"
 
 namespace {
@@ -216,8 +217,8 @@ TEST_F(ListCommand, UnreachablePrinterTurnsTheOutputToTheFile) {
     const Case cases[] = {
         {"nothing connected",
          [] {
-             auto r = std::make_unique<platform::RecordingPrinter>();
-             r->failure = platform::RecordingPrinter::Failure::open;
+             auto r = std::make_unique<test::RecordingPrinter>();
+             r->failure = test::RecordingPrinter::Failure::open;
              return std::unique_ptr<platform::Printer>(std::move(r));
          }},
         {"a printer command that exits at once", [] { return platform::make_printer("|exit 3"); }},

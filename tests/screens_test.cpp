@@ -33,6 +33,16 @@ int label_headers = 0;
 void count_label_header(state::Program&) { ++label_headers; }
 const ui::ScreenSources k_from{render::active_scenery_details, count_label_header};
 
+// The texts of screen n without the label file's header lines, title first.
+std::vector<std::string> screen_lines(state::Program& p, int n, int i,
+                                      const ui::ScreenSources& from) {
+    const ui::ScreenTexts t = ui::screen_texts(p, n, i, from);
+    std::vector<std::string> out;
+    for (const auto* part : {&t.before, &t.after})
+        for (const ui::ScreenLine& l : *part) out.push_back(l.text);
+    return out;
+}
+
 class Screens : public ::testing::Test {
 protected:
     state::Program& start(const std::string& script = "") {
@@ -40,6 +50,7 @@ protected:
         hs.display = platform::HostSettings::Display::headless;
         hs.input_script_text = script;
         hs.drive_map = "C=" + tmp.str();
+        p.reset();  // the old program goes before the host it refers to
         host = platform::make_host(hs, terminal);
         p = std::make_unique<state::Program>(*host);
         output::build_glyph_table(*p);
@@ -87,7 +98,7 @@ TEST_F(Screens, RunwayLinesInMetresAndFeet) {
     variation(5);
     scenery::append_runway(p->objects, {16000, 16000, "   4R/22L", 45, 3000, 2.3f, 111});
     km(false);
-    auto l = ui::screen_lines(*p, 5, 1, k_from);
+    auto l = screen_lines(*p, 5, 1, k_from);
     ASSERT_EQ(l.size(), 7u);
     EXPECT_EQ(l[0], "RUNWAY INFORMATION");
     EXPECT_EQ(l[1], "RUNWAY    4R/22L -3" + k_deg);  // 2.3 to 2, less 5, not brought into 0..359
@@ -96,7 +107,7 @@ TEST_F(Screens, RunwayLinesInMetresAndFeet) {
     EXPECT_EQ(l[4], "ALTITUDE  ____   364 FT");
     EXPECT_EQ(l[5], "NORTH  _______  16000.0001");
     km(true);
-    l = ui::screen_lines(*p, 5, 1, k_from);
+    l = screen_lines(*p, 5, 1, k_from);
     EXPECT_EQ(l[2], "LENGTH  ______   3000 M");
     EXPECT_EQ(l[4], "ALTITUDE  ____   111 M");
 }
@@ -133,7 +144,7 @@ TEST_P(ModeScreen, Lines) {
     p->settings.mode_file_name = "TOPOVU.MOD";
     p->view.saved_east = 16001.5f;
     p->view.saved_north = 15999.25f;
-    const auto l = ui::screen_lines(*p, 6, 0, k_from);
+    const auto l = screen_lines(*p, 6, 0, k_from);
     ASSERT_EQ(l.size(), 9u);
     EXPECT_EQ(l[1], "MODE  __________  TOPOVU.MOD");
     EXPECT_EQ(l[2], "PLANE_FILE  ____  SWIFT");
@@ -158,12 +169,12 @@ TEST_F(Screens, NavAidAndComLines) {
     for (int i = 1; i <= 11; ++i) nav(15000, 15000, "113.50", 2);
     nav(16010, 15990, "350", 1);
     nav(16020, 15980, "118.10\r\nTOWER", 4);
-    auto l = ui::screen_lines(*p, 3, 12, k_from);
+    auto l = screen_lines(*p, 3, 12, k_from);
     ASSERT_EQ(l.size(), 4u);
     EXPECT_EQ(l[1], "NDB 350   (# 12)");
     EXPECT_EQ(l[2], "NORTH  __  15990.0001");
     EXPECT_EQ(l[3], "EAST  ___  16010.0001");
-    l = ui::screen_lines(*p, 4, 13, k_from);
+    l = screen_lines(*p, 4, 13, k_from);
     EXPECT_EQ(l[1], "COM 118.10\r\nTOWER");
 }
 
@@ -178,7 +189,7 @@ TEST_F(Screens, SceneryScreenListsOnlyTheKindsPresent) {
     nav(16000, 16000, "110.30 87" + k_deg, 3);
     std::ofstream(tmp.path() / "field.DY1") << "x";
     km(true);
-    const auto l = ui::screen_lines(*p, 2, 0, k_from);
+    const auto l = screen_lines(*p, 2, 0, k_from);
     const std::vector<std::string> want = {
         "SCENERY FILE INFORMATION",   "FIELD    Test field  SIZE: 975 BYTES  RADIUS: 77 KM ",
         "SIZE  ________  975",        "RADIUS  ______  76.8 KM",
@@ -188,7 +199,7 @@ TEST_F(Screens, SceneryScreenListsOnlyTheKindsPresent) {
     };
     EXPECT_EQ(l, want);
     km(false);
-    EXPECT_EQ(ui::screen_lines(*p, 2, 0, k_from)[3], "RADIUS  ______  41.46869 NM");
+    EXPECT_EQ(screen_lines(*p, 2, 0, k_from)[3], "RADIUS  ______  41.46869 NM");
 }
 
 TEST_F(Screens, GeneralLines) {
@@ -196,7 +207,7 @@ TEST_F(Screens, GeneralLines) {
     p->settings.scenery_dir = "C:\\FS\\SCENERY\\";
     p->settings.ram_drive = "D:\\";
     p->input.mouse_switch = false;
-    const auto l = ui::screen_lines(*p, 1, 0, k_from);
+    const auto l = screen_lines(*p, 1, 0, k_from);
     ASSERT_EQ(l.size(), 8u);
     EXPECT_EQ(l[1].substr(0, 13), "TOPOVU V 0.92");
     EXPECT_EQ(l[2].substr(0, 12), "BYTES FREE: ");
@@ -267,7 +278,7 @@ TEST_F(Screens, AComNameOfHundredsOfCharactersStaysInABoxOf19Lines) {
     const test::Snapshot s = test::read_snapshot(shot("long"));
     ASSERT_FALSE(s.pixels.empty());
     EXPECT_EQ(box_height(s, 94, 96), 19 * 14);
-    const auto l = ui::screen_lines(*p, 4, 1, k_from);
+    const auto l = screen_lines(*p, 4, 1, k_from);
     EXPECT_EQ(std::count(l[1].begin(), l[1].end(), '\n'), 15);
 }
 
@@ -301,7 +312,7 @@ TEST_F(Screens, TheSceneryScreenShowsTheLabelHeaderAndHasTheMapRedrawn) {
     label_headers = 0;
     ui::show_information_screen(*p, 2, k_from);
     EXPECT_EQ(label_headers, 1);
-    EXPECT_EQ(ui::screen_lines(*p, 2, 0, k_from)[5], "LABELS  ______  FOUND");
+    EXPECT_EQ(screen_lines(*p, 2, 0, k_from)[5], "LABELS  ______  FOUND");
     EXPECT_TRUE(p->view.redraw);
     EXPECT_EQ(p->driver.current_scenery, "FIELD.SC1");
     EXPECT_EQ(p->input.key, "$");

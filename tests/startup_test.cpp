@@ -283,7 +283,7 @@ TEST_F(StartupTest, RightClickAtTheIntroStartsInZoom) {
     // The right click ends the intro wait; the main loop then ends through the exit.
     const int status = run("SD=\\FS", "click 300 200 right\nkey ESC\nkey ESC\n");
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(state::view_mode(*p), state::ViewMode::zoom);
+    EXPECT_EQ(test::view_mode(*p), state::ViewMode::zoom);
     EXPECT_EQ(p->input.right, 0);
     EXPECT_FALSE(fs::exists(tmp.path() / "FS" / "topovu.ini"));
 }
@@ -291,7 +291,7 @@ TEST_F(StartupTest, RightClickAtTheIntroStartsInZoom) {
 TEST_F(StartupTest, AKeyAtTheIntroStartsInPosition) {
     const int status = run("SD=\\FS", "key A\nkey ESC\nkey ESC\n");
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(state::view_mode(*p), state::ViewMode::position);
+    EXPECT_EQ(test::view_mode(*p), state::ViewMode::position);
 }
 
 }  // namespace

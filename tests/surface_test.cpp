@@ -278,16 +278,6 @@ TEST(SurfaceLine, ClippingKeepsExactlyThePixelsOfTheWholeLine) {
     }
 }
 
-TEST(SurfaceLine, LineToStartsAtTheCursor) {
-    Surface s = mode12();
-    s.set_cursor(20, 20);
-    s.line_to(23, 20, 5);
-    s.line_to(23, 22, 6);
-    EXPECT_EQ(lit(s), (PixelSet{{20, 20}, {21, 20}, {22, 20}, {23, 20}, {23, 21}, {23, 22}}));
-    EXPECT_EQ(at(s, 23, 20), 6);
-    EXPECT_EQ(at(s, 22, 20), 5);
-}
-
 TEST(SurfaceBox, OutlineAndFillInAnyCornerOrderClippedToTheViewport) {
     Surface s = mode12();
     s.set_viewport(10, 10, 20, 20);
@@ -459,7 +449,6 @@ TEST(SurfaceOverflow, PixelsBeyondSixteenBitsThrowOverflowPastTheHook) {
     const std::vector<Case> cases = {
         {"pset", [](Surface& s) { s.pset(40000, 0, 1); }},
         {"line end", [](Surface& s) { s.line(0, 0, 0, -32769, 1); }},
-        {"line_to", [](Surface& s) { s.line_to(1e12, 5, 1); }},
         {"box", [](Surface& s) { s.box(0, 0, 70000, 5, 1); }},
         {"circle centre", [](Surface& s) { s.circle(0, 99999, 5, 1); }},
         {"circle radius", [](Surface& s) { s.circle(320, 240, 40000, 1); }},

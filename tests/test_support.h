@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "state/menu_tree.h"
+#include "state/program.h"
 
 namespace test {
 
@@ -26,6 +28,16 @@ inline int end_status(const std::function<void()>& run) {
         return end.status;
     }
     return -1;
+}
+
+// The view mode: the one of entries 1 to 4 of the [V]IEW menu that is on.
+inline state::ViewMode view_mode(const state::Program& p) {
+    using state::ViewMode;
+    namespace view = state::view;
+    if (p.switch_on(state::menu::view, view::zoom)) return ViewMode::zoom;
+    if (p.switch_on(state::menu::view, view::window)) return ViewMode::window;
+    if (p.switch_on(state::menu::view, view::distance)) return ViewMode::distance;
+    return ViewMode::position;
 }
 
 // A fresh directory under the system's temporary directory, removed at the end.

@@ -11,10 +11,6 @@ namespace app {
 
 using Command = void (*)(state::Program&);
 
-// A row without a function answers "NOT AVAILABLE YET" and changes nothing; a switch chosen
-// there goes back off.
-inline constexpr Command not_yet = nullptr;
-
 // The menu number of the rows that answer a key typed in the main loop.
 inline constexpr int k_keys = 0;
 
@@ -29,7 +25,7 @@ enum class When {
 struct CommandRow {
     int menu;               // k_keys, or the menu whose entry the row answers
     std::string_view name;  // the key text, or the entry's label
-    Command run;
+    Command run;  // never empty
     When when = When::at_once;
 };
 

@@ -82,21 +82,6 @@ void click_translation(state::Program& p) {
     }
 }
 
-// A row's answer: its command, or the notice that its subsystem is not there yet.
-void run_row(state::Program& p, const CommandRow& row) {
-    if (row.run) {
-        row.run(p);
-        return;
-    }
-    ui::message_box(p, "NOT AVAILABLE YET");
-    p.input.key = "$";
-    // A switch without its subsystem goes back off, so nothing ever acts on it.
-    if (row.menu == k_keys) return;
-    for (int e = 1; e <= state::entry_count(p, row.menu); ++e)
-        if (p.menus.label(row.menu, e) == row.name && p.switch_on(row.menu, e))
-            p.menus.state(row.menu, e) = state::entry::off;
-}
-
 bool late_row_applies(const state::Program& p, const CommandRow& row) {
     if (row.when == When::at_once) return false;
     if (row.when == When::after_menus_with_sceneries && p.catalogue.count <= 0) return false;
@@ -110,13 +95,12 @@ bool key_dispatch(state::Program& p) {
         for (const CommandRow& row : command_table()) {
             if (row.menu != k_keys || row.when != When::at_once || p.input.key != row.name)
                 continue;
-            run_row(p, row);
+            row.run(p);
             if (p.view.leave_dispatch) return true;
         }
         for (const CommandRow& row : command_table()) {
             if (!late_row_applies(p, row)) continue;
-            run_row(p, row);
-            if (!row.run) p.menus.chosen.clear();
+            row.run(p);
             if (p.view.leave_dispatch) return true;
         }
         if (p.menus.queued) {
@@ -177,7 +161,7 @@ void open_menu(state::Program& p, int m) {
 bool run_entry(state::Program& p, int m, std::string_view label) {
     for (const CommandRow& row : command_table()) {
         if (row.menu != m || row.when != When::at_once || row.name != label) continue;
-        run_row(p, row);
+        row.run(p);
         return true;
     }
     return false;

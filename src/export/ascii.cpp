@@ -1,10 +1,10 @@
 // The ASCII export: section comments around the elements the map drawing writes with the ASCII
-// flag on.
+// format on.
 #include "export/ascii.h"
 
 #include "export/export_file.h"
-#include "output/ascii_format.h"
 #include "output/coords.h"
+#include "output/plot_format.h"
 #include "render/background_map.h"
 #include "render/map_driver.h"
 #include "ui/dialogs.h"
@@ -20,8 +20,8 @@ void write_ascii(state::Program& p) {
         ExportTarget target = ExportTarget::to_file(p, name);
         output::export_write(p, "'ASCII OUTPUT OF SELECTED AREA'\r\n");
         {
-            output::AsciiFormat ascii(p);
-            output::FormatOn on(p, ascii);
+            const auto ascii = output::ascii_format(p);
+            output::FormatOn on(p, *ascii);
             output::export_write(
                 p, "'MAP COORDINATES'\r\n' P1 EAST     P1 NORTH    P2 EAST     P2 NORTH'\r\n");
             render::draw_background_map(p);

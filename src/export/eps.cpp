@@ -1,16 +1,9 @@
 // The EPS writer: the structuring comments, the prolog of abbreviations and the transformation
-// before the elements the map drawing writes with the EPS flag on, and the trailer.
+// before the elements the map drawing writes with the EPS format on, and the trailer.
 #include "export/eps.h"
 
-#include "export/export_file.h"
-#include "output/coords.h"
-#include "output/eps_format.h"
+#include "export/file_or_printer.h"
 #include "output/format.h"
-#include "platform/errors.h"
-#include "render/background_map.h"
-#include "render/map_driver.h"
-#include "state/menu_tree.h"
-#include "ui/dialogs.h"
 
 namespace exports {
 namespace {
@@ -19,7 +12,7 @@ namespace {
 // importers place it; the structuring convention's first line is matched by readers letter for
 // letter. The page area clips what follows: circles and text boxes at the window's edge reach
 // beyond it, and a page-layout program would show them where gs -dEPSCrop does not.
-std::string header(const state::Program& p) {
+std::string header(const state::Program& p, bool) {
     const state::View& v = p.view;
     const double s = 600 / (v.north_max - v.north_min);
     std::string width = output::number_field(v.zoom * 10, 1, 6, true);
@@ -57,38 +50,12 @@ std::string header(const state::Program& p) {
 }  // namespace
 
 void write_eps(state::Program& p) {
-    p.input.key.clear();
-    output::set_map_view(p);
-    p.host.surface.clear_viewport();
-    const std::string name = p.settings.eps_dir + p.settings.output_name + ".EPS";
-    const bool printer_chosen = p.switch_on(state::menu::output, state::output::to_printer);
-    if (printer_chosen && !p.settings.postscript) {
-        p.host.text().bell();
-        ui::message_box(p,
-                        "OUTPUT TO " + name +
-                            " - USE [+PS] command line option to enable POSTSCRIPT PRINTER OUTPUT");
-        p.input.key.clear();
-    }
-    const bool to_printer = printer_chosen && p.settings.postscript;
-    try {
-        ExportTarget target =
-            to_printer ? ExportTarget::to_printer(p) : ExportTarget::to_file(p, name);
-        output::export_write(p, header(p));
-        {
-            output::EpsFormat format(p);
-            output::FormatOn on(p, format);
-            render::draw_background_map(p);
-            render::draw_frame(p);
-        }
-        output::export_write(p, "s\nshowpage\n");
-        target.finish();
-        ui::message_box(p, to_printer ? "POSTSCRIPT OUTPUT SENT TO PRN"
-                                      : "POSTSCRIPT OUTPUT WRITTEN TO " + name);
-    } catch (const platform::RuntimeError&) {
-        ui::message_box(
-            p, to_printer ? "PLEASE CHECK THE PRINTER" : "PROBLEM WITH FILE HANDLING FOR " + name);
-    }
-    p.view.redraw = true;
+    export_to_file_or_printer(
+        p, {p.settings.eps_dir + p.settings.output_name + ".EPS", p.settings.postscript,
+            " - USE [+PS] command line option to enable POSTSCRIPT PRINTER OUTPUT",
+            "POSTSCRIPT OUTPUT WRITTEN TO ", "POSTSCRIPT OUTPUT SENT TO PRN", header,
+            [](const state::Program&, bool) { return std::string("s\nshowpage\n"); },
+            output::eps_format});
 }
 
 }  // namespace exports

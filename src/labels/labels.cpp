@@ -14,6 +14,7 @@
 #include "output/plot.h"
 #include "output/stroke_font.h"
 #include "settings/environ.h"
+#include "state/menu_tree.h"
 #include "ui/dialogs.h"
 #include "ui/menu_bar.h"
 #include "ui/mouseuse.h"
@@ -22,7 +23,6 @@ namespace labels {
 
 namespace {
 
-constexpr int k_label = 4;  // [D]ISPLAY menu
 constexpr char k_esc = 27;
 constexpr std::size_t k_header_width = 70;
 constexpr int k_label_colour = 10;
@@ -142,7 +142,7 @@ void put_label(state::Program& p) {
         ui::hide_pointer(p);
         if (p.input.key == std::string(1, k_esc)) return;
         write_whole(p, f, label_line(at.north, at.east, text) + "\r\n", true);
-        p.menus.state(state::menu::display, k_label) = state::entry::on;
+        p.menus.state(state::menu::display, state::display::label) = state::entry::on;
     } catch (const platform::RuntimeError&) {
         p.host.text().bell();
         ui::message_box(p, "PROBLEM WITH FILE HANDLING FOR " + f);
@@ -151,7 +151,7 @@ void put_label(state::Program& p) {
 
 void draw_labels(state::Program& p, int mode) {
     const bool header = mode == 1;
-    if (!header && !p.switch_on(state::menu::display, k_label)) return;
+    if (!header && !p.switch_on(state::menu::display, state::display::label)) return;
     const std::string f = p.settings.label_dir + label_file_name(p.driver.current_scenery);
     if (!settings::file_exists(p, f)) return;
     platform::File file(p.host.drives, f, platform::File::Mode::raw_read);

@@ -49,16 +49,12 @@ void DxfFormat::entity(const std::string& bytes) {
 void DxfFormat::line(const Segment& clipped, const Segment& given, state::Colour colour) {
     if (clipped.x1 + clipped.y1 + clipped.x2 + clipped.y2 == 0) return;
     // Lines are most of what an export writes: their fields go straight into the element.
-    std::string& out = buffer_;
-    out.clear();
-    auto f = [&out](double value) { append_number_field(out, value, 6, 4, true); };
-    out += "0\r\nLINE\r\n 8 \r\n";
-    out += layer_;
-    out += "\r\n 62 \r\n";
-    out += plain_int(dxf_colour(p_, colour));
-    out += "\r\n 10 \r\n", f(given.x1), out += "\r\n 20 \r\n", f(given.y1);
-    out += "\r\n 11 \r\n", f(given.x2), out += "\r\n 21 \r\n", f(given.y2), out += "\r\n";
-    entity(out);
+    buffer_.clear();
+    append_parts(buffer_, "0\r\nLINE\r\n 8 \r\n", std::string_view(layer_), "\r\n 62 \r\n",
+                 std::string_view(plain_int(dxf_colour(p_, colour))), "\r\n 10 \r\n", given.x1,
+                 "\r\n 20 \r\n", given.y1, "\r\n 11 \r\n", given.x2, "\r\n 21 \r\n", given.y2,
+                 "\r\n");
+    entity(buffer_);
 }
 
 void DxfFormat::circle(float x, float y, float radius, state::Colour colour) {

@@ -1,6 +1,6 @@
 // EPS paths for the elements the primitives hand on: each line, circle and text box strokes
 // what is pending and starts a new path; a text adds relative moves to the current one.
-#include "output/eps_format.h"
+#include "output/plot_format.h"
 
 #include "output/coords.h"
 #include "output/format.h"
@@ -25,44 +25,46 @@ std::string stroke(const Stroke& s, double unit) {
     }
 }
 
+class EpsFormat final : public FormatBase {
+public:
+    explicit EpsFormat(state::Program& p) : FormatBase(p) {}
+
+    void line(const Segment& c, const Segment&, state::Colour) override {
+        write("s\nn\n", c.y1, " ", c.x1, " m\n", c.y2, " ", c.x2, " l\n");
+    }
+
+    void circle(float x, float y, float radius, state::Colour) override {
+        std::string out = "s\n";
+        out += apply_template("######.#### ######.#### m", {y, x}) + "\n";
+        out += "n\n";
+        out +=
+            apply_template("######.#### ######.#### ######.#### 0 360 arc", {y, x, radius}) + "\n";
+        write(out);
+    }
+
+    void text_box(double left, double top, double right, double bottom) override {
+        std::string path;
+        path += apply_template("######.#### ######.#### m", {top, left}) + "\n";
+        path += apply_template("######.#### ######.#### l", {bottom, left}) + "\n";
+        path += apply_template("######.#### ######.#### l", {bottom, right}) + "\n";
+        path += apply_template("######.#### ######.#### l", {top, right}) + "\n";
+        path += apply_template("######.#### ######.#### l", {top, left}) + "\n";
+        write("s\nn\n" + path + "1 setgray\nfill\ns\nn\n0 setgray\n" + path);
+    }
+
+    void text(float x, float y, const std::string& text, state::Colour) override {
+        const double unit = p_.view.zoom * 41;  // one stroke unit: about a pixel
+        std::string out = apply_template("######.#### ######.#### m", {y, x}) + "\n";
+        for_each_stroke(p_, text, [&](const Stroke& s) {
+            const std::string l = stroke(s, unit);
+            if (!l.empty()) out += l + "\n";
+        });
+        write(out);
+    }
+};
+
 }  // namespace
 
-void EpsFormat::line(const Segment& c, const Segment&, state::Colour) {
-    std::string& out = buffer_;
-    out.clear();
-    auto f = [&out](double value) { append_number_field(out, value, 6, 4, true); };
-    out += "s\nn\n";
-    f(c.y1), out += ' ', f(c.x1), out += " m\n";
-    f(c.y2), out += ' ', f(c.x2), out += " l\n";
-    export_write(p_, out);
-}
-
-void EpsFormat::circle(float x, float y, float radius, state::Colour) {
-    std::string out = "s\n";
-    out += apply_template("######.#### ######.#### m", {y, x}) + "\n";
-    out += "n\n";
-    out += apply_template("######.#### ######.#### ######.#### 0 360 arc", {y, x, radius}) + "\n";
-    export_write(p_, out);
-}
-
-void EpsFormat::text_box(double left, double top, double right, double bottom) {
-    std::string path;
-    path += apply_template("######.#### ######.#### m", {top, left}) + "\n";
-    path += apply_template("######.#### ######.#### l", {bottom, left}) + "\n";
-    path += apply_template("######.#### ######.#### l", {bottom, right}) + "\n";
-    path += apply_template("######.#### ######.#### l", {top, right}) + "\n";
-    path += apply_template("######.#### ######.#### l", {top, left}) + "\n";
-    export_write(p_, "s\nn\n" + path + "1 setgray\nfill\ns\nn\n0 setgray\n" + path);
-}
-
-void EpsFormat::text(float x, float y, const std::string& text, state::Colour) {
-    const double unit = p_.view.zoom * 41;  // one stroke unit: about a pixel
-    std::string out = apply_template("######.#### ######.#### m", {y, x}) + "\n";
-    for_each_stroke(p_, text, [&](const Stroke& s) {
-        const std::string l = stroke(s, unit);
-        if (!l.empty()) out += l + "\n";
-    });
-    export_write(p_, out);
-}
+std::unique_ptr<PlotFormat> eps_format(state::Program& p) { return std::make_unique<EpsFormat>(p); }
 
 }  // namespace output

@@ -1,5 +1,5 @@
 // HPGL pen moves for the elements the primitives hand on; only a text ends its line.
-#include "output/hpgl_format.h"
+#include "output/plot_format.h"
 
 #include "output/coords.h"
 #include "output/format.h"
@@ -25,38 +25,42 @@ std::string stroke(const Stroke& s, double unit) {
     return out;
 }
 
+class HpglFormat final : public FormatBase {
+public:
+    explicit HpglFormat(state::Program& p) : FormatBase(p) {}
+
+    void line(const Segment& c, const Segment&, state::Colour) override {
+        write("PU", c.y1, " , ", c.x1, ";PD", c.y2, " , ", c.x2, ";");
+    }
+
+    void circle(float x, float y, float radius, state::Colour) override {
+        write(apply_template("PU######.#### , ######.####;", {y, x}) +
+              apply_template("PD;CI ######.####", {radius}));
+    }
+
+    void text_box(double left, double top, double right, double bottom) override {
+        std::string out = "TR0;SP0;";
+        out += apply_template("PU######.####, ######.####;", {top, left});
+        out += apply_template("RA######.####, ######.####;", {bottom, right});
+        out += "SP1;";
+        out += apply_template("PU######.####, ######.####;", {top, left});
+        out += apply_template("EA######.####, ######.####;", {bottom, right});
+        write(out);
+    }
+
+    void text(float x, float y, const std::string& text, state::Colour) override {
+        const double unit = p_.view.zoom * 41;  // one stroke unit: about a pixel
+        std::string out = apply_template("pu;pa######.####, ######.####;", {y, x});
+        for_each_stroke(p_, text, [&](const Stroke& s) { out += stroke(s, unit); });
+        out += "PU;PA0,0;\r\n";
+        write(out);
+    }
+};
+
 }  // namespace
 
-void HpglFormat::line(const Segment& c, const Segment&, state::Colour) {
-    std::string& out = buffer_;
-    out.clear();
-    auto f = [&out](double value) { append_number_field(out, value, 6, 4, true); };
-    out += "PU", f(c.y1), out += " , ", f(c.x1), out += ";PD", f(c.y2), out += " , ", f(c.x2);
-    out += ';';
-    export_write(p_, out);
-}
-
-void HpglFormat::circle(float x, float y, float radius, state::Colour) {
-    export_write(p_, apply_template("PU######.#### , ######.####;", {y, x}) +
-                         apply_template("PD;CI ######.####", {radius}));
-}
-
-void HpglFormat::text_box(double left, double top, double right, double bottom) {
-    std::string out = "TR0;SP0;";
-    out += apply_template("PU######.####, ######.####;", {top, left});
-    out += apply_template("RA######.####, ######.####;", {bottom, right});
-    out += "SP1;";
-    out += apply_template("PU######.####, ######.####;", {top, left});
-    out += apply_template("EA######.####, ######.####;", {bottom, right});
-    export_write(p_, out);
-}
-
-void HpglFormat::text(float x, float y, const std::string& text, state::Colour) {
-    const double unit = p_.view.zoom * 41;  // one stroke unit: about a pixel
-    std::string out = apply_template("pu;pa######.####, ######.####;", {y, x});
-    for_each_stroke(p_, text, [&](const Stroke& s) { out += stroke(s, unit); });
-    out += "PU;PA0,0;\r\n";
-    export_write(p_, out);
+std::unique_ptr<PlotFormat> hpgl_format(state::Program& p) {
+    return std::make_unique<HpglFormat>(p);
 }
 
 }  // namespace output

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "output/format.h"
 #include "platform/errors.h"
 
 namespace output {
@@ -25,6 +26,9 @@ void group_end(state::Program& p) {
 void set_layer(state::Program& p, std::string_view name) {
     for (PlotFormat* f : p.exports.formats) f->layer(name);
 }
+
+void append_part(std::string& out, std::string_view text) { out += text; }
+void append_part(std::string& out, double value) { append_number_field(out, value, 6, 4, true); }
 
 void export_write(state::Program& p, std::string_view bytes) {
     if (bytes.empty()) return;

@@ -4,6 +4,7 @@
 // layers only: each format decides what they become (a DXF block and its layer, or nothing).
 // A format implements this in a file of its own (dxf_format.cpp, eps_format.cpp, ...).
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,43 @@ public:
     virtual void layer(std::string_view) {}
 };
 
+// The formats whose writers need nothing of them but the elements; the DXF format, whose
+// writer also collects its blocks' INSERTs, is dxf_format.h.
+std::unique_ptr<PlotFormat> eps_format(state::Program& p);
+std::unique_ptr<PlotFormat> hpgl_format(state::Program& p);
+std::unique_ptr<PlotFormat> ascii_format(state::Program& p);
+
+// Appends the parts to out: texts as they are, numbers in the template "######.####" that
+// every format writes coordinates in.
+void append_part(std::string& out, std::string_view text);
+void append_part(std::string& out, double value);
+template <typename... Parts>
+void append_parts(std::string& out, const Parts&... parts) {
+    (append_part(out, parts), ...);
+}
+
+// Appends bytes to the running export's target and counts them. A failure is remembered (the
+// export's end reports it) and passed on as RuntimeError.
+void export_write(state::Program& p, std::string_view bytes);
+
+// What a format's file of its own builds on: the program (the zoom, the glyphs) and the bytes
+// of one element, in a buffer kept to spare an allocation per element.
+class FormatBase : public PlotFormat {
+protected:
+    explicit FormatBase(state::Program& p) : p_(p) {}
+    // Writes the parts (append_parts) as one element.
+    template <typename... Parts>
+    void write(const Parts&... parts) {
+        buffer_.clear();
+        append_parts(buffer_, parts...);
+        export_write(p_, buffer_);
+    }
+    state::Program& p_;
+
+private:
+    std::string buffer_;
+};
+
 // Switches a format on while it lives: whatever ends an export, the format is off afterwards
 // and later screen drawing never reaches a closed file.
 class FormatOn {
@@ -53,9 +91,5 @@ private:
 void group_begin(state::Program& p);
 void group_end(state::Program& p);
 void set_layer(state::Program& p, std::string_view name);
-
-// Appends bytes to the running export's target and counts them. A failure is remembered (the
-// export's end reports it) and passed on as RuntimeError.
-void export_write(state::Program& p, std::string_view bytes);
 
 }  // namespace output

@@ -223,7 +223,6 @@ Drives::Drives(std::string_view map) : host_seconds_(real_host_seconds) {
     }
 }
 
-bool Drives::has_drive(char letter) const { return drive(letter) != nullptr; }
 
 const Drives::Drive* Drives::drive(char letter) const {
     auto it = drives_.find(upper(letter));

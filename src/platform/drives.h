@@ -62,7 +62,6 @@ public:
     // An entry that is not a letter, "=" and a directory throws HostSettingError.
     explicit Drives(std::string_view map = "");
 
-    bool has_drive(char letter) const;
     char current_drive() const { return current_; }
     // Make a drive current; a drive that is not mapped fails with err::device_unavailable.
     void set_current_drive(char letter);

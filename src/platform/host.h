@@ -161,17 +161,6 @@ public:
 // keeps whole jobs only; drives, when given, lend it their fault plan (tests).
 std::unique_ptr<Printer> make_printer(const std::string& setting, const Drives* drives = nullptr);
 
-// A printer for tests that keeps each finished job's bytes, or fails where it is told to.
-class RecordingPrinter : public Printer {
-public:
-    enum class Failure { none, open, write, close };
-    Failure failure = Failure::none;
-    std::vector<std::string> jobs;  // the bytes of each job closed without failure
-    std::string pending;            // the bytes of the job still open (or failed)
-    int opened = 0;
-    std::unique_ptr<PrinterJob> open_job() override;
-};
-
 class Host {
 public:
     virtual ~Host() = default;

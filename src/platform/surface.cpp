@@ -314,16 +314,6 @@ void Surface::line(double x1, double y1, double x2, double y2, int colour) {
     cy_ = p2y;
 }
 
-void Surface::line_to(double x2, double y2, int colour) {
-    if (!graphics_ready() || !colour_ok(colour)) return;
-    double p2x, p2y;
-    to_pixel(x2, y2, p2x, p2y);
-    const int ax = px_int(cx_), ay = px_int(cy_), bx = px_int(p2x), by = px_int(p2y);
-    raw_line(ax, ay, bx, by, colour);
-    cx_ = p2x;
-    cy_ = p2y;
-}
-
 void Surface::box(double x1, double y1, double x2, double y2, int colour) {
     if (!graphics_ready() || !colour_ok(colour)) return;
     double p1x, p1y, p2x, p2y;

@@ -93,7 +93,6 @@ public:
     void pset(double x, double y) { pset(x, y, colour_); }
     int point(double x, double y) const;  // colour at a point; -1 outside the viewport
     void line(double x1, double y1, double x2, double y2, int colour);  // both ends drawn
-    void line_to(double x2, double y2, int colour);                     // from the cursor
     void box(double x1, double y1, double x2, double y2, int colour);
     void fill_box(double x1, double y1, double x2, double y2, int colour);
     // Radius in world units measured along x; the vertical radius follows the screen aspect of

@@ -9,6 +9,7 @@
 #include "output/coords.h"
 #include "output/format.h"
 #include "output/stroke_font.h"
+#include "state/menu_tree.h"
 #include "ui/dialogs.h"
 #include "ui/menu_bar.h"
 #include "ui/mouseuse.h"
@@ -17,8 +18,6 @@ namespace serial {
 
 namespace {
 
-// [C]OMM menu entries.
-constexpr int k_online = 1, k_com1 = 2, k_com2 = 3, k_first_speed = 4, k_follow = 10;
 constexpr const char* k_speeds[] = {"300", "1200", "2400", "4800", "9600"};
 
 constexpr unsigned char k_start = 229;
@@ -35,9 +34,9 @@ constexpr const char* k_send_options = ",N,8,1,BIN,RS,TB2048,RB2048";
 constexpr const char* k_test_options = ",N,8,1,BIN,RS,TB128,RB128";
 constexpr const char* k_receive_options = ",N,8,1";
 
-bool online(const state::Program& p) { return p.switch_on(state::menu::comm, k_online); }
+bool online(const state::Program& p) { return p.switch_on(state::menu::comm, state::comm::online); }
 void go_offline(state::Program& p) {
-    p.menus.state(state::menu::comm, k_online) = state::entry::off;
+    p.menus.state(state::menu::comm, state::comm::online) = state::entry::off;
 }
 
 std::unique_ptr<platform::SerialPort> open_port(state::Program& p, const char* options) {
@@ -145,11 +144,11 @@ Position parse_position(std::string_view m) {
 }
 
 void rebuild_port_text(state::Program& p) {
-    std::string port = p.switch_on(state::menu::comm, k_com1)   ? "COM1:"
-                       : p.switch_on(state::menu::comm, k_com2) ? "COM2:"
-                                                                : "";
+    std::string port = p.switch_on(state::menu::comm, state::comm::com1)   ? "COM1:"
+                       : p.switch_on(state::menu::comm, state::comm::com2) ? "COM2:"
+                                                                           : "";
     for (int e = 0; e < 5; ++e)
-        if (p.switch_on(state::menu::comm, k_first_speed + e)) port += k_speeds[e];
+        if (p.switch_on(state::menu::comm, state::comm::speed_300 + e)) port += k_speeds[e];
     p.serial.port_text = port;
 }
 
@@ -194,7 +193,7 @@ void send_text(state::Program& p) {
 
 bool idle_step(state::Program& p) {
     const state::SerialLink& link = p.serial;
-    if (p.switch_on(state::menu::comm, k_follow) && link.have_remote) {
+    if (p.switch_on(state::menu::comm, state::comm::follow) && link.have_remote) {
         const double z = p.view.zoom;
         // Compared as counts of ten-thousandths: fixed-point numbers with four decimals.
         using output::ten_thousandths;

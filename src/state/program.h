@@ -208,6 +208,11 @@ struct SerialLink {
 
 struct Program {
     explicit Program(platform::Host& host_) : host(host_) {}
+    // The host outlives the state (main ends the display after it): a hook into the state, the
+    // error handler's, goes with it.
+    ~Program() { host.surface.refused_hook = nullptr; }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
     platform::Host& host;
 
     // Fixed texts.
@@ -244,8 +249,7 @@ struct Program {
     }
 };
 
-// The view mode: the one of entries 1 to 4 of the [V]IEW menu that is on.
-ViewMode view_mode(const Program& p);
+// Switch on the view mode's entry of the [V]IEW menu, the other three off.
 void set_view_mode(Program& p, ViewMode mode);
 
 }  // namespace state

@@ -23,10 +23,7 @@ namespace {
 constexpr double k_feet_per_metre = 3.280715198;
 const std::string k_degree(1, static_cast<char>(248));
 
-struct Line {
-    int colour;
-    std::string text;
-};
+using Line = ScreenLine;
 
 struct Box {
     double x, y;
@@ -100,18 +97,13 @@ std::vector<Line> general_lines(state::Program& p) {
 
 // The label file's header display follows the LABELS line when the file exists; it is drawn
 // from the pen by the labels module, so the lines before and after it come apart here.
-struct SceneryLines {
-    std::vector<Line> before, after;
-    bool labels = false;
-};
-
-SceneryLines scenery_lines(state::Program& p, const ScreenSources& from) {
+ScreenTexts scenery_lines(state::Program& p, const ScreenSources& from) {
     const state::CatalogueRecord& r =
         p.catalogue.records[static_cast<std::size_t>(p.catalogue.active)];
     const std::string& name = p.driver.current_scenery;
     const std::string stem = name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
     const float radius_km = static_cast<float>(r.radius) * 0.256f;
-    SceneryLines out;
+    ScreenTexts out;
     out.labels = settings::file_exists(p, p.settings.label_dir + stem + ".lbl");
     out.before = {
         {0, "SCENERY FILE INFORMATION"},
@@ -140,7 +132,7 @@ SceneryLines scenery_lines(state::Program& p, const ScreenSources& from) {
 }
 
 void scenery_screen(state::Program& p, const ScreenSources& from) {
-    const SceneryLines lines = scenery_lines(p, from);
+    const ScreenTexts lines = screen_texts(p, 2, 0, from);
     draw_box(p, {50, 50, 80, 21}, false, lines.before);
     if (lines.labels) {
         p.screen.text_colour = 15;
@@ -227,7 +219,7 @@ std::vector<Line> com_lines(const state::Program& p, int i) {
 }
 
 // One box per COM item in table order, each closed by any key or click.
-void com_frequencies(state::Program& p) {
+void com_frequencies(state::Program& p, const ScreenSources& from) {
     const state::ObjectTables& t = p.objects;
     for (int s = 1;;) {
         int i = s;
@@ -239,7 +231,7 @@ void com_frequencies(state::Program& p) {
         for (std::size_t at = text.find("\r\n"); at != std::string::npos;
              at = text.find("\r\n", at + 2))
             ++breaks;
-        draw_box(p, limited(100, 100, 31, breaks + 4), true, com_lines(p, i));
+        draw_box(p, limited(100, 100, 31, breaks + 4), true, screen_texts(p, 4, i, from).before);
         wait_and_close(p, true);
         s = i + 1;
     }
@@ -291,24 +283,17 @@ int nearest_object(const state::Program& p, int n, double east, double north) {
     return 0;
 }
 
-std::vector<std::string> screen_lines(state::Program& p, int n, int i, const ScreenSources& from) {
-    std::vector<Line> lines;
+ScreenTexts screen_texts(state::Program& p, int n, int i, const ScreenSources& from) {
+    if (n == 2) return scenery_lines(p, from);
+    ScreenTexts out;
     switch (n) {
-        case 1: lines = general_lines(p); break;
-        case 2: {
-            SceneryLines s = scenery_lines(p, from);
-            lines = s.before;
-            lines.insert(lines.end(), s.after.begin(), s.after.end());
-            break;
-        }
-        case 3: lines = nav_aid_lines(p, i); break;
-        case 4: lines = com_lines(p, i); break;
-        case 5: lines = runway_lines(p, i); break;
-        case 6: lines = mode_lines(p); break;
+        case 1: out.before = general_lines(p); break;
+        case 3: out.before = nav_aid_lines(p, i); break;
+        case 4: out.before = com_lines(p, i); break;
+        case 5: out.before = runway_lines(p, i); break;
+        case 6: out.before = mode_lines(p); break;
         default: break;
     }
-    std::vector<std::string> out;
-    for (const Line& l : lines) out.push_back(l.text);
     return out;
 }
 
@@ -327,20 +312,20 @@ void show_information_screen(state::Program& p, int n, const ScreenSources& from
     if (esc(p)) return;
     int i = 0;
     switch (n) {
-        case 1: boxed(p, {50, 50, 50, 8}, general_lines(p)); break;
+        case 1: boxed(p, {50, 50, 50, 8}, screen_texts(p, 1, 0, from).before); break;
         case 2:
             if (c.count > 0) scenery_screen(p, from);
             break;
         case 3:
             if ((i = nearest_object(p, 3, picked.east, picked.north)) > 0)
-                boxed(p, limited(p.input.x, p.input.y, 25, 4), nav_aid_lines(p, i));
+                boxed(p, limited(p.input.x, p.input.y, 25, 4), screen_texts(p, 3, i, from).before);
             break;
-        case 4: com_frequencies(p); break;
+        case 4: com_frequencies(p, from); break;
         case 5:
             if ((i = nearest_object(p, 5, picked.east, picked.north)) > 0)
-                boxed(p, limited(p.input.x, p.input.y, 25, 7), runway_lines(p, i));
+                boxed(p, limited(p.input.x, p.input.y, 25, 7), screen_texts(p, 5, i, from).before);
             break;
-        case 6: boxed(p, {100, 100, 30, 9}, mode_lines(p)); break;
+        case 6: boxed(p, {100, 100, 30, 9}, screen_texts(p, 6, 0, from).before); break;
         default: break;
     }
 }

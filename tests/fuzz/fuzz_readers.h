@@ -10,7 +10,6 @@
 #include "labels/labels.h"
 #include "mode/aircraft_file.h"
 #include "mode/mode_file.h"
-#include "output/ascii_format.h"
 #include "output/coords.h"
 #include "output/plot_format.h"
 #include "platform/errors.h"
@@ -105,8 +104,8 @@ inline void read_labels(World& w, std::string_view bytes) {
         platform::File sink(w.host->drives, "C:\\TOPOVU\\OUT.ASC", platform::File::Mode::output);
         p.exports.file = &sink;
         {
-            output::AsciiFormat ascii(p);
-            output::FormatOn on(p, ascii);
+            const auto ascii = output::ascii_format(p);
+            output::FormatOn on(p, *ascii);
             labels::draw_labels(p, 0);
         }
         p.exports.file = nullptr;
