@@ -4,7 +4,7 @@
 # the peak memory of the last run (GNU time, where installed).
 # Usage: bench/airports.sh [--build DIR] [APT NAV]
 # Without APT and NAV it takes FlightGear's files where flightgear-data-base is installed, or
-# where README.md's commands took them out of the package in /tmp; without those it runs on the
+# where data/real/README.md's commands took them out of the package in /tmp; without those it runs on the
 # slice in data/real, so that it always runs.
 #
 # Measured on the development machine (15 cores, ext4, January 2027), FlightGear's files of
