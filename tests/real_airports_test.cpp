@@ -4,7 +4,6 @@
 // and files it must not spoil; and the beacons of the background maps against nav.dat.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -489,7 +488,6 @@ TEST(AirportsCommand, BadCommandLines) {
 }
 
 TEST(AirportsCommand, AWriteProtectedSceneryIsKept) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
     Command c;
     test::write_bytes(c.dir.path() / "EDDF.SC1", "kept");
     ::chmod((c.dir.path() / "EDDF.SC1").c_str(), 0444);

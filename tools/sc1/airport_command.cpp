@@ -179,10 +179,10 @@ int airports_command(const std::vector<std::string>& args, std::ostream& out, st
                 batch.add((std::filesystem::path(o.out_dir) / name).string(), sc.bytes);
                 ++written;
                 if (batch.size() >= 512) commit();
-                if (quiet) return;
-                out << name << "  " << sc.scenery.description << ": " << summary(sc.scenery)
-                    << "\n";
                 for (const auto& n : sc.notes) err << "topovu-sc1: " << name << ": " << n << "\n";
+                if (!quiet)
+                    out << name << "  " << sc.scenery.description << ": " << summary(sc.scenery)
+                        << "\n";
             } catch (const OffPlane& e) {
                 if (!named) {
                     ++off_plane;

@@ -13,6 +13,14 @@
 namespace sc1 {
 namespace {
 
+// The one running may replace the file: the host answers for its bits, mounts and access lists;
+// root passes those, yet a file with no write bit at all is its user's protection for root too
+// (the program's own writers hold the same rule).
+bool may_write(const std::string& path, const struct stat& st) {
+    if (::geteuid() == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 std::string directory_of(const std::string& path) {
     const std::string dir = std::filesystem::path(path).parent_path().string();
     return dir.empty() ? "." : dir;
@@ -26,7 +34,7 @@ FileBatch::~FileBatch() {
 
 void FileBatch::add(const std::string& path, const Bytes& b) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), W_OK) != 0)
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !may_write(path, st))
         throw Error("cannot write " + path + ": it is write-protected");
     std::string tmp = path + ".XXXXXX";
     const int fd = ::mkstemp(tmp.data());
