@@ -37,7 +37,7 @@ protected:
     }
     void make(const std::string& command_line, const std::string& dir = "GAMES",
               std::map<std::string, std::string> env = {}) {
-        p.reset();  // the state goes before the host it points into
+        p.reset();  // the old program goes before the host it refers to
         host =
             std::make_unique<FakeHost>("C=" + root.string() + ";G=" + (tmp.path() / "g").string() +
                                            ";J=" + (tmp.path() / "j").string(),
