@@ -37,6 +37,7 @@ protected:
     }
     void make(const std::string& command_line, const std::string& dir = "GAMES",
               std::map<std::string, std::string> env = {}) {
+        p.reset();  // the old program goes before the host it refers to
         host =
             std::make_unique<FakeHost>("C=" + root.string() + ";G=" + (tmp.path() / "g").string() +
                                            ";J=" + (tmp.path() / "j").string(),
@@ -489,6 +490,7 @@ TEST_F(EnvironTest, WorkingDirectoryThatCannotBeEnteredBecomesTheRoot) {
 
 TEST_F(EnvironTest, StartupInARootIsReducedToTheRoot) {
     write_bytes(root / "EUR.map", "map");
+    p.reset();
     host = std::make_unique<FakeHost>("C=" + root.string(), root.string());
     p = std::make_unique<state::Program>(*host);
     ASSERT_EQ(run(), -1);

@@ -15,7 +15,7 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: prn2png [--screen] STREAM.PRN OUT.png\n"
+    std::cerr << "usage: topovu-prn2png [--screen] STREAM.PRN OUT.png\n"
                  "  the page as printed (dots black on white), or with --screen the screen\n"
                  "  it came from (640 x 480, 400 or 350; printed pixels white on black)\n";
     return 2;
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     if (files.size() != 2) return usage();
     std::ifstream in(files[0], std::ios::binary);
     if (!in) {
-        std::cerr << "prn2png: cannot read " << files[0] << "\n";
+        std::cerr << "topovu-prn2png: cannot read " << files[0] << "\n";
         return 1;
     }
     const std::string stream{std::istreambuf_iterator<char>(in), {}};
@@ -94,15 +94,15 @@ int main(int argc, char** argv) {
                 for (int x = 0; x < width; ++x) grey.push_back(page.at(x, y / repeat) ? 0 : 255);
         }
         if (width == 0 || height == 0) {
-            std::cerr << "prn2png: " << files[0] << " prints nothing\n";
+            std::cerr << "topovu-prn2png: " << files[0] << " prints nothing\n";
             return 1;
         }
         if (!write_grey_png(files[1], width, height, grey)) {
-            std::cerr << "prn2png: cannot write " << files[1] << "\n";
+            std::cerr << "topovu-prn2png: cannot write " << files[1] << "\n";
             return 1;
         }
     } catch (const prn::Error& e) {
-        std::cerr << "prn2png: " << files[0] << ": " << e.what() << "\n";
+        std::cerr << "topovu-prn2png: " << files[0] << ": " << e.what() << "\n";
         return 1;
     }
     return 0;

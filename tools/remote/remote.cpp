@@ -48,13 +48,12 @@ struct Options {
 };
 
 [[noreturn]] void usage(const char* why) {
-    std::cerr
-        << "remote: " << why << "\n"
-        << "usage: remote [--device PATH] [--speed 300|1200|2400|4800|9600] [--path-file FILE]\n"
-           "              [--route FILE] [--interval SECONDS] [--linger SECONDS] [--loop]\n"
-           "       remote [--device PATH] ... (--nmea FILE|- [--replay FACTOR] | --nmea-udp PORT | "
-           "--nmea-device PATH)\n"
-           "              [--map EUR|GB]\n";
+    std::cerr << "topovu-remote: " << why << "\n"
+              << "usage: topovu-remote [--device PATH] [--speed 300|1200|2400|4800|9600]\n"
+                 "                     [--path-file FILE] [--route FILE] [--interval SECONDS]\n"
+                 "                     [--linger SECONDS] [--loop]\n"
+                 "       topovu-remote [--device PATH] ... (--nmea FILE|- [--replay FACTOR] |\n"
+                 "                     --nmea-udp PORT | --nmea-device PATH) [--map EUR|GB]\n";
     std::exit(2);
 }
 
@@ -134,8 +133,8 @@ Line open_line(const Options& o) {
     if (!o.device.empty()) {
         l.fd = ::open(o.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         if (l.fd < 0 || !::isatty(l.fd)) {
-            std::cerr << "remote: " << o.device << " is no serial device: " << std::strerror(errno)
-                      << "\n";
+            std::cerr << "topovu-remote: " << o.device
+                      << " is no serial device: " << std::strerror(errno) << "\n";
             std::exit(1);
         }
         make_raw(l.fd, o.speed);
@@ -144,7 +143,7 @@ Line open_line(const Options& o) {
     }
     l.fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (l.fd < 0 || ::grantpt(l.fd) != 0 || ::unlockpt(l.fd) != 0) {
-        std::cerr << "remote: no pseudo-terminal: " << std::strerror(errno) << "\n";
+        std::cerr << "topovu-remote: no pseudo-terminal: " << std::strerror(errno) << "\n";
         std::exit(1);
     }
     l.path = ::ptsname(l.fd);
@@ -192,7 +191,7 @@ int open_nmea_source(const Options& o) {
         a.sin_port = htons(static_cast<std::uint16_t>(o.nmea_port));
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-            std::cerr << "remote: cannot listen on 127.0.0.1 port " << o.nmea_port << ": "
+            std::cerr << "topovu-remote: cannot listen on 127.0.0.1 port " << o.nmea_port << ": "
                       << std::strerror(errno) << "\n";
             std::exit(1);
         }
@@ -201,8 +200,8 @@ int open_nmea_source(const Options& o) {
     if (!o.nmea_device.empty()) {
         const int fd = ::open(o.nmea_device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
         if (fd < 0) {
-            std::cerr << "remote: cannot open " << o.nmea_device << ": " << std::strerror(errno)
-                      << "\n";
+            std::cerr << "topovu-remote: cannot open " << o.nmea_device << ": "
+                      << std::strerror(errno) << "\n";
             std::exit(1);
         }
         if (::isatty(fd)) make_raw(fd, 4800);  // NMEA 0183's own speed
@@ -211,7 +210,8 @@ int open_nmea_source(const Options& o) {
     if (o.nmea_file == "-") return 0;
     const int fd = ::open(o.nmea_file.c_str(), O_RDONLY | O_NOCTTY);
     if (fd < 0) {
-        std::cerr << "remote: cannot read " << o.nmea_file << ": " << std::strerror(errno) << "\n";
+        std::cerr << "topovu-remote: cannot read " << o.nmea_file << ": " << std::strerror(errno)
+                  << "\n";
         std::exit(1);
     }
     return fd;
@@ -251,7 +251,8 @@ int follow_nmea(const Options& o, Line& line) {
         const auto now = std::chrono::steady_clock::now();
         if (!open && now >= linger_end) break;
         if (open && now - heard > std::chrono::seconds(5) && !silent_told) {
-            std::cerr << "remote: the NMEA source has said nothing for 5 seconds" << std::endl;
+            std::cerr << "topovu-remote: the NMEA source has said nothing for 5 seconds"
+                      << std::endl;
             silent_told = true;
         }
         std::string bytes;
@@ -304,7 +305,7 @@ int follow_nmea(const Options& o, Line& line) {
         silent_told = false;
         const auto taken = reader.take(bytes);
         for (const remote::Fault f : taken.new_faults)
-            std::cerr << "remote: " << remote::fault_text(f) << std::endl;
+            std::cerr << "topovu-remote: " << remote::fault_text(f) << std::endl;
         for (const remote::Position& p : taken.positions) {
             const std::string m = remote::position_message(p);
             const ssize_t n = ::write(line.fd, m.data(), m.size());
@@ -322,8 +323,8 @@ Line open_announced_line(const Options& o) {
     std::signal(SIGTERM, on_signal);
     std::signal(SIGHUP, on_signal);
     Line line = open_line(o);
-    std::cout << "remote: the line is " << line.path << "   (TOPOVU_COM1=" << line.path << ")"
-              << std::endl;
+    std::cout << "topovu-remote: the line is " << line.path << "   (TOPOVU_COM1=" << line.path
+              << ")" << std::endl;
     if (!o.path_file.empty()) {
         // Created exclusively beside the target and renamed over it, so a link of that name is
         // replaced, never written through, and a reader never sees half a path.
@@ -333,7 +334,7 @@ Line open_announced_line(const Options& o) {
         if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
             ::fchmod(fd, 0644) != 0 || ::close(fd) != 0 ||
             std::rename(temp.c_str(), o.path_file.c_str()) != 0) {
-            std::cerr << "remote: cannot write " << o.path_file << "\n";
+            std::cerr << "topovu-remote: cannot write " << o.path_file << "\n";
             if (fd >= 0) ::unlink(temp.c_str());
         }
     }
@@ -345,7 +346,7 @@ int main(int argc, char** argv) {
     if (o.nmea()) {
         Line line = open_announced_line(o);
         follow_nmea(o, line);
-        std::cout << "remote: done" << std::endl;
+        std::cout << "topovu-remote: done" << std::endl;
         if (line.held >= 0) ::close(line.held);
         ::close(line.fd);
         return 0;
@@ -362,7 +363,7 @@ int main(int argc, char** argv) {
             route = remote::read_route(text.str());
         }
     } catch (const std::exception& e) {
-        std::cerr << "remote: " << e.what() << "\n";
+        std::cerr << "topovu-remote: " << e.what() << "\n";
         return 2;
     }
     Line line = open_announced_line(o);
@@ -414,7 +415,7 @@ int main(int argc, char** argv) {
             if (n > 0) print_heard(listener, std::string(buf, static_cast<std::size_t>(n)));
         }
     }
-    std::cout << "remote: done" << std::endl;
+    std::cout << "topovu-remote: done" << std::endl;
     if (line.held >= 0) ::close(line.held);
     ::close(line.fd);
     return 0;
