@@ -3,7 +3,9 @@
 #include "output/plot.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -42,10 +44,19 @@ double rad(double degrees) { return degrees * k_pi / 180.0; }
 
 void line(state::Program& p, double x1, double y1, double x2, double y2, state::Colour colour) {
     const Segment given{x1, y1, x2, y2};  // the caller's ends, unclipped and unordered
-    if (x1 > x2 || (x1 == x2 && y1 > y2)) {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
+    // West end first. Map segments run either way at random: selects, not a branch the
+    // processor would guess wrong every other time.
+    const std::uint64_t reversed =
+        0 - static_cast<std::uint64_t>((x1 > x2) | ((x1 == x2) & (y1 > y2)));
+    auto pick = [reversed](double if_reversed, double otherwise) {
+        return std::bit_cast<double>((std::bit_cast<std::uint64_t>(if_reversed) & reversed) |
+                                     (std::bit_cast<std::uint64_t>(otherwise) & ~reversed));
+    };
+    const double wx = pick(x2, x1), wy = pick(y2, y1);
+    x2 = pick(x1, x2);
+    y2 = pick(y1, y2);
+    x1 = wx;
+    y1 = wy;
     if (x1 == 0 || y1 == 0) return;
 
     const state::View& v = p.view;

@@ -14,13 +14,6 @@ std::string today_text() {
     return text;
 }
 
-void VirtualClock::advance(double s) {
-    if (s <= 0) return;
-    seconds_ += s;
-    // Past midnight the time of day starts again from 0, as the machine's does.
-    while (seconds_ >= 86400.0) seconds_ -= 86400.0;
-}
-
 double RealClock::seconds_since_midnight() {
     // The polls between drawn elements ask many times a second. The coarse clock, a few
     // milliseconds fine, costs a fraction of the precise one and still ticks far more often

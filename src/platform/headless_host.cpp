@@ -23,6 +23,8 @@ public:
 
 protected:
     bool real_time() const override { return real_; }
+    // No events and nothing to show: a poll between drawn elements costs its clock step only.
+    void poll_host() override {}
     void poll_time_step() override {
         if (!real_) clock_.advance(k_poll_step_s);
     }

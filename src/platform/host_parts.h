@@ -31,7 +31,13 @@ public:
     explicit VirtualClock(std::string date) : date_(std::move(date)) {}
     double seconds_since_midnight() override { return seconds_; }
     std::string date_text() override { return date_; }
-    void advance(double s);
+    // Inline: every poll between drawn elements steps it.
+    void advance(double s) {
+        if (s <= 0) return;
+        seconds_ += s;
+        // Past midnight the time of day starts again from 0, as the machine's does.
+        while (seconds_ >= 86400.0) seconds_ -= 86400.0;
+    }
 
 private:
     double seconds_ = k_start_s;

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "platform/host_parts.h"
 #include "platform/keys.h"
@@ -311,31 +312,68 @@ private:
             draw_picture_blit(win, r, black);
             return;
         }
+        // Only the rows that changed since the picture shown last go to the display, unless
+        // the window itself is new to it (shown again, uncovered, resized).
+        const std::uint8_t* px = surface.pixels();
+        const std::size_t bytes = static_cast<std::size_t>(Surface::k_width) * h;
+        const bool whole = exposed_ || shown_pixels_.size() != bytes || win->w != shown_win_w_ ||
+                           win->h != shown_win_h_;
+        int first = 0, last = h - 1;  // the screen rows to show
+        if (!whole) {
+            auto row_changed = [&](int y) {
+                const std::size_t at = static_cast<std::size_t>(y) * Surface::k_width;
+                return std::memcmp(px + at, shown_pixels_.data() + at, Surface::k_width) != 0;
+            };
+            while (first < h && !row_changed(first)) ++first;
+            if (first == h) return;
+            while (!row_changed(last)) --last;
+        }
+        shown_pixels_.assign(px, px + bytes);
+        shown_win_w_ = win->w;
+        shown_win_h_ = win->h;
         // Nearest neighbour, each window pixel from the screen pixel under its centre.
         columns_.resize(static_cast<std::size_t>(r.w));
         for (int x = 0; x < r.w; ++x)
             columns_[static_cast<std::size_t>(x)] =
                 static_cast<int>((2L * x + 1) * Surface::k_width / (2L * r.w));
         if (SDL_MUSTLOCK(win) && SDL_LockSurface(win) != 0) return;
-        const std::uint8_t* px = surface.pixels();
         auto* base = static_cast<std::uint8_t*>(win->pixels);
+        auto row_at = [&](int y) {
+            return reinterpret_cast<Uint32*>(base + static_cast<std::ptrdiff_t>(y) * win->pitch);
+        };
+        int top = -1, bottom = -1, last_sy = -1;  // window rows written; the screen row last
         for (int y = 0; y < win->h; ++y) {
-            auto* row =
-                reinterpret_cast<Uint32*>(base + static_cast<std::ptrdiff_t>(y) * win->pitch);
+            Uint32* row = row_at(y);
             if (y < r.y || y >= r.y + r.h) {
-                std::fill(row, row + win->w, black);
+                if (whole) std::fill(row, row + win->w, black);
                 continue;
             }
             const int sy = static_cast<int>((2L * (y - r.y) + 1) * h / (2L * r.h));
-            const std::uint8_t* src = px + static_cast<std::ptrdiff_t>(sy) * Surface::k_width;
-            std::fill(row, row + r.x, black);
+            if (sy < first || sy > last) continue;
+            if (top < 0) top = y;
+            bottom = y;
+            if (whole) {
+                std::fill(row, row + r.x, black);
+                std::fill(row + r.x + r.w, row + win->w, black);
+            }
             Uint32* out = row + r.x;
+            // A scaled picture shows each screen row on one or more window rows in a row.
+            if (sy == last_sy) {
+                std::memcpy(out, row_at(y - 1) + r.x, static_cast<std::size_t>(r.w) * 4);
+                continue;
+            }
+            last_sy = sy;
+            const std::uint8_t* src = px + static_cast<std::ptrdiff_t>(sy) * Surface::k_width;
             for (int x = 0; x < r.w; ++x)
                 out[x] = colours[src[columns_[static_cast<std::size_t>(x)]] & 15];
-            std::fill(row + r.x + r.w, row + win->w, black);
         }
         if (SDL_MUSTLOCK(win)) SDL_UnlockSurface(win);
-        SDL_UpdateWindowSurface(window_);
+        if (whole || top < 0) {
+            SDL_UpdateWindowSurface(window_);
+        } else {
+            const SDL_Rect band{0, top, win->w, bottom - top + 1};
+            SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+        }
     }
 
     // A window whose pixels are not 32 bits wide: through SDL's own scaling.
@@ -364,6 +402,9 @@ private:
     SDL_Window* window_ = nullptr;
     int shown_h_ = 0;  // screen height of the picture shown last
     std::vector<int> columns_;
+    // The screen as the window shows it now, and the size of the window's pixels then.
+    std::vector<std::uint8_t> shown_pixels_;
+    int shown_win_w_ = 0, shown_win_h_ = 0;
     std::uint64_t shown_generation_ = ~std::uint64_t{0};
     bool shown_ = false;
     bool exposed_ = true;
