@@ -4,7 +4,7 @@
 # the peak memory of the last run (GNU time, where installed).
 # Usage: bench/airports.sh [--build DIR] [APT NAV]
 # Without APT and NAV it takes FlightGear's files where flightgear-data-base is installed, or
-# where README.md's commands took them out of the package in /tmp; without those it runs on the
+# where data/real/README.md's commands took them out of the package in /tmp; without those it runs on the
 # slice in data/real, so that it always runs.
 #
 # Measured on the development machine (15 cores, ext4, January 2027), FlightGear's files of
@@ -23,7 +23,7 @@ if [ $# -eq 2 ]; then
     apt=$1 nav=$2
 else
     apt="" nav=""
-    for fg in /usr/share/games/flightgear /tmp/usr/share/games/flightgear /tmp/fgdata/usr/share/games/flightgear; do
+    for fg in /usr/share/games/flightgear /tmp/usr/share/games/flightgear; do
         if [ -f "$fg/Airports/apt.dat.gz" ] && [ -f "$fg/Navaids/nav.dat.gz" ]; then
             apt=$fg/Airports/apt.dat.gz nav=$fg/Navaids/nav.dat.gz
             break
@@ -41,7 +41,7 @@ for run in 1 2 3; do
     start=$(date +%s.%N)
     "$sc1" --airports "$apt" --nav "$nav" --all "$out" > "$out.summary" 2>/dev/null || true
     end=$(date +%s.%N)
-    times="$times $(echo "$end - $start" | bc)"
+    times="$times $(awk "BEGIN { print $end - $start }")"
 done
 sort_times=$(printf '%s\n' $times | sort -n | tr '\n' ' ')
 set -- $sort_times

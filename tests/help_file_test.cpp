@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "output/stroke_font.h"
+#include "state/menu_tree.h"
 #include "state/program.h"
 #include "test_support.h"
 
@@ -95,6 +97,49 @@ TEST(HelpFile, ColumnsLineUpInTheStrokeFont) {
         }
     }
     EXPECT_EQ(sections, 10);
+}
+
+// Every entry of a menu, switch or command, is explained in the help section of its menu: it
+// stands in a line that, past the menu's labels, says what it does (a list of labels alone
+// explains none of them).
+TEST(HelpFile, EveryEntryIsExplainedInItsMenusSection) {
+    test::FakeHost host("", "/");
+    state::Program p(host);
+    state::build_menu_tables(p);
+    std::map<int, std::vector<std::string>> sections;  // body lines by section number
+    const std::vector<std::string> lines = help_lines();
+    for (std::size_t i = 0; i < lines.size();) {
+        if (!is_number_line(lines[i])) {
+            ++i;
+            continue;
+        }
+        auto& body = sections[std::stoi(lines[i])];
+        for (i += 3; i < lines.size() && !is_number_line(lines[i]); ++i) {
+            std::string line = lines[i];
+            for (char& c : line)
+                if (c == '}') c = ' ';
+            body.push_back(line);
+        }
+    }
+    for (int m : {1, 2, 3, 4, 5, 6, 7, 8, 10}) {
+        std::vector<std::string> labels;
+        for (int e = 1; e <= state::entry_count(p, m); ++e)
+            if (p.menus.state(m, e) != state::entry::info && p.menus.label(m, e) != "[H]ELP")
+                labels.push_back(p.menus.label(m, e));
+        for (const std::string& label : labels) {
+            bool explained = false;
+            for (const std::string& line : sections[m]) {
+                const std::size_t at = line.find(label);
+                if (at == std::string::npos) continue;
+                std::string rest = line.substr(at + label.size());
+                for (const std::string& other : labels)
+                    for (std::size_t o; (o = rest.find(other)) != std::string::npos;)
+                        rest.erase(o, other.size());
+                explained |= rest.find_first_not_of(" -") != std::string::npos;
+            }
+            EXPECT_TRUE(explained) << "menu " << m << ": " << label;
+        }
+    }
 }
 
 }  // namespace
