@@ -250,4 +250,31 @@ TEST_F(MouseTest, WaitTurnTellsThePlatform) {
     EXPECT_EQ(host->idles, 2);
 }
 
+// A wait turn wakes for the mouse only when its next timed read is still to come: a read due
+// already was not made by this loop, which then reads the keyboard alone.
+TEST_F(MouseTest, AWaitTurnWakesForTheNextMouseReadOnly) {
+    constexpr double inf = platform::Host::k_no_deadline;
+    ui::set_full_pointer_range(*p);  // the first request: the mouse is there
+    struct Case {
+        const char* what;
+        bool mouse_switch;
+        double since_read_s;
+        double low, high;
+    };
+    const Case cases[] = {
+        {"the read is 0.07 s away", true, 0.05, 0.069, 0.071},
+        {"the read is due and was not made", true, 0.2, inf, inf},
+        {"the mouse switched off", false, 0.05, inf, inf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        p->input.mouse_switch = c.mouse_switch;
+        p->input.last_poll = static_cast<float>(host->clock_.now - c.since_read_s);
+        ui::wait_turn(*p, true, 0.5);
+        EXPECT_GE(host->last_mouse_read_in_s, c.low);
+        EXPECT_LE(host->last_mouse_read_in_s, c.high);
+        EXPECT_EQ(host->last_wake_in_s, 0.5);  // the wait's own deadline goes through
+    }
+}
+
 }  // namespace

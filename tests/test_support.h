@@ -169,6 +169,7 @@ public:
     FakeText text_;
     std::deque<std::string> keys;
     int idles = 0;
+    double last_wake_in_s = 0, last_mouse_read_in_s = 0;  // the deadlines of the last turn
     bool close = false;
     int text_screen_uses = 0;
     std::function<void()> on_idle;
@@ -182,7 +183,9 @@ public:
         keys.pop_front();
         return k;
     }
-    void idle(bool, double, double) override {
+    void idle(bool, double wake_in_s, double mouse_read_in_s) override {
+        last_wake_in_s = wake_in_s;
+        last_mouse_read_in_s = mouse_read_in_s;
         ++idles;
         clock_.now += 0.2;
         if (on_idle) on_idle();

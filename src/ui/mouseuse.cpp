@@ -162,12 +162,17 @@ void step_view_mode(state::Program& p) {
 
 void wait_turn(state::Program& p, bool has_time_limit, double wake_in_s) {
     // The next timed read of the mouse, for a turn that would otherwise sleep past a change
-    // of the pointer. Nothing here decides whether there is a mouse: only a request does.
+    // of the pointer. Every wait loop polls just before its turn: a read that is due already
+    // and was not made is one this loop does not make (it reads the keyboard alone), and is
+    // no reason to wake. Nothing here decides whether there is a mouse: only a request does.
     double mouse_read_in_s = platform::Host::k_no_deadline;
     const state::Input& in = p.input;
-    if (in.mouse_switch && in.presence_decided && in.mouse_present)
-        mouse_read_in_s =
-            in.last_poll + k_poll_interval_s - p.host.clock().seconds_since_midnight();
+    if (in.mouse_switch && in.presence_decided && in.mouse_present) {
+        // In the same single-precision terms as the timed read itself.
+        const auto now = static_cast<float>(p.host.clock().seconds_since_midnight());
+        const float due = in.last_poll + k_poll_interval_s;
+        if (now < due) mouse_read_in_s = static_cast<double>(due - now);
+    }
     p.host.idle(has_time_limit, wake_in_s, mouse_read_in_s);
 }
 
