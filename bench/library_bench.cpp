@@ -40,7 +40,8 @@ struct Library {
         fs::create_directory(dir);
         // The sceneries the catalogue lists: not empty, radius not 0.
         std::vector<fs::path> demo;
-        for (const auto& e : fs::directory_iterator(fs::path(TOPOVU_SOURCE_DIR) / "data" / "demo")) {
+        for (const auto& e :
+             fs::directory_iterator(fs::path(TOPOVU_SOURCE_DIR) / "data" / "demo")) {
             if (e.path().extension() != ".SC1" || fs::file_size(e.path()) < 72) continue;
             std::ifstream in(e.path(), std::ios::binary);
             char head[36];

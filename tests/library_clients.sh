@@ -57,6 +57,14 @@ cli)
         || fail "check --reference: the NDB"
     ! grep -q '"problem":"VOR 113.05 MHz' "$work/ref.txt" || fail "check --reference: the VOR"
     [ $noref = 2 ] && [ -s "$work/err5.txt" ] || fail "a missing reference: $noref"
+    # The real airports of the demo, made from the same slice of the real world: every NDB, VOR
+    # and ILS of theirs has its real station within 5 km.
+    if [ -d "$src/data/demo/real" ] && [ -f "$src/data/real/nav.dat" ]; then
+        "$lib" index "$src/data/demo/real" --db "$work/real.db" >/dev/null
+        "$lib" check --db "$work/real.db" --reference "$src/data/real/nav.dat" > "$work/real.txt" \
+            || fail "the real airports against the real navaids: $(head -3 "$work/real.txt")"
+        [ "$("$lib" find --db "$work/real.db" --kind ils | wc -l)" -gt 5 ] || fail "no real ILS"
+    fi
     [ $missing = 2 ] && grep -q "no library yet" "$work/err.txt" || fail "missing db: $missing"
     [ ! -e "$work/none.db" ] || fail "find made a database"
     [ $badkind = 2 ] && grep -q "is none of ndb" "$work/err2.txt" || fail "bad kind: $badkind"

@@ -1,7 +1,7 @@
 // The scenery library: indexing with the program's own readers, what a second index reads,
 // every object found back by each kind of query, overlaps, checks, exports, and bad input.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,8 +85,10 @@ TEST(Library, PositionsRoundTripThroughTheIndexWithinAMetre) {
     const struct {
         Kind kind;
         double lat, lon;
-    } k_cases[] = {{Kind::ndb, 53.70, 9.90},   {Kind::vor, 53.62, 10.01},
-                   {Kind::ils, 53.64, 9.97},   {Kind::runway, 53.631, 9.985},
+    } k_cases[] = {{Kind::ndb, 53.70, 9.90},
+                   {Kind::vor, 53.62, 10.01},
+                   {Kind::ils, 53.64, 9.97},
+                   {Kind::runway, 53.631, 9.985},
                    {Kind::scenery, 53.63, 9.99}};
     for (const auto& c : k_cases) {
         FindQuery q;
@@ -122,35 +124,40 @@ TEST(Library, ObjectsKeepTheProgramsTextsAndProperties) {
 
 TEST(Library, EveryDemoObjectIsFoundBackByEachKindOfQuery) {
     Library lib;
-    const fs::path demo = fs::path(TOPOVU_SOURCE_DIR) / "data" / "demo";
-    lib.index(demo);
     std::size_t objects = 0;
-    for (const fs::directory_entry& e : fs::directory_iterator(demo)) {
-        std::string ext = e.path().extension().string();
-        if (ext != ".SC1") continue;
-        const std::string bytes = slurp(e.path());
-        const SceneryFile f = lib.reader.read(e.path().filename().string(),
-                                              std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-        for (const Object& o : f.objects) {
-            ++objects;
-            const world::GeoPosition g = world::to_geo({o.east, o.north});
-            auto holds = [&](const std::vector<Hit>& hits) {
-                return std::any_of(hits.begin(), hits.end(), [&](const Hit& h) {
-                    return fs::path(h.path).filename() == e.path().filename() &&
-                           h.object.kind == o.kind && h.object.text == o.text;
-                });
-            };
-            FindQuery by_freq;
-            by_freq.kind = o.kind;
-            if (o.kind != Kind::runway) by_freq.freq = o.freq;
-            EXPECT_TRUE(holds(lib.find(by_freq))) << e.path() << " " << o.text;
-            FindQuery by_text;
-            by_text.pattern = o.kind == Kind::com || o.kind == Kind::runway ? o.name : o.text;
-            EXPECT_TRUE(holds(lib.find(by_text))) << e.path() << " " << o.text;
-            FindQuery near;
-            near.near = g;
-            near.within_km = 0.01;
-            EXPECT_TRUE(holds(lib.find(near))) << e.path() << " " << o.text;
+    // The invented demo and its real airports, in one library.
+    const fs::path demo = fs::path(TOPOVU_SOURCE_DIR) / "data" / "demo";
+    for (const fs::path& dir : {demo, demo / "real"}) {
+        if (!fs::is_directory(dir)) continue;
+        lib.index(dir);
+        for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+            std::string ext = e.path().extension().string();
+            if (ext != ".SC1") continue;
+            const std::string bytes = slurp(e.path());
+            const SceneryFile f =
+                lib.reader.read(e.path().filename().string(),
+                                std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+            for (const Object& o : f.objects) {
+                ++objects;
+                const world::GeoPosition g = world::to_geo({o.east, o.north});
+                auto holds = [&](const std::vector<Hit>& hits) {
+                    return std::any_of(hits.begin(), hits.end(), [&](const Hit& h) {
+                        return fs::path(h.path) == fs::canonical(e.path()) &&
+                               h.object.kind == o.kind && h.object.text == o.text;
+                    });
+                };
+                FindQuery by_freq;
+                by_freq.kind = o.kind;
+                if (o.kind != Kind::runway) by_freq.freq = o.freq;
+                EXPECT_TRUE(holds(lib.find(by_freq))) << e.path() << " " << o.text;
+                FindQuery by_text;
+                by_text.pattern = o.kind == Kind::com || o.kind == Kind::runway ? o.name : o.text;
+                EXPECT_TRUE(holds(lib.find(by_text))) << e.path() << " " << o.text;
+                FindQuery near;
+                near.near = g;
+                near.within_km = 0.01;
+                EXPECT_TRUE(holds(lib.find(near))) << e.path() << " " << o.text;
+            }
         }
     }
     EXPECT_GT(objects, 100u);
@@ -164,9 +171,9 @@ TEST(Library, FindsByPatternWithWildcardsBlindToCase) {
     const struct {
         const char* pattern;
         std::size_t hits;
-    } k_cases[] = {{"elbe tower", 1}, {"ELBE*", 1}, {"*tower", 1},   {"elbe", 0},
-                   {"5?/23?", 1},     {"113.1?", 1}, {"ham*", 1},     {"HAMBURG.SC1", 1},
-                   {"*field*", 1},    {"_*", 0},     {"%", 0},        {"*", 6}};
+    } k_cases[] = {{"elbe tower", 1}, {"ELBE*", 1},  {"*tower", 1}, {"elbe", 0},
+                   {"5?/23?", 1},     {"113.1?", 1}, {"ham*", 1},   {"HAMBURG.SC1", 1},
+                   {"*field*", 1},    {"_*", 0},     {"%", 0},      {"*", 6}};
     for (const auto& c : k_cases) {
         FindQuery q;
         q.pattern = c.pattern;
@@ -268,11 +275,13 @@ TEST(Library, DamagedFilesAreRecordedWithWhatIsWrong) {
     const auto sceneries = load_all(*lib.db);
     for (const Finding& f : check(sceneries, nullptr)) found[f.scenery->file] += f.what;
     EXPECT_EQ(found.count("GOOD.SC1"), 0u);
-    EXPECT_NE(found["SHORT.SC1"].find("shorter than its header: 40 of 72 bytes"), std::string::npos);
+    EXPECT_NE(found["SHORT.SC1"].find("shorter than its header: 40 of 72 bytes"),
+              std::string::npos);
     EXPECT_NE(found["EMPTY.SC1"].find("empty file"), std::string::npos);
     EXPECT_NE(found["PAST.SC1"].find("runways section ends at 32767, beyond the end"),
               std::string::npos);
-    EXPECT_NE(found["REVERSED.SC1"].find("navigation aids and COM section starts at 72, after its end at 0"),
+    EXPECT_NE(found["REVERSED.SC1"].find(
+                  "navigation aids and COM section starts at 72, after its end at 0"),
               std::string::npos)
         << found["REVERSED.SC1"];
     EXPECT_NE(found["FLAT.SC1"].find("radius 0"), std::string::npos);
@@ -281,10 +290,12 @@ TEST(Library, DamagedFilesAreRecordedWithWhatIsWrong) {
     EXPECT_EQ(lib.find(every).size(), 7u);
     // Its circle, that is; its objects stand where their records put them.
     const std::string geojson = geojson_document(sceneries), kml = kml_document(sceneries);
-    EXPECT_EQ(geojson.find("\"kind\":\"scenery\",\"file\":" + json_string((dir / "FAR.SC1").string())),
-              std::string::npos);
-    EXPECT_NE(geojson.find("\"kind\":\"scenery\",\"file\":" + json_string((dir / "GOOD.SC1").string())),
-              std::string::npos);
+    EXPECT_EQ(
+        geojson.find("\"kind\":\"scenery\",\"file\":" + json_string((dir / "FAR.SC1").string())),
+        std::string::npos);
+    EXPECT_NE(
+        geojson.find("\"kind\":\"scenery\",\"file\":" + json_string((dir / "GOOD.SC1").string())),
+        std::string::npos);
     EXPECT_EQ(kml.find("<name>FAR "), std::string::npos);
     EXPECT_NE(kml.find("<name>GOOD "), std::string::npos);
 }
@@ -333,7 +344,8 @@ TEST(Library, CheckFindsBeaconsWithNoRealStationNearby) {
     for (const Finding& f : check(all, &ref)) what.push_back(f.what);
     ASSERT_EQ(what.size(), 2u);
     EXPECT_NE(what[0].find("NDB 375 kHz"), std::string::npos) << what[0];
-    EXPECT_NE(what[0].find("the nearest is ABC (ALPHA NDB) at 30.1 km"), std::string::npos) << what[0];
+    EXPECT_NE(what[0].find("the nearest is ABC (ALPHA NDB) at 30.1 km"), std::string::npos)
+        << what[0];
     EXPECT_NE(what[1].find("ILS 110.50 MHz"), std::string::npos) << what[1];
     EXPECT_NE(what[1].find("none on that frequency"), std::string::npos) << what[1];
 }
@@ -381,7 +393,10 @@ TEST(Library, DatabasesThatAreNotOursAreLeftAsTheyAre) {
 
     // Another program's SQLite database.
     const fs::path foreign = tmp.path() / "foreign.db";
-    { Db d(foreign.string(), true); d.exec("CREATE TABLE t(x); INSERT INTO t VALUES(1)"); }
+    {
+        Db d(foreign.string(), true);
+        d.exec("CREATE TABLE t(x); INSERT INTO t VALUES(1)");
+    }
     EXPECT_THROW(open_library(foreign.string(), write, note), UsageError);
     EXPECT_EQ(Db(foreign.string(), false).single_integer("SELECT x FROM t"), 1);
 
@@ -417,7 +432,8 @@ TEST(Library, AFullDiskLeavesTheLibraryAsItWas) {
     write_scenery(small / "HAMBURG.SC1", hamburg_like());
     lib.index(small);
     const fs::path big = lib.tmp.path() / "big";
-    for (int i = 0; i < 200; ++i) write_scenery(big / ("S" + std::to_string(i) + ".SC1"), hamburg_like());
+    for (int i = 0; i < 200; ++i)
+        write_scenery(big / ("S" + std::to_string(i) + ".SC1"), hamburg_like());
     // The database may grow no more: SQLite meets a full disk.
     const std::int64_t pages = lib.db->single_integer("PRAGMA page_count");
     lib.db->exec("PRAGMA max_page_count = " + std::to_string(pages));

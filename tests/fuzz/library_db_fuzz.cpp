@@ -30,7 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const library::Hit& h : library::find(*db, {}))
             if (library::hit_line(h, false).find('\n') != std::string::npos) __builtin_trap();
     } catch (const library::UsageError&) {
-    } catch (const library::DbError&) {
-    }
+    } catch (const library::DbError&) {}
     return 0;
 }

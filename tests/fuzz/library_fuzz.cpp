@@ -18,7 +18,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static test::TempDir dir;
     static library::SceneryReader reader;
-    test::write_bytes(dir.path() / "FUZZ.SC1", std::string(reinterpret_cast<const char*>(data), size));
+    test::write_bytes(dir.path() / "FUZZ.SC1",
+                      std::string(reinterpret_cast<const char*>(data), size));
     static library::Db db(":memory:", true);
     static const bool made = (library::create_schema(db), true);
     (void)made;

@@ -43,7 +43,8 @@ std::string upper(const char* s) {
     return t;
 }
 
-void against_reference(const StoredScenery& s, const std::map<Key, std::vector<const world::NavRecord*>>& ref,
+void against_reference(const StoredScenery& s,
+                       const std::map<Key, std::vector<const world::NavRecord*>>& ref,
                        std::vector<Finding>& out) {
     for (const StoredObject& x : s.objects) {
         const Object& o = x.object;
@@ -64,8 +65,8 @@ void against_reference(const StoredScenery& s, const std::map<Key, std::vector<c
         f.scenery = &s;
         f.object = &x;
         f.what = upper(kind_name(o.kind)) + " " + freq_text(o) + " at " + fixed(x.lat, 4) + " " +
-                 fixed(x.lon, 4) + ": no real " + upper(kind_name(o.kind)) + " on " +
-                 freq_text(o) + " within " + fixed(k_reference_reach_km, 0) + " km";
+                 fixed(x.lon, 4) + ": no real " + upper(kind_name(o.kind)) + " on " + freq_text(o) +
+                 " within " + fixed(k_reference_reach_km, 0) + " km";
         if (nearest) {
             f.nearest = *nearest;
             f.nearest_km = nearest_km;
@@ -81,8 +82,7 @@ void against_reference(const StoredScenery& s, const std::map<Key, std::vector<c
 
 }  // namespace
 
-std::vector<Finding> check(const std::vector<StoredScenery>& all,
-                           const world::NavData* reference) {
+std::vector<Finding> check(const std::vector<StoredScenery>& all, const world::NavData* reference) {
     std::map<Key, std::vector<const world::NavRecord*>> ref;
     if (reference)
         for (const world::NavRecord& r : reference->records)
@@ -113,14 +113,15 @@ std::string finding_line(const Finding& f, bool json) {
                     ",\"problem\":" + json_string(f.what);
     if (f.object) {
         const Object& o = f.object->object;
-        j += ",\"kind\":\"" + std::string(kind_name(o.kind)) + "\",\"freq\":" +
-             (o.kind == Kind::ndb ? fixed(o.freq, 0) : fixed(o.freq, 2)) +
+        j += ",\"kind\":\"" + std::string(kind_name(o.kind)) +
+             "\",\"freq\":" + (o.kind == Kind::ndb ? fixed(o.freq, 0) : fixed(o.freq, 2)) +
              ",\"lat\":" + fixed(f.object->lat, 6) + ",\"lon\":" + fixed(f.object->lon, 6);
         if (f.nearest)
             j += ",\"nearest\":{\"ident\":" + json_string(f.nearest->ident) +
                  ",\"name\":" + json_string(f.nearest->name) +
-                 ",\"lat\":" + fixed(f.nearest->lat_deg, 6) + ",\"lon\":" +
-                 fixed(f.nearest->lon_deg, 6) + ",\"distance_km\":" + fixed(f.nearest_km, 3) + "}";
+                 ",\"lat\":" + fixed(f.nearest->lat_deg, 6) +
+                 ",\"lon\":" + fixed(f.nearest->lon_deg, 6) +
+                 ",\"distance_km\":" + fixed(f.nearest_km, 3) + "}";
     }
     return j + "}";
 }

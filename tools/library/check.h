@@ -22,10 +22,10 @@ struct Finding {
     double nearest_km = -1;
 };
 
-std::vector<Finding> check(const std::vector<StoredScenery>& all,
-                           const world::NavData* reference);
+std::vector<Finding> check(const std::vector<StoredScenery>& all, const world::NavData* reference);
 // Findings point into the sceneries: a temporary list would leave them dangling.
-std::vector<Finding> check(std::vector<StoredScenery>&& all, const world::NavData* reference) = delete;
+std::vector<Finding> check(std::vector<StoredScenery>&& all,
+                           const world::NavData* reference) = delete;
 std::string finding_line(const Finding& f, bool json);
 
 }  // namespace library

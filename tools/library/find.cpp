@@ -24,12 +24,15 @@ std::string freq_text(const Object& o) {
 std::string like_pattern(const std::string& glob) {
     std::string out;
     for (const char c : glob) {
-        if (c == '*') out += '%';
-        else if (c == '?') out += '_';
+        if (c == '*')
+            out += '%';
+        else if (c == '?')
+            out += '_';
         else if (c == '%' || c == '_' || c == '\\') {
             out += '\\';
             out += c;
-        } else out += c;
+        } else
+            out += c;
     }
     return out;
 }
@@ -61,9 +64,10 @@ std::vector<Hit> find(Db& db, const FindQuery& q) {
         if (lat_band) sql += " AND lat BETWEEN ?1 AND ?2";
         if (lon_band) sql += " AND lon BETWEEN ?3 AND ?4";
         if (q.pattern)
-            sql += " AND (file LIKE ?1000 ESCAPE '\\' OR substr(file, 1, instr(file, '.') - 1) "
-                   "LIKE ?1000 ESCAPE '\\' OR description LIKE ?1000 ESCAPE '\\' OR name LIKE "
-                   "?1000 ESCAPE '\\')";
+            sql +=
+                " AND (file LIKE ?1000 ESCAPE '\\' OR substr(file, 1, instr(file, '.') - 1) "
+                "LIKE ?1000 ESCAPE '\\' OR description LIKE ?1000 ESCAPE '\\' OR name LIKE "
+                "?1000 ESCAPE '\\')";
         // A scenery has no frequency.
         if (q.freq) sql += " AND 0";
         Statement s = db.prepare(sql);
@@ -88,8 +92,9 @@ std::vector<Hit> find(Db& db, const FindQuery& q) {
         }
     }
     if (!q.kind || *q.kind != Kind::scenery) {
-        std::string sql = std::string("SELECT s.dir || '/' || s.host_name, s.name, s.dir, "
-                                      "s.position, o.id, ") +
+        std::string sql = std::string(
+                              "SELECT s.dir || '/' || s.host_name, s.name, s.dir, "
+                              "s.position, o.id, ") +
                           k_object_columns +
                           " FROM object o JOIN scenery s ON s.id = o.scenery "
                           "WHERE 1";

@@ -14,7 +14,7 @@ constexpr double k_default_within_km = 20;
 
 struct FindQuery {
     std::optional<Kind> kind;
-    std::optional<double> freq;  // kHz for an NDB, MHz otherwise
+    std::optional<double> freq;          // kHz for an NDB, MHz otherwise
     std::optional<std::string> pattern;  // * and ?, blind to case
     std::optional<world::GeoPosition> near;
     double within_km = k_default_within_km;
@@ -24,7 +24,7 @@ struct Hit {
     std::string path, scenery;  // the file on the host, the catalogue name of its scenery
     Object object;              // for a scenery hit: kind scenery, text its catalogue name
     double lat = 0, lon = 0;
-    double radius_km = 0;    // scenery hits
+    double radius_km = 0;     // scenery hits
     double distance_km = -1;  // with --near
     // Directory order: the scenery's directory and place, its own hit before its objects'.
     std::string dir;

@@ -63,7 +63,8 @@ std::vector<world::GeoPosition> circle_ring(const StoredScenery& s) {
     std::vector<world::GeoPosition> ring;
     for (int k = 0; k <= k_circle_vertices; ++k) {
         const double a = 2 * M_PI * (k % k_circle_vertices) / k_circle_vertices;
-        ring.push_back(world::to_geo({s.east + s.radius * std::cos(a), s.north + s.radius * std::sin(a)}));
+        ring.push_back(
+            world::to_geo({s.east + s.radius * std::cos(a), s.north + s.radius * std::sin(a)}));
     }
     return ring;
 }
@@ -74,28 +75,31 @@ std::string geojson_document(const std::vector<StoredScenery>& all) {
     auto feature = [&](const std::string& geometry, const std::string& properties) {
         out += first ? "" : ",\n";
         first = false;
-        out += "{\"type\":\"Feature\",\"geometry\":" + geometry + ",\"properties\":{" + properties + "}}";
+        out += "{\"type\":\"Feature\",\"geometry\":" + geometry + ",\"properties\":{" + properties +
+               "}}";
     };
     for (const StoredScenery& s : all) {
         if (s.radius <= 0 || !on_globe(circle_ring(s))) continue;
         std::string ring;
         for (const world::GeoPosition& g : circle_ring(s))
-            ring += (ring.empty() ? "[" : ",[") + fixed(g.lon_deg, 6) + "," + fixed(g.lat_deg, 6) + "]";
+            ring +=
+                (ring.empty() ? "[" : ",[") + fixed(g.lon_deg, 6) + "," + fixed(g.lat_deg, 6) + "]";
         feature("{\"type\":\"Polygon\",\"coordinates\":[[" + ring + "]]}",
                 "\"kind\":\"scenery\",\"file\":" + json_string(s.path()) + ",\"name\":" +
                     json_string(s.name) + ",\"description\":" + json_string(s.description) +
-                    ",\"radius_km\":" + fixed(s.radius_km, 3) + ",\"size\":" + std::to_string(s.size) +
-                    ",\"objects\":" + std::to_string(s.objects.size()) + ",\"problems\":" +
-                    json_string(problems_text(s)));
+                    ",\"radius_km\":" + fixed(s.radius_km, 3) + ",\"size\":" +
+                    std::to_string(s.size) + ",\"objects\":" + std::to_string(s.objects.size()) +
+                    ",\"problems\":" + json_string(problems_text(s)));
     }
     for (const StoredScenery& s : all)
         for (const StoredObject& x : s.objects) {
             if (!on_globe(x.lat, x.lon)) continue;
             std::string props;
             for (const auto& [name, value] : object_properties(s, x))
-                props += (props.empty() ? "\"" : ",\"") + name + "\":" +
-                         (numeric(name) ? value : json_string(value));
-            feature("{\"type\":\"Point\",\"coordinates\":[" + fixed(x.lon, 6) + "," + fixed(x.lat, 6) + "]}",
+                props += (props.empty() ? "\"" : ",\"") + name +
+                         "\":" + (numeric(name) ? value : json_string(value));
+            feature("{\"type\":\"Point\",\"coordinates\":[" + fixed(x.lon, 6) + "," +
+                        fixed(x.lat, 6) + "]}",
                     props);
         }
     return out + "\n]}\n";
@@ -104,20 +108,26 @@ std::string geojson_document(const std::vector<StoredScenery>& all) {
 std::string kml_document(const std::vector<StoredScenery>& all) {
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n<name>TOPOVU scenery library</name>\n"
+        "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n<name>TOPOVU scenery "
+        "library</name>\n"
         "<Style id=\"scenery\"><LineStyle><color>ff55ffff</color><width>2</width></LineStyle>"
         "<PolyStyle><color>3355ffff</color></PolyStyle></Style>\n"
         "<Folder><name>sceneries</name>\n";
     for (const StoredScenery& s : all) {
         if (s.radius <= 0 || !on_globe(circle_ring(s))) continue;
-        out += "<Placemark><name>" + xml_text(s.name) + "</name><styleUrl>#scenery</styleUrl>"
+        out += "<Placemark><name>" + xml_text(s.name) +
+               "</name><styleUrl>#scenery</styleUrl>"
                "<ExtendedData>";
         const std::pair<const char*, std::string> data[] = {
-            {"file", s.path()}, {"description", s.description}, {"radius_km", fixed(s.radius_km, 3)},
-            {"size", std::to_string(s.size)}, {"objects", std::to_string(s.objects.size())},
+            {"file", s.path()},
+            {"description", s.description},
+            {"radius_km", fixed(s.radius_km, 3)},
+            {"size", std::to_string(s.size)},
+            {"objects", std::to_string(s.objects.size())},
             {"problems", problems_text(s)}};
         for (const auto& [name, value] : data)
-            out += "<Data name=\"" + std::string(name) + "\"><value>" + xml_text(value) + "</value></Data>";
+            out += "<Data name=\"" + std::string(name) + "\"><value>" + xml_text(value) +
+                   "</value></Data>";
         out += "</ExtendedData><Polygon><outerBoundaryIs><LinearRing><coordinates>";
         for (const world::GeoPosition& g : circle_ring(s))
             out += fixed(g.lon_deg, 6) + "," + fixed(g.lat_deg, 6) + " ";

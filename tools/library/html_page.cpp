@@ -300,9 +300,10 @@ std::string library_json(const std::vector<StoredScenery>& all,
         e1 = n1 = 16384 + 2000;
     }
     const double margin = 0.08 * std::max(e1 - e0, n1 - n0);
-    std::string j = "{\"view\":{\"x\":" + fixed(e0 - margin, 1) + ",\"y\":" + fixed(-n1 - margin, 1) +
-                    ",\"w\":" + fixed(e1 - e0 + 2 * margin, 1) + ",\"h\":" +
-                    fixed(n1 - n0 + 2 * margin, 1) + "},\n\"sceneries\":[\n";
+    std::string j = "{\"view\":{\"x\":" + fixed(e0 - margin, 1) +
+                    ",\"y\":" + fixed(-n1 - margin, 1) +
+                    ",\"w\":" + fixed(e1 - e0 + 2 * margin, 1) +
+                    ",\"h\":" + fixed(n1 - n0 + 2 * margin, 1) + "},\n\"sceneries\":[\n";
     bool first = true;
     for (const StoredScenery& s : all) {
         j += first ? "" : ",\n";
@@ -319,10 +320,10 @@ std::string library_json(const std::vector<StoredScenery>& all,
         for (std::size_t k = 0; k < s.objects.size(); ++k) {
             const StoredObject& x = s.objects[k];
             j += std::string(k ? "," : "") + "{\"kind\":\"" + kind_name(x.object.kind) +
-                 "\",\"text\":" + json_string(x.object.text) + ",\"name\":" +
-                 json_string(x.object.name) + ",\"east\":" + fixed(x.object.east, 2) +
-                 ",\"north\":" + fixed(x.object.north, 2) + ",\"lat\":" + fixed(x.lat, 6) +
-                 ",\"lon\":" + fixed(x.lon, 6) + "}";
+                 "\",\"text\":" + json_string(x.object.text) +
+                 ",\"name\":" + json_string(x.object.name) +
+                 ",\"east\":" + fixed(x.object.east, 2) + ",\"north\":" + fixed(x.object.north, 2) +
+                 ",\"lat\":" + fixed(x.lat, 6) + ",\"lon\":" + fixed(x.lon, 6) + "}";
         }
         j += "]}";
     }
@@ -343,8 +344,9 @@ std::vector<state::MapSegment> read_coastlines(const std::string& map_path) {
     std::string ext = dot == std::string::npos ? "" : file.substr(dot);
     for (char& c : ext) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     if (ext != ".MAP" || dot == 0 || dot > 8)
-        throw UsageError(map_path + ": a background map is a file NAME.MAP with a name of 1 to 8 "
-                                    "characters");
+        throw UsageError(map_path +
+                         ": a background map is a file NAME.MAP with a name of 1 to 8 "
+                         "characters");
     // The program's reader takes a missing or unreadable map for an empty one; here it is an
     // error, so the page does not come out without its coastlines unnoticed.
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -355,8 +357,9 @@ std::vector<state::MapSegment> read_coastlines(const std::string& map_path) {
     const int error = errno;
     if (!readable) {
         ::close(fd);
-        throw UsageError(map_path + ": " + (S_ISREG(st.st_mode) || error ? std::strerror(error ? error : ENOENT)
-                                                                      : "not a plain file"));
+        throw UsageError(map_path + ": " +
+                         (S_ISREG(st.st_mode) || error ? std::strerror(error ? error : ENOENT)
+                                                       : "not a plain file"));
     }
     std::vector<state::MapSegment> segments;
     {
@@ -374,8 +377,8 @@ std::vector<state::MapSegment> read_coastlines(const std::string& map_path) {
 
 std::string html_page(const std::vector<StoredScenery>& all,
                       const std::vector<state::MapSegment>& coast) {
-    return std::string(k_head) + coast_paths(coast) + k_body + "const LIBRARY = " +
-           library_json(all, coast) + ";\n" + k_script;
+    return std::string(k_head) + coast_paths(coast) + k_body +
+           "const LIBRARY = " + library_json(all, coast) + ";\n" + k_script;
 }
 
 }  // namespace library

@@ -15,11 +15,11 @@
 #include <map>
 #include <vector>
 
-#include "usage_error.h"
+#include "plane.h"
 #include "platform/drives.h"
 #include "platform/errors.h"
-#include "plane.h"
 #include "scenery/catalogue.h"
+#include "usage_error.h"
 
 namespace library {
 
@@ -93,7 +93,10 @@ public:
             o.bind(8, g.lat_deg).bind(9, g.lon_deg);
             if (x.kind == Kind::ils) o.bind(10, std::int64_t{x.course});
             if (x.kind == Kind::runway)
-                o.bind(11, x.heading).bind(12, x.length_m).bind(13, x.width_m).bind(14, x.altitude_m);
+                o.bind(11, x.heading)
+                    .bind(12, x.length_m)
+                    .bind(13, x.width_m)
+                    .bind(14, x.altitude_m);
             o.run();
         }
         for (const std::string& what : f.problems) problem_.bind(1, id).bind(2, what).run();
@@ -105,8 +108,9 @@ private:
 };
 
 void drop_scenery(Db& db, std::int64_t id) {
-    for (const char* sql : {"DELETE FROM object WHERE scenery = ?",
-                            "DELETE FROM problem WHERE scenery = ?", "DELETE FROM scenery WHERE id = ?"})
+    for (const char* sql :
+         {"DELETE FROM object WHERE scenery = ?", "DELETE FROM problem WHERE scenery = ?",
+          "DELETE FROM scenery WHERE id = ?"})
         db.prepare(sql).bind(1, id).run();
 }
 
@@ -123,10 +127,11 @@ IndexReport index_directory(Db& db, const std::string& dir, const SceneryReader&
 
     std::map<std::string, Known> known;
     {
-        Statement s = db.prepare(
-            "SELECT file, id, size, mtime_ns, position FROM scenery WHERE dir = ?");
+        Statement s =
+            db.prepare("SELECT file, id, size, mtime_ns, position FROM scenery WHERE dir = ?");
         s.bind(1, report.dir);
-        while (s.step()) known[s.text(0)] = {s.integer(1), s.integer(2), s.integer(3), s.integer(4)};
+        while (s.step())
+            known[s.text(0)] = {s.integer(1), s.integer(2), s.integer(3), s.integer(4)};
     }
 
     struct Work {
@@ -147,8 +152,7 @@ IndexReport index_directory(Db& db, const std::string& dir, const SceneryReader&
             try {
                 host = last_component(drives.host_path(names[k]));
                 stated = ::fstatat(open_dir.fd(), host.c_str(), &st, 0) == 0;
-            } catch (const platform::RuntimeError&) {
-            }
+            } catch (const platform::RuntimeError&) {}
         }
         const std::int64_t mtime_ns =
             stated ? std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec : -1;
@@ -166,10 +170,10 @@ IndexReport index_directory(Db& db, const std::string& dir, const SceneryReader&
     std::vector<std::int64_t> gone;
     for (const auto& [name, k] : known)
         if (!k.seen) gone.push_back(k.id);
-    report.dropped = static_cast<int>(gone.size()) -
-                     static_cast<int>(std::count_if(to_read.begin(), to_read.end(), [&](const Work& w) {
-                         return known.count(w.name) != 0;
-                     }));
+    report.dropped =
+        static_cast<int>(gone.size()) -
+        static_cast<int>(std::count_if(to_read.begin(), to_read.end(),
+                                       [&](const Work& w) { return known.count(w.name) != 0; }));
 
     if (!to_read.empty() || !gone.empty() || !moved.empty()) {
         Transaction t(db);
@@ -202,8 +206,7 @@ IndexReport index_directory(Db& db, const std::string& dir, const SceneryReader&
                 f.size = w.size;
                 f.problems = {failure};
             }
-            inserter.add(report.dir, w.host,
-                           w.position, w.mtime_ns, f);
+            inserter.add(report.dir, w.host, w.position, w.mtime_ns, f);
             ++report.read;
             if (progress) progress(++done, static_cast<int>(to_read.size()));
         }

@@ -56,8 +56,9 @@ bool exists(const std::string& path) {
 
 void create_schema(Db& db) {
     Transaction t(db);
-    db.exec("DROP TABLE IF EXISTS problem; DROP TABLE IF EXISTS object; "
-            "DROP TABLE IF EXISTS scenery;");
+    db.exec(
+        "DROP TABLE IF EXISTS problem; DROP TABLE IF EXISTS object; "
+        "DROP TABLE IF EXISTS scenery;");
     db.exec(k_schema);
     db.exec("PRAGMA application_id = " + std::to_string(k_application_id));
     db.exec("PRAGMA user_version = " + std::to_string(k_schema_version));
@@ -118,8 +119,7 @@ std::unique_ptr<Db> open_library(const std::string& path, const OpenOptions& opt
         if (!options.is_default || !options.for_writing)
             throw UsageError(path + ": not a topovu-library database; it is left as it is");
         db.reset();
-        if (::unlink(path.c_str()) != 0)
-            throw UsageError(path + ": " + std::strerror(errno));
+        if (::unlink(path.c_str()) != 0) throw UsageError(path + ": " + std::strerror(errno));
         ::unlink((path + "-journal").c_str());
         db = std::make_unique<Db>(path, true);
         create_schema(*db);
@@ -133,8 +133,9 @@ std::unique_ptr<Db> open_library(const std::string& path, const OpenOptions& opt
         return db;
     }
     if (app != k_application_id)
-        throw UsageError(path + ": a database of another program, not of topovu-library; it is "
-                                "left as it is");
+        throw UsageError(path +
+                         ": a database of another program, not of topovu-library; it is "
+                         "left as it is");
     if (version != k_schema_version) {
         if (!options.for_writing)
             throw UsageError(path + ": made by another version of topovu-library (schema " +

@@ -18,7 +18,7 @@ constexpr int k_application_id = 0x54505655;  // "TPVU", so that another program
 std::optional<std::string> default_db_path(const std::map<std::string, std::string>& env);
 
 struct OpenOptions {
-    bool is_default = false;  // the cache's own file: rebuilt when it is not a database at all
+    bool is_default = false;   // the cache's own file: rebuilt when it is not a database at all
     bool for_writing = false;  // index: made when missing, rebuilt from another version
 };
 

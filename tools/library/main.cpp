@@ -56,7 +56,12 @@ struct Args {
 const std::map<std::string, std::map<std::string, int>> k_options = {
     {"index", {{"--db", 1}}},
     {"find",
-     {{"--db", 1}, {"--kind", 1}, {"--freq", 1}, {"--text", 1}, {"--near", 2}, {"--within", 1},
+     {{"--db", 1},
+      {"--kind", 1},
+      {"--freq", 1},
+      {"--text", 1},
+      {"--near", 2},
+      {"--within", 1},
       {"--json", 0}}},
     {"overlaps", {{"--db", 1}, {"--json", 0}}},
     {"check", {{"--db", 1}, {"--reference", 1}, {"--json", 0}}},
@@ -192,7 +197,8 @@ int run_find(const Args& a) {
     }
     auto db = open_db(a, false);
     std::string out;
-    for (const library::Hit& h : library::find(*db, q)) out += library::hit_line(h, a.has("--json")) + "\n";
+    for (const library::Hit& h : library::find(*db, q))
+        out += library::hit_line(h, a.has("--json")) + "\n";
     std::cout << out << std::flush;
     return 0;
 }
@@ -220,7 +226,8 @@ int run_check(const Args& a) {
     const auto all = library::load_all(*db);
     const auto findings = library::check(all, reference ? &*reference : nullptr);
     std::string out;
-    for (const library::Finding& f : findings) out += library::finding_line(f, a.has("--json")) + "\n";
+    for (const library::Finding& f : findings)
+        out += library::finding_line(f, a.has("--json")) + "\n";
     std::cout << out << std::flush;
     return findings.empty() ? 0 : 1;
 }

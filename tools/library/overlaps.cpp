@@ -46,8 +46,8 @@ std::string overlap_line(const Overlap& o, bool json) {
     if (!json)
         return tsv_field(o.a->path()) + '\t' + tsv_field(o.b->path()) + '\t' + fixed(o.depth_km, 3);
     return "{\"file\":" + json_string(o.a->path()) + ",\"other\":" + json_string(o.b->path()) +
-           ",\"depth_km\":" + fixed(o.depth_km, 3) + ",\"distance_km\":" +
-           fixed(o.distance_km, 3) + ",\"scenery\":" + json_string(o.a->name) +
+           ",\"depth_km\":" + fixed(o.depth_km, 3) + ",\"distance_km\":" + fixed(o.distance_km, 3) +
+           ",\"scenery\":" + json_string(o.a->name) +
            ",\"other_scenery\":" + json_string(o.b->name) + "}";
 }
 

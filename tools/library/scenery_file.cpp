@@ -25,9 +25,14 @@ constexpr struct {
 constexpr struct {
     const char* name;
     int start, end;
-} k_sections[] = {{"navigation aids and COM", 8, 10}, {"polygons", 10, 12}, {"rivers", 12, 14},
-                  {"roads", 14, 16},     {"lines", 16, 18},    {"runways", 18, 20},
-                  {"mountains", 20, 22}, {"towers and fuel", 24, 0}};
+} k_sections[] = {{"navigation aids and COM", 8, 10},
+                  {"polygons", 10, 12},
+                  {"rivers", 12, 14},
+                  {"roads", 14, 16},
+                  {"lines", 16, 18},
+                  {"runways", 18, 20},
+                  {"mountains", 20, 22},
+                  {"towers and fuel", 24, 0}};
 
 unsigned word(const std::vector<std::uint8_t>& b, int at) {
     const auto i = static_cast<std::size_t>(at);
@@ -58,8 +63,8 @@ void section_problems(const std::vector<std::uint8_t>& b, std::vector<std::strin
             out.push_back(what + "starts at " + std::to_string(start) + ", after its end at " +
                           std::to_string(end));
         else if (end > size)
-            out.push_back(what + "ends at " + std::to_string(end) + ", beyond the end of the file (" +
-                          std::to_string(size) + " bytes)");
+            out.push_back(what + "ends at " + std::to_string(end) +
+                          ", beyond the end of the file (" + std::to_string(size) + " bytes)");
         else if (start < scenery::k_header_size && end > start)
             out.push_back(what + "starts at " + std::to_string(start) + ", inside the header");
     }
@@ -83,15 +88,15 @@ Object nav_object(const state::NavEntry& e) {
         case 3:
             o.kind = Kind::ils;
             // The course lies between the frequency and the degree sign.
-            if (e.text.size() > 7) o.course = std::atoi(e.text.substr(6, e.text.size() - 7).c_str());
+            if (e.text.size() > 7)
+                o.course = std::atoi(e.text.substr(6, e.text.size() - 7).c_str());
             o.text = utf8_from_cp437(e.text);
             break;
         default: {
             o.kind = Kind::com;
             // The station's name without the line breaks the program puts in for the screen.
             std::string name = e.text.size() > 8 ? e.text.substr(8) : "";
-            for (std::size_t at; (at = name.find(" \r\n")) != std::string::npos;)
-                name.erase(at, 3);
+            for (std::size_t at; (at = name.find(" \r\n")) != std::string::npos;) name.erase(at, 3);
             o.name = utf8_from_cp437(name);
             o.text = freq + " " + o.name;
             break;

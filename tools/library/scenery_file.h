@@ -18,8 +18,8 @@ struct Object {
     std::string text;  // as the program labels it: "350", "113.50", "110.30 87°", "118.10 TOWER"
     std::string name;  // what a text pattern also matches: a COM's station, a runway's designator
     double freq = 0;   // kHz for an NDB, MHz otherwise; 0 for a runway
-    double east = 0, north = 0;  // map units
-    int course = 0;              // ILS, degrees
+    double east = 0, north = 0;                                     // map units
+    int course = 0;                                                 // ILS, degrees
     double heading = 0, length_m = 0, width_m = 0, altitude_m = 0;  // runways
 };
 
