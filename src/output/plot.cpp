@@ -43,7 +43,7 @@ double rad(double degrees) { return degrees * k_pi / 180.0; }
 }  // namespace
 
 void line(state::Program& p, double x1, double y1, double x2, double y2, state::Colour colour) {
-    const Segment given{x1, y1, x2, y2};  // the caller's ends, unclipped and unordered
+    const double given_x1 = x1, given_y1 = y1, given_x2 = x2, given_y2 = y2;
     // West end first. Map segments run either way at random: selects, not a branch the
     // processor would guess wrong every other time.
     const std::uint64_t reversed =
@@ -105,6 +105,7 @@ void line(state::Program& p, double x1, double y1, double x2, double y2, state::
 
     p.host.surface.line(x1, y1, x2, y2, colour);
     if (p.exports.formats.empty()) return;
+    const Segment given{given_x1, given_y1, given_x2, given_y2};  // unclipped and unordered
     const Segment clipped{x1, y1, x2, y2};
     to_formats_lossy(p, [&](PlotFormat& f) { f.line(clipped, given, colour); });
 }

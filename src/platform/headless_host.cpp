@@ -11,7 +11,7 @@ constexpr double k_poll_step_s = 0.01;
 constexpr double k_timed_turn_s = 0.1;
 constexpr double k_real_turn_s = 0.002;
 
-class HeadlessHost : public HostBase {
+class HeadlessHost final : public HostBase {
 public:
     HeadlessHost(const HostSettings& settings, std::ostream& terminal, bool tty)
         : HostBase(settings, terminal, tty),
@@ -19,6 +19,13 @@ public:
           real_clock_(settings.fixed_date),
           real_(settings.real_clock) {}
     ~HeadlessHost() override { release_host(); }
+    // The poll between every two drawn elements: start_poll's steps, with the headless host's
+    // share known here (no events, nothing to show, the clock's step), then the key.
+    std::string read_key() override {
+        if (!real_) clock_.advance(k_poll_step_s);
+        take_scheduled();
+        return next_key();
+    }
     Clock& clock() override { return real_ ? static_cast<Clock&>(real_clock_) : clock_; }
 
 protected:

@@ -31,6 +31,10 @@ void HostBase::load_script(ScriptPlayer script) {
 void HostBase::start_poll() {
     poll_host();
     poll_time_step();
+    take_scheduled();
+}
+
+void HostBase::take_scheduled() {
     // Most polls have nothing scheduled: they cost the drawing loops nothing more.
     if (script_.has_scheduled())
         for (const ScriptCommand& c : script_.poll()) inject(c);
@@ -38,6 +42,10 @@ void HostBase::start_poll() {
 
 std::string HostBase::read_key() {
     start_poll();
+    return next_key();
+}
+
+std::string HostBase::next_key() {
     if (keys_.empty()) return {};
     std::string key = std::move(keys_.front());
     keys_.pop_front();

@@ -147,6 +147,8 @@ public:
     void load_script(ScriptPlayer script);
     // Every read of the keyboard or the mouse: events, frame, clock step, `after N`.
     void start_poll();
+    // The end of a poll: the script's commands due at it (`after N`).
+    void take_scheduled();
     // The text screen's wait for a key with a time limit.
     bool wait_text_key(double timeout_s);
     // The pointer became visible or hidden, or was put on a point by a one-point range.
@@ -180,6 +182,7 @@ protected:
     void release_host();
 
     void push_key(std::string key) { keys_.push_back(std::move(key)); }
+    std::string next_key();  // the first key waiting, taken; empty when none
     void request_close() { close_requested_ = true; }
     bool input_pending() const { return !keys_.empty() || mouse_.press_unread(); }
 

@@ -2,6 +2,9 @@
 // switch and the presence decided at the first request of the run.
 #include "ui/mouseuse.h"
 
+#include <string>
+#include <utility>
+
 #include "state/menu_tree.h"
 
 namespace ui {
@@ -103,8 +106,12 @@ bool full_poll(state::Program& p) {
         in.y = logical_y(p, y);
     }
     if (in.key.empty()) {
-        in.key = p.host.read_key();
-        if (!in.key.empty()) in.middle = in.key == "\t" ? 1 : 0;
+        // Taken apart first: between drawn elements there is mostly nothing to take.
+        std::string key = p.host.read_key();
+        if (!key.empty()) {
+            in.key = std::move(key);
+            in.middle = in.key == "\t" ? 1 : 0;
+        }
     }
     if (any_button(in)) {
         in.key = "$";
