@@ -40,10 +40,60 @@ void to_formats_lossy(state::Program& p, F&& f) {
 
 double rad(double degrees) { return degrees * k_pi / 180.0; }
 
+// One end lies outside the view: the line is cut where it leaves it. Apart from the line's
+// common path, which then keeps no more than it needs.
+[[gnu::noinline]] bool clip_to_view(const state::View& v, bool first_in, double& x1, double& y1,
+                                    double& x2, double& y2) {
+    auto inside = [&v](double x, double y) {
+        return v.east_min <= x && x <= v.east_max && v.north_min <= y && y <= v.north_max;
+    };
+    if (x1 == x2) {
+        if (first_in)
+            y2 = v.north_max;
+        else
+            y1 = v.north_min;
+    } else {
+        const double m = (y2 - y1) / (x2 - x1);
+        if (first_in) {
+            const double edge_y = y1 + (v.east_max - x1) * m;
+            if (inside(v.east_max, edge_y)) {
+                x2 = v.east_max;
+                y2 = edge_y;
+            } else if (m < 0) {
+                x2 = x1 + (v.north_min - y1) / m;
+                y2 = v.north_min;
+            } else {
+                x2 = x1 + (v.north_max - y1) / m;
+                y2 = v.north_max;
+            }
+        } else {
+            const double edge_y = y1 + (v.east_min - x1) * m;
+            if (inside(v.east_min, edge_y)) {
+                x1 = v.east_min;
+                y1 = edge_y;
+            } else if (m < 0) {
+                x1 = x1 + (v.north_max - y1) / m;
+                y1 = v.north_max;
+            } else {
+                x1 = x1 + (v.north_min - y1) / m;
+                y1 = v.north_min;
+            }
+        }
+    }
+    return inside(x1, y1) && inside(x2, y2);
+}
+
+// With a format on, the formats get the clipped line and the caller's ends as given.
+[[gnu::noinline]] void line_to_formats(state::Program& p, const Segment& clipped,
+                                       const Segment& given, state::Colour colour) {
+    p.host.surface.line(clipped.x1, clipped.y1, clipped.x2, clipped.y2, colour);
+    to_formats_lossy(p, [&](PlotFormat& f) { f.line(clipped, given, colour); });
+}
+
 }  // namespace
 
 void line(state::Program& p, double x1, double y1, double x2, double y2, state::Colour colour) {
-    const double given_x1 = x1, given_y1 = y1, given_x2 = x2, given_y2 = y2;
+    const Segment given{x1, y1, x2, y2};  // unclipped and unordered, for the formats
     // West end first. Map segments run either way at random: selects, not a branch the
     // processor would guess wrong every other time.
     const std::uint64_t reversed =
@@ -60,54 +110,16 @@ void line(state::Program& p, double x1, double y1, double x2, double y2, state::
     if (x1 == 0 || y1 == 0) return;
 
     const state::View& v = p.view;
-    auto inside = [&v](double x, double y) {
-        return v.east_min <= x && x <= v.east_max && v.north_min <= y && y <= v.north_max;
-    };
-    const bool first_in = inside(x1, y1);
-    const bool second_in = inside(x2, y2);
+    const bool first_in = (v.east_min <= x1) & (x1 <= v.east_max) & (v.north_min <= y1) &
+                          (y1 <= v.north_max);
+    const bool second_in = (v.east_min <= x2) & (x2 <= v.east_max) & (v.north_min <= y2) &
+                           (y2 <= v.north_max);
     if (!first_in && !second_in) return;
-    if (!first_in || !second_in) {
-        if (x1 == x2) {
-            if (first_in)
-                y2 = v.north_max;
-            else
-                y1 = v.north_min;
-        } else {
-            const double m = (y2 - y1) / (x2 - x1);
-            if (first_in) {
-                const double edge_y = y1 + (v.east_max - x1) * m;
-                if (inside(v.east_max, edge_y)) {
-                    x2 = v.east_max;
-                    y2 = edge_y;
-                } else if (m < 0) {
-                    x2 = x1 + (v.north_min - y1) / m;
-                    y2 = v.north_min;
-                } else {
-                    x2 = x1 + (v.north_max - y1) / m;
-                    y2 = v.north_max;
-                }
-            } else {
-                const double edge_y = y1 + (v.east_min - x1) * m;
-                if (inside(v.east_min, edge_y)) {
-                    x1 = v.east_min;
-                    y1 = edge_y;
-                } else if (m < 0) {
-                    x1 = x1 + (v.north_max - y1) / m;
-                    y1 = v.north_max;
-                } else {
-                    x1 = x1 + (v.north_min - y1) / m;
-                    y1 = v.north_min;
-                }
-            }
-        }
-        if (!inside(x1, y1) || !inside(x2, y2)) return;
-    }
+    if (!(first_in && second_in) && !clip_to_view(v, first_in, x1, y1, x2, y2)) return;
 
-    p.host.surface.line(x1, y1, x2, y2, colour);
-    if (p.exports.formats.empty()) return;
-    const Segment given{given_x1, given_y1, given_x2, given_y2};  // unclipped and unordered
-    const Segment clipped{x1, y1, x2, y2};
-    to_formats_lossy(p, [&](PlotFormat& f) { f.line(clipped, given, colour); });
+    // Most lines go to the screen only: a call the compiler can end the line with.
+    if (p.exports.formats.empty()) return p.host.surface.line(x1, y1, x2, y2, colour);
+    line_to_formats(p, Segment{x1, y1, x2, y2}, given, colour);
 }
 
 void circle(state::Program& p, float x, float y, float r, state::Colour colour) {

@@ -7,7 +7,6 @@ namespace platform::detail {
 
 namespace {
 
-constexpr double k_poll_step_s = 0.01;
 constexpr double k_timed_turn_s = 0.1;
 constexpr double k_real_turn_s = 0.002;
 
@@ -17,7 +16,9 @@ public:
         : HostBase(settings, terminal, tty),
           clock_(settings.fixed_date.empty() ? today_text() : settings.fixed_date),
           real_clock_(settings.fixed_date),
-          real_(settings.real_clock) {}
+          real_(settings.real_clock) {
+        if (!real_) allow_quiet_polls(clock_.time_of_day());
+    }
     ~HeadlessHost() override { release_host(); }
     // The poll between every two drawn elements: start_poll's steps, with the headless host's
     // share known here (no events, nothing to show, the clock's step), then the key.

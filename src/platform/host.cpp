@@ -26,6 +26,7 @@ HostBase::HostBase(const HostSettings& settings, std::ostream& terminal, bool te
 void HostBase::load_script(ScriptPlayer script) {
     script_loaded_ = true;
     script_ = std::move(script);
+    rearm_quiet();
 }
 
 void HostBase::start_poll() {
@@ -36,8 +37,10 @@ void HostBase::start_poll() {
 
 void HostBase::take_scheduled() {
     // Most polls have nothing scheduled: they cost the drawing loops nothing more.
-    if (script_.has_scheduled())
+    if (script_.has_scheduled()) {
         for (const ScriptCommand& c : script_.poll()) inject(c);
+        rearm_quiet();
+    }
 }
 
 std::string HostBase::read_key() {
@@ -49,6 +52,7 @@ std::string HostBase::next_key() {
     if (keys_.empty()) return {};
     std::string key = std::move(keys_.front());
     keys_.pop_front();
+    rearm_quiet();
     return key;
 }
 
@@ -96,12 +100,13 @@ void HostBase::take_script_commands() {
         if (!typing_.empty()) {
             keys_.push_back(std::move(typing_.front()));
             typing_.pop_front();
-            return;
+            break;
         }
         const ScriptCommand* c = script_.next();
-        if (!c) return;
+        if (!c) break;
         inject(*c);
     }
+    rearm_quiet();
 }
 
 void HostBase::idle(bool has_time_limit, double wake_in_s, double mouse_read_in_s) {
@@ -144,6 +149,7 @@ bool HostBase::wait_text_key(double timeout_s) {
         start_poll();
         if (!keys_.empty()) {
             keys_.pop_front();
+            rearm_quiet();
             return true;
         }
         if (raw && raw->key_within(0.05)) return true;

@@ -193,6 +193,20 @@ public:
     // The window's close button was pressed: the program ends the run as [E]XIT does.
     virtual bool close_requested() const = 0;
 
+    // The polls between drawn elements mostly cannot find anything: no key waiting, nothing
+    // scheduled, no close request, no events, a virtual clock. While that holds the host
+    // points here at its clock's time of day, and such a poll, with no mouse read due, is
+    // just the clock's step (quiet_step), taken without a call into the host.
+    const double* quiet_time() const { return quiet_time_; }
+    void quiet_step() { step_time_of_day(*quiet_time_, k_poll_step_s); }
+    // The virtual clock's step at every poll, and the step itself, wrapping at midnight.
+    static constexpr double k_poll_step_s = 0.01;
+    static void step_time_of_day(double& seconds, double s) {
+        if (s <= 0) return;
+        seconds += s;
+        while (seconds >= 86400.0) seconds -= 86400.0;
+    }
+
     // Graphics mode switch (shows the window again after text-screen use) and the text screen
     // (hides the window while it is in use).
     virtual void set_mode(int mode) = 0;
@@ -203,6 +217,9 @@ public:
     virtual int run_shell() = 0;
     // Called once when the run ends: writes TOPOVU_SNAPSHOT, restores the terminal.
     virtual void finish() = 0;
+
+protected:
+    double* quiet_time_ = nullptr;  // set only by a host that keeps it true
 };
 
 // The host for a run: a window when settings.display is window and one can be opened (when

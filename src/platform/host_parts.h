@@ -32,12 +32,9 @@ public:
     double seconds_since_midnight() override { return seconds_; }
     std::string date_text() override { return date_; }
     // Inline: every poll between drawn elements steps it.
-    void advance(double s) {
-        if (s <= 0) return;
-        seconds_ += s;
-        // Past midnight the time of day starts again from 0, as the machine's does.
-        while (seconds_ >= 86400.0) seconds_ -= 86400.0;
-    }
+    // Past midnight the time of day starts again from 0, as the machine's does.
+    void advance(double s) { Host::step_time_of_day(seconds_, s); }
+    double& time_of_day() { return seconds_; }
 
 private:
     double seconds_ = k_start_s;
@@ -181,9 +178,27 @@ protected:
     // An ended run still leaves the terminal and the window as they were found.
     void release_host();
 
-    void push_key(std::string key) { keys_.push_back(std::move(key)); }
+    // A host whose polls between drawn elements do nothing but step this virtual clock (no
+    // events, nothing to show) lets them go quiet whenever no input can be found.
+    void allow_quiet_polls(double& time_of_day) {
+        quiet_source_ = &time_of_day;
+        rearm_quiet();
+    }
+    void rearm_quiet() {
+        quiet_time_ = keys_.empty() && !script_.has_scheduled() && !close_requested_
+                          ? quiet_source_
+                          : nullptr;
+    }
+
+    void push_key(std::string key) {
+        keys_.push_back(std::move(key));
+        rearm_quiet();
+    }
     std::string next_key();  // the first key waiting, taken; empty when none
-    void request_close() { close_requested_ = true; }
+    void request_close() {
+        close_requested_ = true;
+        rearm_quiet();
+    }
     bool input_pending() const { return !keys_.empty() || mouse_.press_unread(); }
 
     DriverMouse mouse_;
@@ -205,6 +220,7 @@ private:
     std::optional<std::chrono::steady_clock::time_point> hold_until_;
     bool close_requested_ = false;
     bool finished_ = false;
+    double* quiet_source_ = nullptr;
 };
 
 std::unique_ptr<HostBase> make_headless_host(const HostSettings& settings, std::ostream& terminal,

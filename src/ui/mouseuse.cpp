@@ -48,6 +48,8 @@ void upper_case(std::string& key) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
 
+bool read_due(const state::Input& in, float now) { return now >= in.last_poll + k_poll_interval_s; }
+
 // The timed mouse read shared by both polls; false when it was too early for one (the button
 // flags and the input key are cleared then). With the mouse switch off everything reads 0.
 bool timed_read(state::Program& p, int& buttons, int& x, int& y) {
@@ -56,7 +58,7 @@ bool timed_read(state::Program& p, int& buttons, int& x, int& y) {
     // Just after midnight the last read would lie in the future; the mouse rests for a moment.
     if (now < 1) in.last_poll = now + k_poll_interval_s;
     buttons = x = y = 0;
-    if (now >= in.last_poll + k_poll_interval_s) {
+    if (read_due(in, now)) {
         in.last_poll = now;
         if (in.mouse_switch && mouse_usable(p)) p.host.mouse().read(buttons, x, y);
         in.left = static_cast<std::int16_t>(buttons & 1);
@@ -98,8 +100,18 @@ void set_full_pointer_range(state::Program& p) {
 }
 
 bool full_poll(state::Program& p) {
-    close_if_requested(p);
     state::Input& in = p.input;
+    // Between drawn elements the host mostly knows that nothing can be found: then, with no
+    // mouse read due, the poll is the clock's step alone.
+    if (const double* time = p.host.quiet_time(); time && in.key.empty()) {
+        const auto now = static_cast<float>(*time);
+        if (now >= 1 && !read_due(in, now)) {
+            clear_buttons(in);
+            p.host.quiet_step();
+            return false;
+        }
+    }
+    close_if_requested(p);
     int buttons = 0, x = 0, y = 0;
     if (timed_read(p, buttons, x, y)) {
         in.x = static_cast<float>(x);
