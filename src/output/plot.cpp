@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -40,13 +41,14 @@ void to_formats_lossy(state::Program& p, F&& f) {
 
 double rad(double degrees) { return degrees * k_pi / 180.0; }
 
-// One end lies outside the view: the line is cut where it leaves it. Apart from the line's
-// common path, which then keeps no more than it needs.
-[[gnu::noinline]] bool clip_to_view(const state::View& v, bool first_in, double& x1, double& y1,
-                                    double& x2, double& y2) {
+// One end lies outside the view: the line is cut where it leaves it, or nothing is left of it.
+// Apart from the line's common path, which then keeps its ends in registers.
+[[gnu::noinline]] std::optional<Segment> clip_to_view(const state::View& v, bool first_in,
+                                                      Segment s) {
     auto inside = [&v](double x, double y) {
         return v.east_min <= x && x <= v.east_max && v.north_min <= y && y <= v.north_max;
     };
+    auto& [x1, y1, x2, y2] = s;
     if (x1 == x2) {
         if (first_in)
             y2 = v.north_max;
@@ -80,12 +82,13 @@ double rad(double degrees) { return degrees * k_pi / 180.0; }
             }
         }
     }
-    return inside(x1, y1) && inside(x2, y2);
+    if (!inside(x1, y1) || !inside(x2, y2)) return std::nullopt;
+    return s;
 }
 
 // With a format on, the formats get the clipped line and the caller's ends as given.
-[[gnu::noinline]] void line_to_formats(state::Program& p, const Segment& clipped,
-                                       const Segment& given, state::Colour colour) {
+[[gnu::noinline]] void line_to_formats(state::Program& p, Segment clipped, Segment given,
+                                       state::Colour colour) {
     p.host.surface.line(clipped.x1, clipped.y1, clipped.x2, clipped.y2, colour);
     to_formats_lossy(p, [&](PlotFormat& f) { f.line(clipped, given, colour); });
 }
@@ -93,33 +96,34 @@ double rad(double degrees) { return degrees * k_pi / 180.0; }
 }  // namespace
 
 void line(state::Program& p, double x1, double y1, double x2, double y2, state::Colour colour) {
-    const Segment given{x1, y1, x2, y2};  // unclipped and unordered, for the formats
     // West end first. Map segments run either way at random: selects, not a branch the
-    // processor would guess wrong every other time.
-    const std::uint64_t reversed =
-        0 - static_cast<std::uint64_t>((x1 > x2) | ((x1 == x2) & (y1 > y2)));
-    auto pick = [reversed](double if_reversed, double otherwise) {
-        return std::bit_cast<double>((std::bit_cast<std::uint64_t>(if_reversed) & reversed) |
-                                     (std::bit_cast<std::uint64_t>(otherwise) & ~reversed));
-    };
-    const double wx = pick(x2, x1), wy = pick(y2, y1);
-    x2 = pick(x1, x2);
-    y2 = pick(y1, y2);
-    x1 = wx;
-    y1 = wy;
-    if (x1 == 0 || y1 == 0) return;
-
+    // processor would guess wrong every other time; and what decides whether anything is
+    // drawn is taken of both ends as given, beside the ordering rather than after it.
+    const bool reversed = (x1 > x2) | ((x1 == x2) & (y1 > y2));
     const state::View& v = p.view;
-    const bool first_in = (v.east_min <= x1) & (x1 <= v.east_max) & (v.north_min <= y1) &
-                          (y1 <= v.north_max);
-    const bool second_in = (v.east_min <= x2) & (x2 <= v.east_max) & (v.north_min <= y2) &
-                           (y2 <= v.north_max);
-    if (!first_in && !second_in) return;
-    if (!(first_in && second_in) && !clip_to_view(v, first_in, x1, y1, x2, y2)) return;
+    auto inside = [&v](double x, double y) {
+        return (v.east_min <= x) & (x <= v.east_max) & (v.north_min <= y) & (y <= v.north_max);
+    };
+    const bool in1 = inside(x1, y1), in2 = inside(x2, y2);
+    const bool zero1 = (x1 == 0) | (y1 == 0), zero2 = (x2 == 0) | (y2 == 0);
+    if ((reversed & zero2) | (!reversed & zero1)) return;  // a west end on an axis: no line
+    if (!(in1 | in2)) return;
+
+    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(reversed);
+    auto pick = [mask](double if_reversed, double otherwise) {
+        return std::bit_cast<double>((std::bit_cast<std::uint64_t>(if_reversed) & mask) |
+                                     (std::bit_cast<std::uint64_t>(otherwise) & ~mask));
+    };
+    Segment s{pick(x2, x1), pick(y2, y1), pick(x1, x2), pick(y1, y2)};
+    if (!(in1 & in2)) {
+        const std::optional<Segment> clipped = clip_to_view(v, (reversed & in2) | (!reversed & in1), s);
+        if (!clipped) return;
+        s = *clipped;
+    }
 
     // Most lines go to the screen only: a call the compiler can end the line with.
-    if (p.exports.formats.empty()) return p.host.surface.line(x1, y1, x2, y2, colour);
-    line_to_formats(p, Segment{x1, y1, x2, y2}, given, colour);
+    if (p.exports.formats.empty()) return p.host.surface.line(s.x1, s.y1, s.x2, s.y2, colour);
+    line_to_formats(p, s, Segment{x1, y1, x2, y2}, colour);  // the caller's ends, unordered
 }
 
 void circle(state::Program& p, float x, float y, float r, state::Colour colour) {

@@ -11,8 +11,6 @@ namespace ui {
 
 namespace {
 
-constexpr float k_poll_interval_s = 0.12f;
-
 // Every request passes here first: skipped while the switch is off, and decided once for the
 // run whether a mouse is there at all.
 bool mouse_usable(state::Program& p) {
@@ -48,17 +46,15 @@ void upper_case(std::string& key) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
 
-bool read_due(const state::Input& in, float now) { return now >= in.last_poll + k_poll_interval_s; }
-
 // The timed mouse read shared by both polls; false when it was too early for one (the button
 // flags and the input key are cleared then). With the mouse switch off everything reads 0.
 bool timed_read(state::Program& p, int& buttons, int& x, int& y) {
     state::Input& in = p.input;
     const auto now = static_cast<float>(p.host.clock().seconds_since_midnight());
     // Just after midnight the last read would lie in the future; the mouse rests for a moment.
-    if (now < 1) in.last_poll = now + k_poll_interval_s;
+    if (now < 1) in.last_poll = now + k_mouse_read_interval_s;
     buttons = x = y = 0;
-    if (read_due(in, now)) {
+    if (mouse_read_due(in, now)) {
         in.last_poll = now;
         if (in.mouse_switch && mouse_usable(p)) p.host.mouse().read(buttons, x, y);
         in.left = static_cast<std::int16_t>(buttons & 1);
@@ -99,19 +95,9 @@ void set_full_pointer_range(state::Program& p) {
     set_pointer_range(p, 0, 0, 628, full_range_max_y(p));
 }
 
-bool full_poll(state::Program& p) {
-    state::Input& in = p.input;
-    // Between drawn elements the host mostly knows that nothing can be found: then, with no
-    // mouse read due, the poll is the clock's step alone.
-    if (const double* time = p.host.quiet_time(); time && in.key.empty()) {
-        const auto now = static_cast<float>(*time);
-        if (now >= 1 && !read_due(in, now)) {
-            clear_buttons(in);
-            p.host.quiet_step();
-            return false;
-        }
-    }
+bool full_poll_through_host(state::Program& p) {
     close_if_requested(p);
+    state::Input& in = p.input;
     int buttons = 0, x = 0, y = 0;
     if (timed_read(p, buttons, x, y)) {
         in.x = static_cast<float>(x);
@@ -189,7 +175,7 @@ void wait_turn(state::Program& p, bool has_time_limit, double wake_in_s) {
     if (in.mouse_switch && in.presence_decided && in.mouse_present) {
         // In the same single-precision terms as the timed read itself.
         const auto now = static_cast<float>(p.host.clock().seconds_since_midnight());
-        const float due = in.last_poll + k_poll_interval_s;
+        const float due = in.last_poll + k_mouse_read_interval_s;
         if (now < due) mouse_read_in_s = static_cast<double>(due - now);
     }
     p.host.idle(has_time_limit, wake_in_s, mouse_read_in_s);

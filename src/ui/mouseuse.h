@@ -13,7 +13,28 @@ void set_full_pointer_range(state::Program& p);  // x 0..628, y 0..463/399/334 b
 // Full poll: buttons, position, last poll time and input key; TAB and the middle button step
 // the view mode. Returns at once; true when the view mode stepped, and the caller then draws
 // the menu bar so that its status fields show the new mode.
-bool full_poll(state::Program& p);
+inline bool full_poll(state::Program& p);
+// The full poll asked of the host: what full_poll does when its quiet path does not hold.
+bool full_poll_through_host(state::Program& p);
+// The mouse is read at most this often (seconds of the clock).
+constexpr float k_mouse_read_interval_s = 0.12f;
+inline bool mouse_read_due(const state::Input& in, float now) {
+    return now >= in.last_poll + k_mouse_read_interval_s;
+}
+// Between drawn elements the host mostly knows that nothing can be found, and with no mouse
+// read due the poll is then the clock's step alone, taken here inline.
+inline bool full_poll(state::Program& p) {
+    state::Input& in = p.input;
+    if (const double* time = p.host.quiet_time(); time && in.key.empty()) {
+        const auto now = static_cast<float>(*time);
+        if (now >= 1 && !mouse_read_due(in, now)) {
+            in.left = in.right = in.middle = 0;
+            p.host.quiet_step();
+            return false;
+        }
+    }
+    return full_poll_through_host(p);
+}
 // Button-only poll (intro wait, object drawing): buttons and keys, pointer at (320, 240).
 void button_poll(state::Program& p);
 // Step the view mode: WINDOW->DISTANCE, ZOOM->WINDOW, DISTANCE->POSITION, POSITION->ZOOM.
