@@ -116,7 +116,8 @@ void line(state::Program& p, double x1, double y1, double x2, double y2, state::
     };
     Segment s{pick(x2, x1), pick(y2, y1), pick(x1, x2), pick(y1, y2)};
     if (!(in1 & in2)) {
-        const std::optional<Segment> clipped = clip_to_view(v, (reversed & in2) | (!reversed & in1), s);
+        const std::optional<Segment> clipped =
+            clip_to_view(v, (reversed & in2) | (!reversed & in1), s);
         if (!clipped) return;
         s = *clipped;
     }

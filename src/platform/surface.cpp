@@ -628,28 +628,42 @@ void Surface::draw_moves(long colour, const TurtleMove* moves, std::size_t count
     }
     // Unturned, as the font draws: a drawn move starts on the pixel the one before it ended
     // on, so that pixel is rounded once. A blank move rounds nothing, as in draw().
+    // The cursor and the scale stay in registers over the walk; the lines do not touch them.
     bool start_known = false;
     int sx = 0, sy = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-        const TurtleMove& m = moves[k];
-        const double units = static_cast<double>(m.length) * scale_ / 4.0;
-        const double nx = cx_ + m.dx * units, ny = cy_ + m.dy * units;
-        if (m.drawn) {
-            if (!start_known) {
-                sx = px_int(cx_);
-                sy = px_int(cy_);
+    double cx = cx_, cy = cy_;
+    const int scale = scale_, c = colour_;
+    // A move beyond the pixel plane ends the string with the cursor where that move began.
+    auto keep_cursor = [&] {
+        cx_ = cx;
+        cy_ = cy;
+    };
+    try {
+        for (std::size_t k = 0; k < count; ++k) {
+            const TurtleMove& m = moves[k];
+            const double units = static_cast<double>(m.length) * scale / 4.0;
+            const double nx = cx + m.dx * units, ny = cy + m.dy * units;
+            if (m.drawn) {
+                if (!start_known) {
+                    sx = px_int(cx);
+                    sy = px_int(cy);
+                }
+                const int ex = px_int(nx), ey = px_int(ny);
+                raw_line(sx, sy, ex, ey, c);
+                sx = ex;
+                sy = ey;
+                start_known = true;
+            } else {
+                start_known = false;
             }
-            const int ex = px_int(nx), ey = px_int(ny);
-            raw_line(sx, sy, ex, ey, colour_);
-            sx = ex;
-            sy = ey;
-            start_known = true;
-        } else {
-            start_known = false;
+            cx = nx;
+            cy = ny;
         }
-        cx_ = nx;
-        cy_ = ny;
+    } catch (const RuntimeError&) {
+        keep_cursor();
+        throw;
     }
+    keep_cursor();
 }
 
 void Surface::clear_viewport() {
