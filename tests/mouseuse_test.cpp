@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "output/stroke_font.h"
@@ -278,3 +279,64 @@ TEST_F(MouseTest, AWaitTurnWakesForTheNextMouseReadOnly) {
 }
 
 }  // namespace
+
+// Between drawn elements the headless host lets a poll go quiet while nothing can be found. Two
+// identical headless runs, one polling through the quiet path and one always asking the host,
+// must see the same input, clock and mouse reads at every poll, whatever the script schedules.
+TEST(QuietPoll, PollsTheSameAsAskingTheHostEveryTime) {
+    const char* scripts[] = {
+        "after 5 key A\n",
+        "after 3 key A\nafter 4 key B\nafter 40 key C\n",
+        "after 37 click 100 200 right\nafter 80 click 300 100 middle\nafter 81 key x\n",
+        "after 25 type HELLO\nafter 60 move 320 240\nafter 130 key TAB\n",
+    };
+    for (const char* script : scripts) {
+        SCOPED_TRACE(script);
+        struct Run {
+            std::ostringstream terminal;
+            std::unique_ptr<platform::Host> host;
+            std::unique_ptr<state::Program> p;
+        };
+        auto start = [&](Run& r) {
+            platform::HostSettings s;
+            s.display = platform::HostSettings::Display::headless;
+            s.input_script_text = script;
+            r.host = platform::make_host(s, r.terminal);
+            r.host->set_mode(12);
+            r.p = std::make_unique<state::Program>(*r.host);
+            state::build_menu_tables(*r.p);
+            output::build_glyph_table(*r.p);
+            state::set_view_mode(*r.p, ViewMode::position);
+            r.host->idle(true, 0);  // the script's `after` commands are taken at a wait
+        };
+        Run quiet, asking;
+        start(quiet);
+        start(asking);
+        int quiet_polls = 0;
+        std::string keys;
+        for (int poll = 0; poll < 200; ++poll) {
+            SCOPED_TRACE(poll);
+            if (quiet.host->quiet_time()) ++quiet_polls;
+            const bool a = ui::full_poll(*quiet.p);
+            const bool b = ui::full_poll_through_host(*asking.p);
+            const state::Input &x = quiet.p->input, &y = asking.p->input;
+            ASSERT_EQ(a, b);
+            ASSERT_EQ(x.key, y.key);
+            ASSERT_EQ(x.left, y.left);
+            ASSERT_EQ(x.right, y.right);
+            ASSERT_EQ(x.middle, y.middle);
+            ASSERT_EQ(x.x, y.x);
+            ASSERT_EQ(x.y, y.y);
+            ASSERT_EQ(x.last_poll, y.last_poll);
+            ASSERT_EQ(quiet.host->clock().seconds_since_midnight(),
+                      asking.host->clock().seconds_since_midnight());
+            ASSERT_EQ(test::view_mode(*quiet.p), test::view_mode(*asking.p));
+            keys += x.key;
+            quiet.p->input.key.clear();
+            asking.p->input.key.clear();
+        }
+        EXPECT_FALSE(keys.empty());  // the script reached the polls
+        EXPECT_GT(quiet_polls, 50);  // and those with nothing to come went quiet
+        EXPECT_EQ(quiet.host->mouse().visible(), asking.host->mouse().visible());
+    }
+}
