@@ -277,6 +277,7 @@ void Surface::short_stroke(int x1, int y1, int x2, int y2, int c) {
             at += step_b;
         }
     }
+    touch();
 }
 
 void Surface::walk(int a1, int b1, bool x_major, int sa, int sb, std::int64_t aM, std::int64_t am,
