@@ -754,9 +754,12 @@ TEST(SurfaceDraw, PreparedMovesDrawWhatTheirStringDraws) {
                 s->draw(set.preset);
                 s->set_cursor(set.x, set.y);
             }
+            const auto ga = a.generation(), gb = b.generation();
             a.draw(std::string("C 11") + str);
             b.draw_moves(11, moves.data(), moves.size());
             EXPECT_TRUE(std::equal(a.pixels(), a.pixels() + 640 * 480, b.pixels()));
+            // A window repaints only a surface marked changed.
+            EXPECT_EQ(a.generation() > ga, b.generation() > gb);
             double ax, ay, bx, by;
             a.cursor(ax, ay);
             b.cursor(bx, by);
