@@ -256,30 +256,6 @@ void Surface::raw_line(int x1, int y1, int x2, int y2, int c) {
     walk(a1, b1, x_major, sa, sb, aM, am, i0, i1, num / den, num % den, c);
 }
 
-void Surface::short_stroke(int x1, int y1, int x2, int y2, int c) {
-    // The same pixels as walk() from the first step to the last, in plain ints: both ends lie
-    // in the viewport, so nothing is clipped and every offset is small.
-    const int ax = std::abs(x2 - x1), ay = std::abs(y2 - y1);
-    const bool x_major = ax >= ay;
-    const int major = x_major ? ax : ay, minor = x_major ? ay : ax;
-    const int sx = x2 >= x1 ? 1 : -1, sy = y2 >= y1 ? k_width : -k_width;
-    const std::ptrdiff_t step_a = x_major ? sx : sy, step_b = x_major ? sy : sx;
-    const int den = 2 * std::max(major, 1);
-    int rem = major;
-    std::uint8_t* at = fb_.data() + static_cast<std::ptrdiff_t>(y1) * k_width + x1;
-    const auto colour = static_cast<std::uint8_t>(c);
-    for (int i = 0; i <= major; ++i) {
-        *at = colour;
-        at += step_a;
-        rem += 2 * minor;
-        if (rem >= den) {
-            rem -= den;
-            at += step_b;
-        }
-    }
-    touch();
-}
-
 void Surface::walk(int a1, int b1, bool x_major, int sa, int sb, std::int64_t aM, std::int64_t am,
                    std::int64_t i0, std::int64_t i1, std::int64_t m, std::int64_t rem, int c) {
     const std::int64_t den = 2 * std::max<std::int64_t>(aM, 1);
@@ -673,10 +649,7 @@ void Surface::draw_moves(long colour, const TurtleMove* moves, std::size_t count
                     sy = px_int(cy);
                 }
                 const int ex = px_int(nx), ey = px_int(ny);
-                if (inside_viewport(sx, sy) && inside_viewport(ex, ey))
-                    short_stroke(sx, sy, ex, ey, c);
-                else
-                    raw_line(sx, sy, ex, ey, c);
+                raw_line(sx, sy, ex, ey, c);
                 sx = ex;
                 sy = ey;
                 start_known = true;

@@ -133,10 +133,6 @@ private:
     void hline(int x1, int x2, int y, int c);
     void vline(int x, int y1, int y2, int c);
     void raw_line(int x1, int y1, int x2, int y2, int c);
-    void short_stroke(int x1, int y1, int x2, int y2, int c);
-    bool inside_viewport(int x, int y) const {
-        return x >= vx1_ && x <= vx2_ && y >= vy1_ && y <= vy2_;
-    }
     // Steps i0..i1 of a line in (major, minor) terms, starting with minor offset m, remainder rem.
     void turtle_move(int dx, int dy, long length, bool drawn);
     void walk(int a1, int b1, bool x_major, int sa, int sb, std::int64_t aM, std::int64_t am,
